@@ -1,0 +1,42 @@
+# The two everyday commands:
+#   make run   builds the reader and starts it on the prepared demo directory
+#   make test  builds everything and runs every test
+# Both install any missing Debian package first (scripts/ensure-deps.sh).
+
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+JOBS       ?= $(shell nproc)
+DEMO_DIR   ?= demo
+
+.PHONY: all deps build run test sanitize-test bench clean
+
+all: build
+
+deps:
+	@bash scripts/ensure-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash scripts/prepare-demo.sh $(BUILD) $(DEMO_DIR)
+	cd $(DEMO_DIR) && ../$(BUILD)/programs/zephread
+
+test: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+$(SAN_BUILD)/build.ninja:
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON -DZR_BENCH=OFF
+
+sanitize-test: deps $(SAN_BUILD)/build.ninja
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
+
+bench: build
+	$(BUILD)/bench/zephyrin_bench
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

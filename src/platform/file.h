@@ -1,0 +1,69 @@
+// Owns the program's access to regular files: a movable handle over a POSIX file
+// descriptor with positioned and sequential reads and writes, plus whole-file helpers.
+// Every call returns an I/O result code: 0 for success, otherwise the errno value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zr::platform {
+
+enum class OpenMode {
+  Read,            // existing file, read only
+  ReadWrite,       // existing file, read and write
+  Create,          // create or truncate, read and write
+  CreateExclusive, // create a file that must not exist yet, read and write
+  Append,          // create if missing, every write goes to the end
+};
+
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  // Opens `path` in `mode`; on failure `out` stays closed and the errno is returned.
+  static int Open(const std::string& path, OpenMode mode, File& out);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Positioned I/O leaves the sequential position alone. `got` tells how many bytes were
+  // read; fewer than asked means the end of the file was reached.
+  int ReadAt(int64_t offset, void* data, size_t size, size_t& got);
+  int WriteAt(int64_t offset, const void* data, size_t size);
+
+  // Sequential I/O from the current position.
+  int Read(void* data, size_t size, size_t& got);
+  int Write(const void* data, size_t size);
+  int Seek(int64_t offset);
+  int64_t Position() const { return position_; }
+
+  int Size(int64_t& size) const;
+  int Truncate(int64_t size);
+  int Sync();  // commits the file's data to the disk
+  // Takes an advisory exclusive lock without waiting; EWOULDBLOCK when another holds it.
+  int TryLockExclusive();
+  int Close();
+
+ private:
+  int fd_ = -1;
+  bool append_ = false;
+  int64_t position_ = 0;
+  std::string path_;
+};
+
+int RemoveFile(const std::string& path);
+int RenameFile(const std::string& from, const std::string& to);
+bool IsRegularFile(const std::string& path);
+// Reads the whole file into `bytes`.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Creates or truncates `path` and writes `bytes` to it.
+int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace zr::platform
