@@ -41,4 +41,14 @@ int32_t TimeOfDay(int hours, int minutes, int seconds) {
   return static_cast<int32_t>(t);
 }
 
+int32_t Today() {
+  platform::LocalDateTime now = platform::CurrentClock().Now();
+  return DayNumber(now.year, now.month, now.day);
+}
+
+int32_t TimeNow() {
+  platform::LocalDateTime now = platform::CurrentClock().Now();
+  return TimeOfDay(now.hour, now.minute, now.second);
+}
+
 }  // namespace zr::base

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
+
 namespace zr::base {
 
 constexpr int32_t kInvalidDay = -1;
@@ -28,5 +30,9 @@ bool DateOfDay(int32_t day, CivilDate& date);
 
 // hours * 3600 + minutes * 60 + seconds, taken modulo one day.
 int32_t TimeOfDay(int hours, int minutes, int seconds);
+
+// Today's day number and the time now, from the program's current clock.
+int32_t Today();
+int32_t TimeNow();
 
 }  // namespace zr::base
