@@ -41,7 +41,9 @@ void CellScreen::Fill(int left, int top, int right, int bottom, Cell cell) {
     for (int c = std::max(left, 1); c <= std::min(right, columns_); ++c) Put(c, r, cell);
 }
 
-std::string CellScreen::RowText(int row) const { return TextAt(1, row, columns_); }
+std::string CellScreen::RowText(int row) const {
+  return TextAt(1, row, columns_);
+}
 
 std::string CellScreen::TextAt(int column, int row, int width) const {
   std::string text;

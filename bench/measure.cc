@@ -1,0 +1,129 @@
+#include "bench/measure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace zr::bench {
+namespace {
+
+int64_t StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::stoll(line.substr(n + 1));
+  return 0;
+}
+
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+struct ChildReport {
+  int ok;
+  double seconds;
+  int64_t peakGrowthKiB;
+  char error[200];
+};
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Measurement MeasureInChild(const std::function<void()>& prepare,
+                           const std::function<void()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::close(fds[0]);
+    ChildReport report{};
+    try {
+      prepare();
+      ResetPeak();
+      int64_t before = StatusKiB("VmRSS:");
+      double start = Now();
+      work();
+      report.seconds = Now() - start;
+      report.peakGrowthKiB = StatusKiB("VmHWM:") - before;
+      report.ok = 1;
+    } catch (const std::exception& e) {
+      std::snprintf(report.error, sizeof report.error, "%s", e.what());
+    }
+    ssize_t written = ::write(fds[1], &report, sizeof report);
+    ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  ChildReport report{};
+  ssize_t got = ::read(fds[0], &report, sizeof report);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Measurement m;
+  if (got != static_cast<ssize_t>(sizeof report)) {
+    m.error = "the measuring process died";
+    return m;
+  }
+  m.ok = report.ok != 0;
+  m.seconds = report.seconds;
+  m.peakGrowthKiB = report.peakGrowthKiB;
+  m.error = report.error;
+  return m;
+}
+
+DiskReference MeasureDisk(const std::string& directory, int64_t bytes) {
+  std::string path = directory + "/disk-reference.bin";
+  std::vector<char> block(1 << 16, 'x');
+  DiskReference ref;
+  double start = Now();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("disk reference: cannot create " + path);
+  for (int64_t done = 0; done < bytes; done += static_cast<int64_t>(block.size()))
+    if (::write(fd, block.data(), block.size()) < 0) throw std::runtime_error("write");
+  ::fdatasync(fd);
+  ::close(fd);
+  ref.writeSeconds = Now() - start;
+  start = Now();
+  fd = ::open(path.c_str(), O_RDONLY);
+  while (::read(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+  ref.readSeconds = Now() - start;
+  ::unlink(path.c_str());
+  return ref;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+void RemoveTree(const std::string& path) { std::filesystem::remove_all(path); }
+
+std::string MakeTempDirectory() {
+  char pattern[] = "/tmp/zephyrin-bench-XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+  return pattern;
+}
+
+}  // namespace zr::bench

@@ -1,0 +1,248 @@
+#include "base/message_base.h"
+
+#include <stdexcept>
+
+#include "base/keys.h"
+#include "platform/file.h"
+
+namespace zr::base {
+
+namespace {
+
+// Used until a reporter is set: nothing to show, and a fatal error cannot end the
+// program quietly, so it throws.
+class SilentReporter : public Reporter {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ShowBusy(const std::string&) override {}
+  void CloseBusy() override {}
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
+};
+
+SilentReporter& Silent() {
+  static SilentReporter reporter;
+  return reporter;
+}
+
+constexpr const char* kRebuildText = "REBUILD NEEDED - Unable to Open MESSAGES File!";
+
+std::string WithCode(const char* text, int code) {
+  return text + std::to_string(code);
+}
+
+bool IsRebuildCode(int code) {
+  // The index file is damaged or out of step with the data file, or the journal cannot
+  // be replayed: a pack rebuilds the base without reading the old index file.
+  return code == store_code::kInconsistent || code == store_code::kTooManyIndexes ||
+         code == store_code::kJournalBad || code == store_code::kBadPageSize;
+}
+
+bool IsFileSystemCode(int code) {
+  return code >= 9900 && code <= 9906;
+}
+
+}  // namespace
+
+std::vector<IndexDescription> MessageIndexDescriptions() {
+  std::vector<IndexDescription> indexes;
+  for (size_t length : kKeyLengths) indexes.push_back({static_cast<int>(length), true});
+  return indexes;
+}
+
+MessageBase::MessageBase(Reporter* reporter) : reporter_(reporter) {}
+
+MessageBase::~MessageBase() {
+  store_.reset();  // the store closes itself
+  lock_.Release();
+}
+
+void MessageBase::SetReporter(Reporter* reporter) {
+  reporter_ = reporter;
+}
+
+Reporter& MessageBase::Report() const {
+  return reporter_ ? *reporter_ : Silent();
+}
+
+void MessageBase::Init(const std::vector<std::string>& parameters) {
+  baseName_ = kDefaultBaseName;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (UpperCase(parameters[i]).find("/BASENAME") == std::string::npos) continue;
+    baseName_ = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
+  }
+  safetyMode_ = false;
+  for (const std::string& parameter : parameters) {
+    if (UpperCase(TrimBlanks(parameter)) == "/SAFETY") safetyMode_ = true;
+  }
+  position_.CurrentKey.clear();
+}
+
+void MessageBase::AllocateStoreBuffers() {
+  if (!AllocateRecordBuffer(kMessageSlotLength)) {
+    Report().FatalError("Unable Allocate Variable Record Buffer!");
+  }
+  if (!AllocatePageBuffers()) Report().FatalError("Unable to Allocate Page Buffers!");
+}
+
+void MessageBase::Open() {
+  const StoreMode wanted = WantedMode();
+  if (store_) {
+    if (openedSafe_ == (wanted == StoreMode::Safe)) return;
+    Close();
+  }
+  if (!lock_.Acquire(baseName_)) {
+    Report().ShowStatus(kBaseInUseText);
+    return;
+  }
+  if (platform::IsRegularFile(StoreFileName(baseName_, "SAV"))) {
+    // A pack was cut short: the SAV file holds the messages, and only the next pack may
+    // take them back. Creating or changing a base now would lose what is added to it.
+    lock_.Release();
+    Report().ShowStatus(kRebuildText);
+    return;
+  }
+  if (!platform::IsRegularFile(StoreFileName(baseName_, "DAT")) ||
+      !platform::IsRegularFile(StoreFileName(baseName_, "IX"))) {
+    Create();
+    return;
+  }
+  AllocateStoreBuffers();
+  store_ = KeyedStore::Open(baseName_, wanted);
+  if (store_) {
+    openedSafe_ = wanted == StoreMode::Safe;
+    return;
+  }
+  const int code = StoreErrorCode();
+  FreePageBuffers();
+  FreeRecordBuffer();
+  lock_.Release();
+  ReportOpenFailure(code);
+}
+
+void MessageBase::ReportOpenFailure(int code) {
+  if (IsRebuildCode(code)) {
+    Report().ShowStatus(kRebuildText);
+  } else if (code == store_code::kOpenNoMemory) {
+    Report().FatalError("Not Enough Memory to create Fileblock decriptor field!");
+  } else if (code == 0) {
+    Report().ShowStatus("REBUILD Needed!");
+  } else if (code == store_code::kAlreadyOpen) {
+    Report().ShowStatus(kBaseInUseText);
+  } else if (IsFileSystemCode(code)) {
+    // Both files exist, so the base is never created over them.
+    Report().ShowStatus(WithCode("Unable to Open MESSAGES File! -> Error Code = ", code));
+  } else {
+    Report().FatalError("Unknown Error " + std::to_string(code) + " opening MESSAGES File.");
+  }
+}
+
+void MessageBase::Create() {
+  if (!lock_.Acquire(baseName_)) {
+    Report().ShowStatus(kBaseInUseText);
+    return;
+  }
+  if (store_) {
+    store_->Close();
+    store_.reset();
+  }
+  AllocateStoreBuffers();
+  store_ = KeyedStore::Create(baseName_, kMessageSlotLength, MessageIndexDescriptions());
+  if (!store_) {
+    FreePageBuffers();
+    lock_.Release();
+    Report().ShowStatus("Unable to create MESSAGES files!");
+    return;
+  }
+  openedSafe_ = false;
+  if (!AllocateRecordBuffer(static_cast<size_t>(store_->SlotLength()))) {
+    Report().FatalError("Unable to Allocate Variable Record Buffer!");
+  }
+  if (safetyMode_) {
+    Close();
+    Open();
+  }
+}
+
+void MessageBase::Close() {
+  if (!store_) {
+    lock_.Release();
+    return;
+  }
+  const bool closed = store_->Close();
+  store_.reset();
+  lock_.Release();
+  if (closed) {
+    FreePageBuffers();
+    FreeRecordBuffer();
+  } else {
+    Report().ShowStatus("Unable to close MESSAGES Files!");
+  }
+}
+
+void MessageBase::Flush() {
+  if (!store_) return;
+  if (!FlushAllStores()) {
+    Report().ShowStatus(
+        WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", StoreErrorCode()));
+  }
+}
+
+RecordRef MessageBase::Add(const MessageRecord& record) {
+  if (!store_) {
+    Report().ShowStatus(
+        WithCode("Unable to add message to base! -> Error Code = ", store_code::kNotOpen));
+    return 0;
+  }
+  const RecordRef ref = store_->AddRecord(EncodeRecord(record));
+  if (ref == 0) {
+    Report().ShowStatus(
+        WithCode("Unable to add message to base! -> Error Code = ", StoreErrorCode()));
+    return 0;
+  }
+  for (int index = 1; index <= kIndexCount; ++index) {
+    if (store_->AddKey(index, ref, BuildKey(record, index))) continue;
+    Report().ShowStatus(WithCode("Unable to add keys to base! -> Error Code = ", StoreErrorCode()));
+    TakeBackAdd(record, ref, index - 1);
+    return 0;
+  }
+  // Adding keys moves the store's cursors; put the reader's keyed walk back.
+  RestoreStorePosition();
+  return ref;
+}
+
+void MessageBase::TakeBackAdd(const MessageRecord& record, RecordRef ref, int keysAdded) {
+  for (int index = 1; index <= keysAdded; ++index) {
+    if (!store_->DeleteKey(index, ref, BuildKey(record, index))) {
+      Report().FatalError(
+          WithCode("Unable to Undo Add to Base! -> Error Code = ", StoreErrorCode()));
+    }
+  }
+  if (!store_->DeleteRecord(ref)) {
+    Report().FatalError(WithCode("Unable to Undo Add to Base! -> Error Code = ", StoreErrorCode()));
+  }
+}
+
+void MessageBase::RestoreStorePosition() {
+  if (!store_ || !position_.OnIndex || position_.CurrentKey.empty()) return;
+  store_->FindKeyAndRef(position_.IndexNumber, position_.RecordRef, position_.CurrentKey);
+}
+
+bool MessageBase::Rewrite(RecordRef ref, const MessageRecord& record) {
+  if (!store_) return false;
+  if (store_->UpdateRecord(ref, EncodeRecord(record))) return true;
+  Report().ShowStatus(
+      WithCode("Unable to update message in base! -> Error Code = ", StoreErrorCode()));
+  return false;
+}
+
+size_t MessageBase::Read(RecordRef ref, MessageRecord& buffer) {
+  if (!store_) return 0;
+  std::vector<uint8_t> bytes(kMaxRecordSize);
+  const size_t length = store_->ReadRecord(ref, bytes);
+  MessageRecord record;
+  if (length == 0 || !DecodeRecord(std::span(bytes.data(), length), record)) return 0;
+  buffer = std::move(record);
+  return length;
+}
+
+}  // namespace zr::base

@@ -1,0 +1,157 @@
+// Owns the message base: the one open handle of the keyed store over "<BaseName>.DAT" and
+// "<BaseName>.IX", its options (/BASENAME, /SAFETY), the search position the reader moves
+// through the base, and the operations that open, create, add, search, rewrite, read,
+// flush and close it. Relies on keyed_store.h, keys.h, search_example.h; it reports to
+// the user only through a base::Reporter.
+//
+// Invariants kept:
+//   1. Every message added has one key in each of the seven indexes, or nothing of it is
+//      left in the store (the record and every key added are taken back).
+//   2. A search that finds nothing leaves the caller's buffer and the SearchPosition as
+//      they were.
+//   3. While the base is open (and while it is packed) this program holds the base's
+//      advisory lock, so a second program gets a clear message instead of a shared base.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/base_reporter.h"
+#include "base/keyed_store.h"
+#include "base/message_base_lock.h"
+#include "base/message_record.h"
+#include "base/search_example.h"
+
+namespace zr::base {
+
+constexpr int kMessageSlotLength = 512;
+constexpr const char* kDefaultBaseName = "MESSAGES";
+// Shown when another program holds the base's lock.
+constexpr const char* kBaseInUseText = "MESSAGES Files are in use by another program!";
+
+// Where the last successful search stopped. A plain value: the reader copies it to save
+// a reading level and assigns it back to restore one.
+struct SearchPosition {
+  int32_t RecordNumber = 0;  // record number reached by the sequential scan (from 1)
+  int32_t RecordRef = 0;     // reference of the current message
+  std::string CurrentKey;    // index key the keyed scan stands on
+  bool OnIndex = false;      // the current message was found through an index
+  int IndexNumber = 0;       // index of the last keyed search, 1 to 5
+
+  bool operator==(const SearchPosition&) const = default;
+};
+
+// The index a search uses for an example: 0 for the sequential scan, else 1 to 5.
+int ChooseSearchIndex(const SearchExample& example);
+
+// The seven index descriptions of the message base (all allowing duplicates).
+std::vector<IndexDescription> MessageIndexDescriptions();
+
+class MessageBase {
+ public:
+  // `reporter` is not owned; without one, status texts are dropped and FatalError
+  // throws std::runtime_error.
+  explicit MessageBase(Reporter* reporter = nullptr);
+  ~MessageBase();
+  MessageBase(const MessageBase&) = delete;
+  MessageBase& operator=(const MessageBase&) = delete;
+
+  void SetReporter(Reporter* reporter);
+  Reporter& Report() const;
+
+  // Reads /BASENAME and /SAFETY from the program's parameters (argv[1] onwards) and
+  // clears CurrentKey. Opens nothing.
+  void Init(const std::vector<std::string>& parameters);
+
+  const std::string& BaseName() const { return baseName_; }
+  bool SafetyMode() const { return safetyMode_; }
+  void SetSafetyMode(bool safe) { safetyMode_ = safe; }
+  bool IsOpen() const { return store_ != nullptr; }
+  bool OpenedSafe() const { return openedSafe_; }
+
+  // Opens the base in the wanted mode (cheap when it is open in that mode already),
+  // creating it when either file is missing. Failures are reported; the base stays closed.
+  void Open();
+  void Create();
+  void Close();
+  void Flush();
+
+  // Adds the record with its seven keys; the reference, or 0 when it was not stored.
+  RecordRef Add(const MessageRecord& record);
+  // The next (previous) message after the search position that matches the example;
+  // with first, the first one. On success the buffer holds the whole message.
+  bool FindNext(bool first, const SearchExample& example, MessageRecord& buffer, RecordRef& ref);
+  bool FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
+                    RecordRef& ref);
+  // Rewrites a stored message in place; its keys stay as they are.
+  bool Rewrite(RecordRef ref, const MessageRecord& record);
+  // Reads a whole message; its stored length, or 0 (buffer untouched) when it cannot be
+  // read or is not a valid message.
+  size_t Read(RecordRef ref, MessageRecord& buffer);
+
+  SearchPosition& Position() { return position_; }
+  // When the position stands on an index, puts that index's cursor back on CurrentKey
+  // and RecordRef, so that the keyed walk goes on from there.
+  void RestoreStorePosition();
+
+  // The variable record buffer and the page buffers the store needs, before it is opened,
+  // created or reorganised; the program ends when they cannot be had.
+  void AllocateStoreBuffers();
+
+  // The open store (nullptr while closed), for the quick scan's browser.
+  KeyedStore* Store() { return store_.get(); }
+  BaseLock& Lock() { return lock_; }
+
+ private:
+  enum class Direction { Forward, Backward };
+
+  StoreMode WantedMode() const { return safetyMode_ ? StoreMode::Safe : StoreMode::Normal; }
+  void ReportOpenFailure(int code);
+  void TakeBackAdd(const MessageRecord& record, RecordRef ref, int keysAdded);
+
+  bool Find(Direction direction, bool first, const SearchExample& example, MessageRecord& buffer,
+            RecordRef& ref);
+  bool KeyedScan(Direction direction, bool first, const SearchExample& example, int index,
+                 MessageRecord& buffer, RecordRef& ref);
+  bool SequentialScan(Direction direction, bool first, const SearchExample& example,
+                      MessageRecord& buffer, RecordRef& ref);
+  // The first pair >= wanted when search is set, else the next pair in the direction.
+  bool StepKey(Direction direction, int index, bool search, const std::string& wanted,
+               RecordRef& ref, std::string& key);
+  void LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
+                        bool storeError);
+  bool ReadCandidateHeader(RecordRef ref, MessageRecord& header);
+  void LoadCandidate(RecordRef ref, const MessageRecord& header, const char* invalidText,
+                     MessageRecord& buffer);
+
+  Reporter* reporter_;
+  std::string baseName_ = kDefaultBaseName;
+  bool safetyMode_ = false;
+  bool openedSafe_ = false;
+  std::unique_ptr<KeyedStore> store_;
+  BaseLock lock_;
+  SearchPosition position_;
+};
+
+// The program-wide message base and its operations under their system names.
+MessageBase& TheMessageBase();
+// Closes the program-wide base and puts every option and the position back to start-up.
+void ResetMessageBaseForTesting();
+
+void InitMessageBase(const std::vector<std::string>& parameters, Reporter& reporter);
+void OpenMessageBase();
+void CreateMessageBase();
+void CloseMessageBase();
+void FlushMessageBase();
+RecordRef AddMessage(const MessageRecord& record);
+bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer, RecordRef& ref);
+bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& buffer,
+                       RecordRef& ref);
+bool RewriteMessage(RecordRef ref, const MessageRecord& record);
+size_t ReadMessage(RecordRef ref, MessageRecord& buffer);
+SearchPosition& CurrentSearchPosition();
+
+}  // namespace zr::base

@@ -1,0 +1,67 @@
+// The program-wide message base and the system's operations over it, for the callers
+// that work on the one base of the program (reader, import, export, batch pack).
+#include "base/message_base.h"
+#include "base/store_io.h"
+
+namespace zr::base {
+
+MessageBase& TheMessageBase() {
+  // The store's file system is made first so that it outlives the base, which closes the
+  // store when the program ends without CloseMessageBase.
+  RealStoreFileSystem();
+  static MessageBase base;
+  return base;
+}
+
+void ResetMessageBaseForTesting() {
+  MessageBase& base = TheMessageBase();
+  base.Close();
+  base.Init({});
+  base.Position() = SearchPosition{};
+  base.SetReporter(nullptr);
+}
+
+void InitMessageBase(const std::vector<std::string>& parameters, Reporter& reporter) {
+  TheMessageBase().SetReporter(&reporter);
+  TheMessageBase().Init(parameters);
+}
+
+void OpenMessageBase() {
+  TheMessageBase().Open();
+}
+void CreateMessageBase() {
+  TheMessageBase().Create();
+}
+void CloseMessageBase() {
+  TheMessageBase().Close();
+}
+void FlushMessageBase() {
+  TheMessageBase().Flush();
+}
+RecordRef AddMessage(const MessageRecord& record) {
+  return TheMessageBase().Add(record);
+}
+
+bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer,
+                   RecordRef& ref) {
+  return TheMessageBase().FindNext(first, example, buffer, ref);
+}
+
+bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& buffer,
+                       RecordRef& ref) {
+  return TheMessageBase().FindPrevious(first, example, buffer, ref);
+}
+
+bool RewriteMessage(RecordRef ref, const MessageRecord& record) {
+  return TheMessageBase().Rewrite(ref, record);
+}
+
+size_t ReadMessage(RecordRef ref, MessageRecord& buffer) {
+  return TheMessageBase().Read(ref, buffer);
+}
+
+SearchPosition& CurrentSearchPosition() {
+  return TheMessageBase().Position();
+}
+
+}  // namespace zr::base

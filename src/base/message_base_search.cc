@@ -1,0 +1,141 @@
+// The searches of the message base: the choice of index for an example, the keyed scan
+// along one index and the sequential scan over all record numbers. Every candidate is
+// checked against the example on its 165-byte header; only a match is read whole.
+#include <algorithm>
+#include <array>
+
+#include "base/keys.h"
+#include "base/message_base.h"
+
+namespace zr::base {
+
+int ChooseSearchIndex(const SearchExample& e) {
+  int index = 0;
+  if (e.PersonalRead == 0) index = 5;
+  if (!e.To.empty()) index = 2;
+  if (!e.BbsId.empty()) index = 4;
+  if (!e.Conference.empty()) index = 3;
+  if (!e.BbsId.empty() && !e.Conference.empty() && !e.Number.empty()) index = 1;
+  return index;
+}
+
+bool MessageBase::FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
+                           RecordRef& ref) {
+  return Find(Direction::Forward, first, example, buffer, ref);
+}
+
+bool MessageBase::FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
+                               RecordRef& ref) {
+  return Find(Direction::Backward, first, example, buffer, ref);
+}
+
+bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
+                       MessageRecord& buffer, RecordRef& ref) {
+  if (!store_) return false;
+  const SearchPosition saved = position_;
+  const int index = ChooseSearchIndex(example);
+  const bool found = index == 0 ? SequentialScan(direction, first, example, buffer, ref)
+                                : KeyedScan(direction, first, example, index, buffer, ref);
+  if (!found) position_ = saved;
+  return found;
+}
+
+bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
+                            int index, MessageRecord& buffer, RecordRef& ref) {
+  const SearchPosition saved = position_;
+  std::string wanted = BuildKey(example, index);
+  wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
+  const char* invalidText = direction == Direction::Forward
+                                ? "Invalid message in base!  Repair base and try again"
+                                : "Invalid message in base!  Repair base and try again!";
+  RecordRef candidate = 0;
+  std::string key;
+  MessageRecord header;
+  for (bool search = first;; search = false) {
+    const bool stepped = StepKey(direction, index, search, wanted, candidate, key);
+    if (!stepped || key != wanted) {
+      LeaveKeyedCursor(direction, index, saved, !stepped);
+      return false;
+    }
+    if (ReadCandidateHeader(candidate, header) && MatchExample(example, header)) break;
+  }
+  LoadCandidate(candidate, header, invalidText, buffer);
+  ref = candidate;
+  position_.CurrentKey = key;
+  position_.OnIndex = true;
+  position_.RecordRef = candidate;
+  position_.IndexNumber = index;
+  return true;
+}
+
+bool MessageBase::StepKey(Direction direction, int index, bool search, const std::string& wanted,
+                          RecordRef& ref, std::string& key) {
+  if (search) return store_->SearchKey(index, wanted, ref, key);
+  return direction == Direction::Forward ? store_->NextKey(index, ref, key)
+                                         : store_->PrevKey(index, ref, key);
+}
+
+// After a keyed scan that found nothing, the index's cursor goes back to the message the
+// walk stood on, so that the next step in either direction starts from there. Without
+// such a message on this index, a scan that stopped on a different key steps back once
+// onto the last key that was equal.
+void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
+                                   bool storeError) {
+  if (saved.OnIndex && saved.IndexNumber == index && !saved.CurrentKey.empty()) {
+    store_->FindKeyAndRef(index, saved.RecordRef, saved.CurrentKey);
+    return;
+  }
+  if (storeError) return;
+  RecordRef ref = 0;
+  std::string key;
+  if (direction == Direction::Forward) {
+    store_->PrevKey(index, ref, key);
+  } else {
+    store_->NextKey(index, ref, key);
+  }
+}
+
+bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,
+                                 MessageRecord& buffer, RecordRef& ref) {
+  const int32_t step = direction == Direction::Forward ? 1 : -1;
+  const char* invalidText = direction == Direction::Forward
+                                ? "Invalid message in base!  Repair base and try again!"
+                                : "Invalid message in base!  Repair Base and try again!";
+  const int32_t highest = store_->HighestSlot();
+  MessageRecord header;
+  // Continuation and freed slots come up as candidates too; their first four bytes are
+  // not 0, so the match rejects them.
+  for (int32_t number = first ? 1 : position_.RecordNumber + step; number >= 1 && number <= highest;
+       number += step) {
+    if (!ReadCandidateHeader(number, header) || !MatchExample(example, header)) continue;
+    LoadCandidate(number, header, invalidText, buffer);
+    ref = number;
+    position_.RecordNumber = number;
+    position_.RecordRef = number;
+    position_.OnIndex = false;
+    return true;
+  }
+  return false;
+}
+
+bool MessageBase::ReadCandidateHeader(RecordRef ref, MessageRecord& header) {
+  std::array<uint8_t, kRecordHeaderSize> bytes{};
+  // A freed slot reads as its four-byte link, a damaged one not at all: neither is a
+  // message.
+  if (store_->ReadRecord(ref, bytes) < bytes.size()) return false;
+  header = DecodeHeader(bytes.data());
+  return true;
+}
+
+void MessageBase::LoadCandidate(RecordRef ref, const MessageRecord& header, const char* invalidText,
+                                MessageRecord& buffer) {
+  if (header.TextLength > kMaxTextLength) Report().FatalError(invalidText);
+  std::vector<uint8_t> bytes(kMaxRecordSize);
+  const size_t length = store_->ReadRecord(ref, bytes);
+  if (length > kMaxTextLength) Report().ShowStatus("we got a big one!");
+  MessageRecord record;
+  if (!DecodeRecord(std::span(bytes.data(), length), record)) Report().FatalError(invalidText);
+  buffer = std::move(record);
+}
+
+}  // namespace zr::base

@@ -1,0 +1,83 @@
+#include "base/pack.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/day_number.h"
+#include "base/keyed_store.h"
+#include "base/keys.h"
+
+namespace zr::base {
+
+namespace {
+
+// The keep routine of the reorganisation sees the stored bytes.
+bool KeepStoredRecord(const PurgeChoices& choices, std::span<const uint8_t> bytes) {
+  MessageRecord record;
+  if (!DecodeRecord(bytes, record)) return false;
+  return KeepMessage(choices, record);
+}
+
+}  // namespace
+
+PurgeChoices& CurrentPurgeChoices() {
+  static PurgeChoices choices;
+  return choices;
+}
+
+bool KeepMessage(const PurgeChoices& choices, const MessageRecord& record) {
+  if (!choices.RemoveMail) return true;
+  bool keep = true;
+  if (choices.RemoveByExample) keep = !MatchExample(choices.PurgeExample, record);
+  if (choices.RemoveByDate && record.ImportDate < choices.DateLimit) return false;
+  return keep;
+}
+
+PurgeChoices BatchPurgeChoices(int32_t days) {
+  PurgeChoices choices;
+  choices.RemoveMail = true;
+  choices.RemoveByDate = true;
+  choices.RemoveByExample = false;
+  const int64_t limit = int64_t{Today()} - days;
+  choices.DateLimit = static_cast<int32_t>(std::clamp<int64_t>(
+      limit, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return choices;
+}
+
+bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
+  Reporter& report = base.Report();
+  report.ShowBusy("Reorganizing/Packing Reader Message Base...");
+  base.Close();
+  if (!base.Lock().Acquire(base.BaseName())) {
+    report.CloseBusy();
+    report.ShowStatus(kBaseInUseText);
+    return false;
+  }
+  base.AllocateStoreBuffers();
+  const bool packed = ReorganiseStore(
+      base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
+      [&choices](std::span<const uint8_t> bytes) { return KeepStoredRecord(choices, bytes); },
+      BuildKeyOfStoredRecord);
+  const int code = StoreErrorCode();
+  FreePageBuffers();
+  FreeRecordBuffer();
+  base.Lock().Release();
+  // Records have new numbers now: every later search starts afresh.
+  base.Position() = SearchPosition{};
+  report.CloseBusy();
+  if (!packed) {
+    report.ShowStatus("Unable to pack MESSAGES Files! -> Error Code = " + std::to_string(code));
+  }
+  return packed;
+}
+
+bool PackMessageBase() {
+  return PackMessageBase(TheMessageBase(), CurrentPurgeChoices());
+}
+
+bool PackMessageBaseForDays(int32_t days) {
+  CurrentPurgeChoices() = BatchPurgeChoices(days);
+  return PackMessageBase();
+}
+
+}  // namespace zr::base

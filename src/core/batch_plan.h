@@ -1,0 +1,42 @@
+// Owns the reading of the batch switches /EXPORT, /IMPORT and /PACK: a pure pass over
+// the parameters, in command-line order, that yields the operations to run and, when a
+// switch is wrong, the syntax error that ends the run after the operations before it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+
+namespace zr::core {
+
+enum class BatchKind { kExport, kImport, kPack };
+
+struct BatchOperation {
+  BatchKind kind;
+  std::string bbsId;  // export and import: the next parameter, as typed
+  int32_t days = 0;   // pack: the age limit in days
+  bool operator==(const BatchOperation&) const = default;
+};
+
+struct BatchPlan {
+  // The operations before the first faulty switch, in command-line order.
+  std::vector<BatchOperation> operations;
+  // "Incorrect /EXPORT syntax!" and its two siblings, for the first faulty switch.
+  std::optional<std::string> syntaxError;
+  // Whether any batch switch was given (rightly or not): then the menu is not shown.
+  bool Any() const { return !operations.empty() || syntaxError.has_value(); }
+};
+
+// Every parameter is tested for /EXPORT, then /IMPORT, then /PACK (blanks removed,
+// upper-cased, found anywhere), so one word can carry several switches and the argument
+// words are tested as well. A switch that is the last parameter is an error; so is /PACK
+// followed by anything but a whole decimal number (trailing blanks allowed).
+BatchPlan ReadBatchPlan(const Arguments& arguments);
+
+// The days of a /PACK argument: digits with optional trailing blanks, fitting 32 bits.
+std::optional<int32_t> ParsePackDays(const std::string& text);
+
+}  // namespace zr::core

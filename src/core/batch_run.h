@@ -1,0 +1,24 @@
+// Owns running the batch operations of the command line: each operation of the plan in
+// order, then the plan's syntax error, if any, through the fatal-error exit.
+#pragma once
+
+#include "core/batch_plan.h"
+
+namespace zr::core {
+
+// The operations of the batch modes. Import adds a BBS's download packet and pack
+// rewrites the message base; export joins the program with its module and does nothing
+// until then.
+struct BatchActions {
+  void (*exportMail)(const std::string& bbsId);
+  void (*importMail)(const std::string& bbsId);
+  void (*pack)(int32_t days);
+};
+const BatchActions& ProgramBatchActions();
+
+// Runs the plan's operations in order with `actions`, then ends the program through
+// FatalError with the syntax error when the plan has one (the operations before it stay
+// done).
+void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
+
+}  // namespace zr::core

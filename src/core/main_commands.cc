@@ -1,0 +1,51 @@
+#include "core/main_commands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "door/bbs_menu.h"
+#include "door/import_screen.h"
+#include "reader/maintain.h"
+#include "reader/reader.h"
+#include "settings/config_dialog.h"
+#include "settings/tag_line_editor.h"
+
+namespace zr::core {
+namespace {
+
+// The hook for operations whose module has not joined the program yet (Export, Edit
+// Macro, Colors, DOS Shell): choosing one returns to the menu at once, with nothing shown
+// and nothing changed.
+void OperationNotInProgramYet() {}
+
+// BBS.LST and the conference files live in the current directory.
+void AddBbsHere() { door::AddBbs(); }
+void DeleteBbsHere() { door::DeleteBbs(); }
+
+constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
+    {kCmdRead, "Read", &reader::ReadMail},
+    {kCmdRepairPurge, "Repair/Purge", &reader::MaintainMessageBase},
+    {kCmdExport, "Export", &OperationNotInProgramYet},
+    {kCmdImport, "Import", &door::ImportPacket},
+    {kCmdAdd, "Add", &AddBbsHere},
+    {kCmdDelete, "Delete", &DeleteBbsHere},
+    {kCmdConfiguration, "Configuration", &settings::ChangeConfiguration},
+    {kCmdEditMacro, "Edit Macro", &OperationNotInProgramYet},
+    {kCmdTagLines, "Tag Lines", &settings::EditTagLines},
+    {kCmdColors, "Colors", &OperationNotInProgramYet},
+    {kCmdDosShell, "DOS Shell", &OperationNotInProgramYet},
+}};
+
+}  // namespace
+
+std::span<const MainDispatchEntry> MainDispatchTable() { return kDispatch; }
+
+bool DispatchMainCommand(int code) {
+  auto entry = std::find_if(kDispatch.begin(), kDispatch.end(),
+                            [code](const MainDispatchEntry& e) { return e.code == code; });
+  if (entry == kDispatch.end()) return false;
+  entry->run();
+  return true;
+}
+
+}  // namespace zr::core

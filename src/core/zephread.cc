@@ -1,0 +1,133 @@
+#include "core/zephread.h"
+
+#include "base/message_base.h"
+#include "core/batch_run.h"
+#include "core/main_loop.h"
+#include "core/main_menu.h"
+#include "core/screen_reporter.h"
+#include "platform/clock.h"
+#include "screen/fatal_error.h"
+#include "screen/program_exit.h"
+#include "screen/startup.h"
+#include "settings/color_table.h"
+#include "settings/config_dialog.h"
+#include "settings/config_file.h"
+#include "settings/tag_file.h"
+#include "settings/tag_lines.h"
+#include "tui/terminal.h"
+#include "tui/ui.h"
+
+namespace zr::core {
+namespace {
+
+constexpr int kMinimumColumns = 80;
+constexpr int kMinimumRows = 25;
+
+// The exit procedures run however the run ends (a normal end, ProgramExit, a termination
+// request, or an exception that ends a test); the menus are dropped with them, since
+// their windows belong to this run's screen.
+class EndOfRun {
+ public:
+  ~EndOfRun() {
+    screen::RunExitProcedures();
+    DropMenus();
+    screen::SetHeadlessOutput(false);
+  }
+};
+
+// The configuration module's two file names. Each is set on every start, the default
+// when the option is missing, so that no name outlives the run that chose it.
+void ChooseSettingsFileNames(const Arguments& arguments) {
+  settings::ConfigFileName() =
+      OptionArgument(arguments, "/CONFIGFILE").value_or(settings::kDefaultConfigFileName);
+  settings::TagFileName() =
+      OptionArgument(arguments, "/TAGFILE").value_or(settings::kDefaultTagFileName);
+}
+
+// Start-up, in the modules' order. There are no code overlays: /NOEMS is accepted and
+// has no effect. The screen-kit options /SLOWSCREEN, /NOSNOW, /BIOSSCROLL, /50 and /43
+// are accepted and change nothing either (the rows follow the terminal).
+void StartModules(const Arguments& arguments) {
+  const bool terminal = tui::HasTerminal();
+  settings::InitColors(arguments, terminal && !tui::CurrentTerminal().HasColors());
+  screen::StartScreenServices(arguments);
+  base::InitMessageBase(arguments, ProgramReporter());
+  screen::AddExitProcedure([] { base::CloseMessageBase(); });
+  ChooseSettingsFileNames(arguments);
+  // Leaving the configuration dialog brings its new window settings to the menus.
+  settings::SetConfigurationClosedHook(&RebuildMenus);
+}
+
+uint32_t ClockSeed() {
+  const platform::LocalDateTime now = platform::CurrentClock().Now();
+  return static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) ^
+                               (now.day << 17) ^ (now.month << 22)) ^
+         static_cast<uint32_t>(platform::CurrentClock().MonotonicMilliseconds());
+}
+
+void ApplyScreenOptions(const Arguments& arguments) {
+  if (!tui::HasTerminal()) return;
+  if (HasOption(arguments, "/NOMOUSE")) tui::CurrentTerminal().EnableMouse(false);
+  tui::CellScreen& grid = tui::Screen();
+  grid.Fill(1, 1, grid.Columns(), grid.Rows(), tui::Cell{' ', 0x07});
+  tui::Refresh();
+}
+
+int RunBody(const Arguments& arguments, const BatchPlan& plan) {
+  StartModules(arguments);
+  settings::SeedTagRandom(ClockSeed());
+  settings::LoadColors();
+  settings::ApplyColors();
+  ApplyScreenOptions(arguments);
+  // Creates the configuration on a first start (and then leaves the keys that open its
+  // dialog from the main menu); sets the windows' effects from it.
+  settings::LoadConfig();
+  settings::LoadTagLines();
+  if (plan.Any()) {
+    RunBatchPlan(plan, ProgramBatchActions());
+  } else {
+    BuildMenus();
+    RunMainLoop();
+  }
+  base::CloseMessageBase();
+  return kExitNormal;
+}
+
+}  // namespace
+
+std::string TooSmallTerminalText(int columns, int rows) {
+  return "zephread needs a terminal of at least 80 columns and 25 rows (this one has " +
+         std::to_string(columns) + " x " + std::to_string(rows) + ").";
+}
+
+std::string NeedsTerminalText() {
+  return "zephread needs a terminal to show its menus; without one it runs only the batch "
+         "switches /IMPORT, /EXPORT and /PACK.";
+}
+
+int RunZephread(const Arguments& arguments) {
+  const BatchPlan plan = ReadBatchPlan(arguments);
+  if (!tui::HasTerminal()) {
+    if (!plan.Any()) {
+      screen::WriteErrorLine(NeedsTerminalText());
+      return kExitFatal;
+    }
+    screen::SetHeadlessOutput(true);
+  } else {
+    const tui::Terminal& terminal = tui::CurrentTerminal();
+    if (terminal.Columns() < kMinimumColumns || terminal.Rows() < kMinimumRows) {
+      screen::WriteErrorLine(TooSmallTerminalText(terminal.Columns(), terminal.Rows()));
+      return kExitFatal;
+    }
+  }
+  EndOfRun endOfRun;
+  try {
+    return RunBody(arguments, plan);
+  } catch (const screen::ProgramExit& exit) {
+    return exit.code;
+  } catch (const tui::TerminationRequested& request) {
+    return 128 + request.signal;
+  }
+}
+
+}  // namespace zr::core

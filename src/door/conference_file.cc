@@ -1,0 +1,82 @@
+#include "door/conference_file.h"
+
+#include <cerrno>
+
+#include "base/message_record.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+
+namespace zr::door {
+
+std::string ConferenceFileName(const std::string& id) {
+  return id + ".CNF";
+}
+
+void EncodeConferenceRecord(const ConferenceRecord& record, uint8_t* bytes) {
+  base::PutString(bytes, kConferenceNameWidth, record.Name);
+  base::PutString(bytes + kDescriptionOffset, kConferenceDescriptionWidth, record.Description);
+  bytes[kRequestTypeOffset] = record.RequestType;
+  base::PutInt16(bytes + kRequestCountOffset, record.RequestCount);
+  bytes[kUpdatePointerOffset] = record.UpdatePointer;
+}
+
+ConferenceRecord DecodeConferenceRecord(const uint8_t* bytes) {
+  ConferenceRecord record;
+  record.Name = base::GetString(bytes, kConferenceNameWidth);
+  record.Description = base::GetString(bytes + kDescriptionOffset, kConferenceDescriptionWidth);
+  record.RequestType = bytes[kRequestTypeOffset];
+  record.RequestCount = base::GetInt16(bytes + kRequestCountOffset);
+  record.UpdatePointer = bytes[kUpdatePointerOffset];
+  return record;
+}
+
+std::vector<ConferenceRecord> DecodeConferenceList(std::span<const uint8_t> bytes, size_t limit) {
+  std::vector<ConferenceRecord> records;
+  for (size_t at = 0; at + kConferenceRecordSize <= bytes.size() && records.size() < limit;
+       at += kConferenceRecordSize) {
+    records.push_back(DecodeConferenceRecord(bytes.data() + at));
+  }
+  return records;
+}
+
+std::vector<uint8_t> EncodeConferenceList(const std::vector<ConferenceRecord>& records) {
+  std::vector<uint8_t> bytes(records.size() * kConferenceRecordSize);
+  for (size_t i = 0; i < records.size(); ++i) {
+    EncodeConferenceRecord(records[i], bytes.data() + i * kConferenceRecordSize);
+  }
+  return bytes;
+}
+
+int LoadConferenceFile(const std::string& id, std::vector<ConferenceRecord>& records, size_t limit,
+                       bool createIfMissing, const std::string& directory) {
+  records.clear();
+  std::string path = platform::JoinPath(directory, ConferenceFileName(id));
+  std::vector<uint8_t> bytes;
+  int rc = platform::ReadWholeFile(path, bytes);
+  if (rc == ENOENT) return createIfMissing ? platform::WriteWholeFile(path, {}) : 0;
+  if (rc) return rc;
+  records = DecodeConferenceList(bytes, limit);
+  return 0;
+}
+
+int SaveConferenceFile(const std::string& id, const std::vector<ConferenceRecord>& records,
+                       const std::string& directory) {
+  return platform::WriteWholeFile(platform::JoinPath(directory, ConferenceFileName(id)),
+                                  EncodeConferenceList(records));
+}
+
+std::vector<ConferenceRecord> KeepRequests(const std::vector<ConferenceRecord>& old,
+                                           std::vector<ConferenceRecord> fresh) {
+  for (const ConferenceRecord& kept : old) {
+    for (ConferenceRecord& entry : fresh) {
+      if (entry.Name != kept.Name) continue;
+      entry.RequestType = kept.RequestType;
+      entry.RequestCount = kept.RequestCount;
+      entry.UpdatePointer = kept.UpdatePointer;
+      break;
+    }
+  }
+  return fresh;
+}
+
+}  // namespace zr::door

@@ -1,0 +1,48 @@
+#include "door/conference_listing.h"
+
+#include <algorithm>
+
+#include "base/message_record.h"
+
+namespace zr::door {
+
+ListingStatus DecodeConferenceListing(std::span<const uint8_t> bytes, ConferenceListing& listing,
+                                      size_t limit) {
+  listing = ConferenceListing{};
+  size_t at = 0;
+  std::optional<ListingHeader> header;
+  if (!bytes.empty() && bytes[0] >= kFirstDoorFormat) {
+    if (bytes.size() < kListingHeaderSize) return ListingStatus::Damaged;
+    header = ListingHeader{bytes[0], base::GetInt16(bytes.data() + 1)};
+    at = kListingHeaderSize;
+  }
+  if ((bytes.size() - at) % kListingEntrySize != 0) return ListingStatus::Damaged;
+  listing.header = header;
+  for (; at < bytes.size() && listing.entries.size() < limit; at += kListingEntrySize) {
+    ConferenceRecord entry;
+    entry.Name = base::GetString(bytes.data() + at, kConferenceNameWidth);
+    entry.Description =
+        base::GetString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth);
+    listing.entries.push_back(std::move(entry));
+  }
+  return ListingStatus::Ok;
+}
+
+std::vector<uint8_t> EncodeConferenceListing(const ConferenceListing& listing) {
+  std::vector<uint8_t> bytes;
+  if (listing.header) {
+    bytes.resize(kListingHeaderSize);
+    bytes[0] = std::max(listing.header->DoorFormat, kFirstDoorFormat);
+    base::PutInt16(bytes.data() + 1, listing.header->MaxMessageLines);
+  }
+  for (const ConferenceRecord& entry : listing.entries) {
+    size_t at = bytes.size();
+    bytes.resize(at + kListingEntrySize);
+    base::PutString(bytes.data() + at, kConferenceNameWidth, entry.Name);
+    base::PutString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth,
+                    entry.Description);
+  }
+  return bytes;
+}
+
+}  // namespace zr::door

@@ -1,0 +1,103 @@
+// Owns the import of download packets: the scan of the download directory, the unpack by
+// the archiver, the conference listing (BBS list and .CNF), the mail and the door's
+// report, and the removal of the packets. The steps talk to the user, the message base
+// and the archiver only through an ImportHost, so that they run under tests without a
+// screen; import_screen.h gives the program's host and the menu and batch entries.
+//
+// What import guarantees:
+//   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId;
+//      packet member names never name a path (Info-ZIP unzip runs with -j).
+//   2. When the archiver cannot be started or fails, nothing is deleted or changed.
+//   3. A damaged listing leaves BBS.LST and the .CNF as they were; a bad mail file keeps
+//      every message added before the damage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/message_record.h"
+#include "door/archiver_runner.h"
+
+namespace zr::door {
+
+// The settings an import uses (from ReaderConfig, /NOZIP and the current directory).
+struct ImportSettings {
+  std::string downloadDir;
+  std::string uploadDir;
+  std::string workDir;
+  std::string pkunzipPath;
+  bool doorTextInMessage = false;
+  bool noZip = false;
+  std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
+};
+
+class ImportHost {
+ public:
+  virtual ~ImportHost() = default;
+  virtual void ShowStatus(const std::string& text) = 0;
+  virtual void ShowBusy(const std::string& text) = 0;
+  virtual void CloseBusy() = 0;
+  [[noreturn]] virtual void FatalError(const std::string& text) = 0;
+  virtual void OpenBase() = 0;
+  virtual void CloseBase() = 0;
+  virtual void FlushBase() = 0;
+  virtual void AddMessage(const base::MessageRecord& record) = 0;
+  virtual ArchiverRun RunArchiver(std::string_view title,
+                                  const std::vector<std::string>& arguments) = 0;
+  // The pick list "Select BBS to Import"; the index picked, or -1 after Esc.
+  virtual int PickPacket(const std::vector<std::string>& ids) = 0;
+  // Shows the door's report once; false when it cannot be shown.
+  virtual bool ShowDoorText(const std::vector<uint8_t>& text) = 0;
+};
+
+// A .DL file found in the download directory.
+struct FoundPacket {
+  std::string id;        // the BBS identifier, upper case
+  std::string fileName;  // the name as spelled on disk
+};
+
+constexpr size_t kMaxPackets = 1025;
+// A report this long or longer is always stored as messages.
+constexpr size_t kLongestShownReport = 65534;
+
+// The identifier of /IMPORT's and /EXPORT's parameter: its first 8 characters, upper
+// case, trimmed.
+std::string BatchIdentifier(const std::string& parameter);
+
+// The archiver's argument vector: Info-ZIP unzip (a program named "unzip", any case) gets
+// "-o -j ARCHIVE -d WORKDIR", any other the PKUNZIP form "-o ARCHIVE WORKDIR".
+std::vector<std::string> UnpackArguments(const std::string& pkunzipPath, const std::string& archive,
+                                         const std::string& workDir);
+
+class PacketImport {
+ public:
+  PacketImport(ImportSettings settings, ImportHost& host) : s_(std::move(settings)), host_(host) {}
+
+  // The main menu's Import: scan, pick, unpack and the three files.
+  void ImportPacket();
+  // /IMPORT <BBSID>: the report is always stored as messages.
+  void ImportPacketBatch(const std::string& parameter);
+
+  // The steps, in the order both entries use them.
+  std::vector<FoundPacket> ScanDownloadDir();
+  // False when the import must stop (the archiver could not run or failed).
+  bool UnpackPacket(const FoundPacket& packet);
+  void ImportConferenceListing(const std::string& id);
+  void ImportMail(const std::string& id);
+  void ImportDoorText(const std::string& id, bool storeAsMessages);
+  void RemovePackets(const FoundPacket& packet);
+
+ private:
+  void ImportFiles(const FoundPacket& packet, bool storeReport);
+  void MakeWorkDirectory(bool announce);
+  // The door file `name` in the work directory, whatever its case on disk; "" when absent.
+  std::string WorkFile(const std::string& name) const;
+  void StoreReport(const std::string& id, const std::vector<uint8_t>& report);
+
+  ImportSettings s_;
+  ImportHost& host_;
+};
+
+}  // namespace zr::door

@@ -1,0 +1,122 @@
+#include "door/import_screen.h"
+
+#include "base/message_base.h"
+#include "screen/colors.h"
+#include "screen/editor_keys.h"
+#include "screen/fatal_error.h"
+#include "screen/pick.h"
+#include "screen/program_values.h"
+#include "screen/windows.h"
+#include "settings/reader_config.h"
+#include "tui/memo_key_source.h"
+#include "tui/memo_view.h"
+#include "tui/ui.h"
+
+namespace zr::door {
+
+namespace {
+
+constexpr int kDoorTextLineLimit = 32767;
+constexpr int kDoorTextMargin = 70;
+
+}  // namespace
+
+ImportSettings CurrentImportSettings() {
+  const settings::ReaderConfig& config = settings::Config();
+  ImportSettings s;
+  s.downloadDir = config.DownloadDir;
+  s.uploadDir = config.UploadDir;
+  s.workDir = config.WorkDir;
+  s.pkunzipPath = config.PkunzipPath;
+  s.doorTextInMessage = config.DoorTextInMessage;
+  s.noZip = screen::NoZip;
+  return s;
+}
+
+void ScreenImportHost::ShowStatus(const std::string& text) {
+  screen::ShowStatus(text);
+}
+
+void ScreenImportHost::ShowBusy(const std::string& text) {
+  screen::ShowBusy(text);
+  ++busyOpen_;
+}
+
+void ScreenImportHost::CloseBusy() {
+  if (busyOpen_ == 0) return;
+  --busyOpen_;
+  screen::CloseTopWindow();
+}
+
+void ScreenImportHost::FatalError(const std::string& text) {
+  screen::FatalError(text);
+}
+void ScreenImportHost::OpenBase() {
+  base::OpenMessageBase();
+}
+void ScreenImportHost::CloseBase() {
+  base::CloseMessageBase();
+}
+void ScreenImportHost::FlushBase() {
+  base::FlushMessageBase();
+}
+void ScreenImportHost::AddMessage(const base::MessageRecord& record) {
+  base::AddMessage(record);
+}
+
+ArchiverRun ScreenImportHost::RunArchiver(std::string_view title,
+                                          const std::vector<std::string>& arguments) {
+  return door::RunArchiver(title, arguments);
+}
+
+int ScreenImportHost::PickPacket(const std::vector<std::string>& ids) {
+  screen::ClearPickItems();
+  for (size_t i = 0; i < ids.size(); ++i) screen::SetPickItem(static_cast<int>(i + 1), ids[i]);
+  int chosen = 1;
+  bool picked = screen::PickFromList(screen::PickItemText, static_cast<int>(ids.size()), 10, 10, 70,
+                                     screen::ScreenRows - 5, "Select BBS to Import", chosen);
+  screen::ClearPickItems();
+  return picked ? chosen - 1 : -1;
+}
+
+bool ScreenImportHost::ShowDoorText(const std::vector<uint8_t>& text) {
+  if (screen::LineOutput()) return false;
+  using namespace screen::color;
+  tui::WindowStyle style;
+  style.textAttr = screen::ColorOf(kDoorText);
+  style.frameAttr = screen::ColorOf(kDoorBorder);
+  style.titleAttr = screen::ColorOf(kDoorTitle);
+  style.title = "Messages From Door (Press Esc When Done, PgDn & PgUp to Scroll) ";
+  tui::Window window(tui::Rect{1, 10, 79, 24}, style);
+  screen::ShowWindow(window);
+
+  tui::MemoSettings settings;
+  settings.area = tui::Rect{3, 12, 77, 23};
+  settings.textAttr = style.textAttr;
+  settings.controlAttr = screen::ColorOf(kReadAlternate);
+  settings.tabWidth = 8;
+  settings.rightMargin = kDoorTextMargin;
+  settings.lineLimit = kDoorTextLineLimit;
+  // The view runs with the start-up key table, without the reader's or editor's keys.
+  screen::SaveEditorKeys();
+  {
+    tui::MemoView view(text, settings);
+    tui::ProgramMemoKeys keys;
+    view.Edit(keys, tui::Screen());
+  }
+  screen::RestoreEditorKeys();
+  screen::CloseTopWindow();
+  return true;
+}
+
+void ImportPacket() {
+  ScreenImportHost host;
+  PacketImport(CurrentImportSettings(), host).ImportPacket();
+}
+
+void ImportPacketBatch(const std::string& parameter) {
+  ScreenImportHost host;
+  PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
+}
+
+}  // namespace zr::door

@@ -1,0 +1,16 @@
+// The program-wide block buffer.
+#include "reader/block_buffer.h"
+
+namespace zr::reader {
+
+BlockBufferData& BlockBuffer() {
+  static BlockBufferData buffer;
+  return buffer;
+}
+
+void SetBlockBuffer(std::vector<uint8_t> bytes, const void* owner) {
+  if (bytes.size() > kMaxBlockBytes) bytes.resize(kMaxBlockBytes);
+  BlockBuffer() = {std::move(bytes), owner};
+}
+
+}  // namespace zr::reader

@@ -1,0 +1,30 @@
+// The block file prompt.
+#include "reader/block_file_prompt.h"
+
+#include "platform/directory.h"
+#include "screen/entry.h"
+#include "screen/file_tests.h"
+#include "screen/windows.h"
+
+namespace zr::reader {
+
+std::optional<std::string> AskBlockFileToWrite() {
+  tui::Window& window = screen::OpenWindow(10, 10, 70, 12, "File Name to Write");
+  screen::ShowWindow(window);
+  std::string name;
+  std::optional<std::string> result;
+  for (;;) {
+    window.GotoXY(1, 1);
+    if (!screen::EnterLine(58, name, true, false, false, false)) break;
+    if (name.empty()) continue;
+    if (screen::CanCreateFile(name)) {
+      result = platform::FullPath(name);
+      break;
+    }
+    screen::ShowStatus("Invalid File Name!");
+  }
+  screen::CloseTopWindow();
+  return result;
+}
+
+}  // namespace zr::reader

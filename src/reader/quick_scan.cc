@@ -1,0 +1,188 @@
+// The quick scan and its browser over index 1.
+#include "reader/quick_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/keys.h"
+#include "base/message_base.h"
+#include "reader/reader.h"
+#include "screen/colors.h"
+#include "screen/program_values.h"
+#include "tui/key_reader.h"
+#include "tui/ui.h"
+#include "tui/window.h"
+
+namespace zr::reader {
+
+namespace {
+
+constexpr int kScanIndex = 1;
+
+struct ScanEntry {
+  base::RecordRef ref;
+  std::string key;
+};
+
+// Every (key, reference) pair of index 1, in key order.
+std::vector<ScanEntry> IndexEntries(base::KeyedStore& store) {
+  std::vector<ScanEntry> entries;
+  ScanEntry entry;
+  if (!store.SearchKey(kScanIndex, "", entry.ref, entry.key)) return entries;
+  do {
+    entries.push_back(entry);
+  } while (store.NextKey(kScanIndex, entry.ref, entry.key));
+  return entries;
+}
+
+size_t StartEntry(const std::vector<ScanEntry>& entries, const base::SearchPosition& position) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].key == position.CurrentKey && entries[i].ref == position.RecordRef) return i;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].key >= position.CurrentKey) return i;
+  }
+  return 0;
+}
+
+std::string LineOf(base::KeyedStore& store, base::RecordRef ref) {
+  std::array<uint8_t, base::kRecordHeaderSize> header{};
+  if (store.ReadRecord(ref, header) < header.size()) return std::string(74, ' ');
+  return QuickScanLine(base::DecodeHeader(header.data()));
+}
+
+// The browser: cursor and first visible entry over the list; true when left with Enter.
+class ScanBrowser {
+ public:
+  ScanBrowser(base::KeyedStore& store, const std::vector<ScanEntry>& entries, size_t start)
+      : store_(store), entries_(entries), cursor_(start) {
+    const int rows = screen::ScreenRows;
+    lines_ = std::max(1, rows - 7);
+    using namespace screen::color;
+    tui::WindowStyle style;
+    style.textAttr = 0;
+    style.frameAttr = screen::ColorOf(kScanBorder);
+    style.titleAttr = screen::ColorOf(kScanTitle);
+    style.title = "Quick Scan";
+    window_ = std::make_unique<tui::Window>(tui::Rect{2, 3, 78, rows - 3}, style);
+  }
+
+  bool Run() {
+    window_->Open();
+    for (;;) {
+      Draw();
+      const tui::KeyCode key = tui::ReadKey();
+      if (key == tui::kEnter) break;
+      if (key == tui::kEsc || key == tui::kMouseRight) {
+        window_->Close();
+        return false;
+      }
+      Move(key);
+    }
+    window_->Close();
+    return true;
+  }
+
+  const ScanEntry& Current() const { return entries_[cursor_]; }
+
+ private:
+  void Move(tui::KeyCode key) {
+    const long last = static_cast<long>(entries_.size()) - 1;
+    long at = static_cast<long>(cursor_);
+    switch (key) {
+      case tui::kUp: at -= 1; break;
+      case tui::kDown: at += 1; break;
+      case tui::kPgUp: at -= lines_; break;
+      case tui::kPgDn: at += lines_; break;
+      case tui::kHome: case tui::kCtrlPgUp: case tui::kCtrlHome: at = 0; break;
+      case tui::kEnd: case tui::kCtrlPgDn: case tui::kCtrlEnd: at = last; break;
+      case tui::kMouseLeft: {
+        const int row = tui::MouseRow() - kFirstRow;
+        if (row >= 0 && row < lines_) at = static_cast<long>(top_) + row;
+        break;
+      }
+      default: break;
+    }
+    cursor_ = static_cast<size_t>(std::clamp(at, 0L, last));
+  }
+
+  void Draw() {
+    if (cursor_ < top_) top_ = cursor_;
+    if (cursor_ >= top_ + static_cast<size_t>(lines_)) top_ = cursor_ - lines_ + 1;
+    for (int row = 0; row < lines_; ++row) {
+      const size_t index = top_ + static_cast<size_t>(row);
+      tui::Screen().Fill(3, kFirstRow + row, 77, kFirstRow + row, tui::Cell{' ', 0});
+      if (index >= entries_.size()) continue;
+      PaintQuickScanLine(LineOf(store_, entries_[index].ref), kFirstRow + row,
+                         index == cursor_);
+    }
+    tui::Screen().SetCursor(3, kFirstRow + static_cast<int>(cursor_ - top_));
+  }
+
+  static constexpr int kFirstRow = 4;
+  base::KeyedStore& store_;
+  const std::vector<ScanEntry>& entries_;
+  size_t cursor_;
+  size_t top_ = 0;
+  int lines_ = 1;
+  std::unique_ptr<tui::Window> window_;
+};
+
+}  // namespace
+
+std::string QuickScanLine(const base::MessageRecord& h) {
+  return base::PadExact(h.BbsId, 9) + base::PadExact(h.Conference, 10) + " " +
+         base::PadExact(h.Subject, 17) + " " + base::PadExact(h.From, 17) + " " +
+         base::PadExact(h.To, 18);
+}
+
+void PaintQuickScanLine(const std::string& line, int row, bool selected) {
+  using namespace screen::color;
+  tui::CellScreen& cells = tui::Screen();
+  if (selected) {
+    cells.Write(3, row, line, screen::ColorOf(kScanSelected));
+    return;
+  }
+  struct Piece {
+    size_t first, last;  // characters of the line, from 1
+    int column, color;
+  };
+  constexpr Piece kPieces[] = {{1, 9, 3, kScanBbs},      {10, 21, 12, kScanConference},
+                               {21, 39, 23, kScanSubject}, {39, 56, 41, kScanFrom},
+                               {57, 74, 59, kScanTo}};
+  for (const Piece& p : kPieces) {
+    if (p.first > line.size()) continue;
+    cells.Write(p.column, row, line.substr(p.first - 1, p.last - p.first + 1),
+                screen::ColorOf(p.color));
+  }
+}
+
+void QuickScan(ReaderState& state) {
+  base::MessageBase& messageBase = base::TheMessageBase();
+  base::SearchPosition& position = base::CurrentSearchPosition();
+  position.CurrentKey = base::BuildKey(state.message, kScanIndex);
+  const base::RecordRef remembered = position.RecordRef;
+  base::KeyedStore* store = messageBase.Store();
+  const std::vector<ScanEntry> entries = store ? IndexEntries(*store) : std::vector<ScanEntry>{};
+  bool picked = false;
+  if (!entries.empty()) {
+    ScanBrowser browser(*store, entries, StartEntry(entries, position));
+    picked = browser.Run();
+    position.RecordRef = browser.Current().ref;
+    position.CurrentKey = browser.Current().key;
+    // The store's index 1 stands on the entry the browser ended on, as a browser that
+    // walked the index step by step would leave it.
+    store->FindKeyAndRef(kScanIndex, position.RecordRef, position.CurrentKey);
+  }
+  if (!picked) position.RecordRef = remembered;
+  base::ReadMessage(position.RecordRef, state.message);
+  // The reference first, so that the read flag set on display goes to the message shown.
+  state.currentRef = position.RecordRef;
+  ShowMessage(state);
+  if (position.IndexNumber >= 1 && position.IndexNumber <= 7) {
+    position.CurrentKey = base::BuildKey(state.message, position.IndexNumber);
+  }
+}
+
+}  // namespace zr::reader

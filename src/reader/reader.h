@@ -1,0 +1,51 @@
+// Owns the reader proper: ReadMail with its windows and command loop, the display of the
+// current message, the read flags kept in memory and written on leaving, the nested
+// reading levels, and the reader's own commands (Next, Prev, Kill, Another, What, eXit,
+// Zoom, the block commands). Relies on the message base, the screen services, the memo
+// viewer, the header screen and the reader's command menu.
+#pragma once
+
+#include <string>
+
+#include "reader/reader_state.h"
+
+namespace zr::reader {
+
+// The main menu's read command.
+void ReadMail();
+
+// Shows the current message: the personal beeper, the header (while shown), the read
+// flags in memory, and a new viewer over the text.
+void ShowMessage(ReaderState& state);
+void MarkDisplayed(ReaderState& state);
+
+// Writes (update) or forgets the pending read flags; the list is empty afterwards.
+void WriteReadFlags(ReaderState& state, bool update);
+// Asks " Update Personal Read Flags? " when flags are pending. False when the user left
+// the question with Esc (the reader goes on).
+bool AskUpdateFlags(ReaderState& state);
+void ExitReaderQuickly(ReaderState& state);
+
+void PushLevel(ReaderState& state, std::unique_ptr<SuspendedComposition> composition);
+void PopLevel(ReaderState& state);
+void StartAnotherReader(ReaderState& state);
+// Follows the current message's Reference on the level the caller has just pushed.
+void GoToReference(ReaderState& state);
+
+void NextMessage(ReaderState& state);
+void PreviousMessage(ReaderState& state);
+void KillMessage(ReaderState& state);
+void ToggleHeader(ReaderState& state);
+void MarkReaderBlock(ReaderState& state, bool begin);
+void WriteReaderBlock(ReaderState& state);
+
+// Two characters: the first of `from` and the one after its first blank (the first
+// again when there is no blank); blanks for an empty name.
+std::string QuoteInitialsOf(const std::string& from);
+
+// "No Messages Match Current Example!" and dropping typed-ahead keys.
+void ReportNoMatch();
+// A search from the start with the current example: shown, or ReportNoMatch.
+void SearchFromStart(ReaderState& state);
+
+}  // namespace zr::reader

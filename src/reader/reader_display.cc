@@ -1,0 +1,94 @@
+// Showing the current message: header, read flags, viewer; and the Zoom layout switch.
+#include <algorithm>
+
+#include "reader/header_screen.h"
+#include "reader/reader.h"
+#include "screen/colors.h"
+#include "screen/editor_error.h"
+#include "screen/program_values.h"
+#include "settings/reader_config.h"
+#include "tui/ui.h"
+
+namespace zr::reader {
+
+namespace {
+
+constexpr int kHeaderRows = 9;
+
+tui::MemoSettings ViewerSettings(const ReaderState& state) {
+  using namespace screen::color;
+  tui::MemoSettings s;
+  s.area = {3, state.headerHidden ? 1 : kHeaderRows + 1, 77, screen::ScreenRows - 1};
+  s.textAttr = screen::ColorOf(kReadText);
+  s.controlAttr = screen::ColorOf(kReadText);
+  s.blockAttr = screen::ColorOf(kReadBlock);
+  s.statusAttr = screen::ColorOf(kMenuHelp);
+  s.tabWidth = 8;
+  s.rightMargin = 72;
+  s.lineLimit = 2000;
+  s.bufferSize = base::kMaxTextLength;
+  s.statusLine = false;  // the status line is the composer's; reading needs none
+  return s;
+}
+
+bool IsPersonal(const base::MessageRecord& message) { return message.To == "YOU"; }
+
+bool IsPending(const ReaderState& state) {
+  const auto& list = state.pendingFlags;
+  return std::find(list.begin(), list.end(), state.currentRef) != list.end();
+}
+
+// A message the user comes back to gets the flags set in memory on its earlier display,
+// so the header and Save show them as they stand in memory. Shown again without having
+// left it (the first pass of a level, Zoom), it keeps the header of its first display.
+void ApplyPendingFlags(ReaderState& state) {
+  const bool cameBack = state.currentRef != state.shownRef;
+  state.shownRef = state.currentRef;
+  if (!cameBack || !IsPending(state)) return;
+  state.message.PersonalRead = 1;
+  if (IsPersonal(state.message)) state.message.ReadFlag = 1;
+}
+
+}  // namespace
+
+void MarkDisplayed(ReaderState& state) {
+  base::MessageRecord& m = state.message;
+  bool changed = false;
+  if (IsPersonal(m) && m.ReadFlag == 0) {
+    m.ReadFlag = 1;
+    changed = true;
+  }
+  if (m.PersonalRead == 0) {
+    m.PersonalRead = 1;
+    changed = true;
+  }
+  if (changed && !IsPending(state)) {
+    state.pendingFlags.insert(state.pendingFlags.begin(), state.currentRef);
+  }
+}
+
+void ShowMessage(ReaderState& state) {
+  ApplyPendingFlags(state);
+  if (settings::Config().PersonalBeeper && IsPersonal(state.message)) tui::Bell();
+  if (!state.headerHidden && state.headerWindow && state.headerWindow->IsOpen()) {
+    HeaderScreen(state.message)->Draw();
+  }
+  MarkDisplayed(state);
+  if (!state.textWindow || !state.textWindow->IsOpen()) return;
+  state.viewer.reset();
+  state.viewer.emplace(state.message.Text, ViewerSettings(state));
+  state.viewer->SetErrorHandler(screen::EditorErrorHandler);
+  state.viewer->Draw(tui::Screen());
+}
+
+void ToggleHeader(ReaderState& state) {
+  if (!state.textWindow) return;
+  const int bottom = screen::ScreenRows - 1;
+  const tui::Rect rect = state.headerHidden ? tui::Rect{1, kHeaderRows + 1, 79, bottom}
+                                            : tui::Rect{1, 1, 79, bottom};
+  if (!state.textWindow->Resize(rect)) return;
+  state.headerHidden = !state.headerHidden;
+  ShowMessage(state);
+}
+
+}  // namespace zr::reader

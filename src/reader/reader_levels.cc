@@ -1,0 +1,77 @@
+// Nested reading levels: Another, What (GoToReference), and the level stack.
+#include "base/keys.h"
+#include "base/message_base.h"
+#include "reader/reader.h"
+#include "screen/program_values.h"
+#include "screen/windows.h"
+
+namespace zr::reader {
+
+void PushLevel(ReaderState& state, std::unique_ptr<SuspendedComposition> composition) {
+  const base::SearchPosition& position = base::CurrentSearchPosition();
+  ReaderLevel level;
+  level.composition = std::move(composition);
+  level.currentRef = state.currentRef;
+  level.recordNumber = position.RecordNumber;
+  level.currentKey = position.CurrentKey;
+  level.indexNumber = position.IndexNumber;
+  level.onIndex = position.OnIndex;
+  level.example = state.example;
+  state.levels.push_back(std::move(level));
+  ++screen::ReadingLevel;
+}
+
+void PopLevel(ReaderState& state) {
+  if (state.levels.empty()) return;
+  ReaderLevel level = std::move(state.levels.back());
+  state.levels.pop_back();
+  --screen::ReadingLevel;
+  base::SearchPosition& position = base::CurrentSearchPosition();
+  position.RecordRef = state.currentRef = level.currentRef;
+  position.RecordNumber = level.recordNumber;
+  position.CurrentKey = level.currentKey;
+  position.IndexNumber = level.indexNumber;
+  position.OnIndex = level.onIndex;
+  state.example = level.example;
+  if (position.OnIndex) base::TheMessageBase().RestoreStorePosition();
+  base::ReadMessage(state.currentRef, state.message);
+  if (level.composition) level.composition->Resume(state);
+  ShowMessage(state);
+}
+
+void StartAnotherReader(ReaderState& state) {
+  PushLevel(state, nullptr);
+  base::ClearExample(state.example);
+  base::RecordRef ref = 0;
+  state.found = base::FindNextMatch(true, state.example, state.message, ref);
+  if (state.found) state.currentRef = ref;
+  ShowMessage(state);
+}
+
+void GoToReference(ReaderState& state) {
+  int32_t reference = 0;
+  if (!base::TryParseNumber(state.message.Reference, reference)) {
+    PopLevel(state);
+    return;
+  }
+  if (reference == 0) {
+    screen::ShowStatus("This message isn't in Reference to Another Message!");
+    PopLevel(state);
+    return;
+  }
+  base::ClearExample(state.example);
+  state.example.Conference = state.message.Conference;
+  state.example.BbsId = state.message.BbsId;
+  state.example.Number = state.message.Reference;
+  base::RecordRef ref = 0;
+  state.found = base::FindNextMatch(true, state.example, state.message, ref);
+  if (state.found) {
+    state.currentRef = ref;
+    ShowMessage(state);
+    return;
+  }
+  screen::ShowStatus("Message Not in Reader!");
+  PopLevel(state);
+}
+
+}  // namespace zr::reader

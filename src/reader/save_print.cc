@@ -1,0 +1,175 @@
+// Save and print.
+#include "reader/save_print.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/day_number.h"
+#include "base/keys.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "screen/entry.h"
+#include "screen/windows.h"
+#include "settings/config_file.h"
+#include "settings/reader_config.h"
+
+namespace zr::reader {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr size_t kTailBytes = 128;
+
+std::vector<std::string>& PrintCommands() {
+  static std::vector<std::string> commands = {"lp", "lpr"};
+  return commands;
+}
+
+std::string Pad(const std::string& text, size_t width) { return base::PadRight(text, width); }
+
+std::string Line(const std::string& text) { return text + kCrLf; }
+
+std::string EchoText(uint8_t echo) {
+  if (echo == 1) return "   Echo Flag : Y";
+  if (echo == 0) return "   Echo Flag : N";
+  return "   Echo Flag :  ";
+}
+
+// Where appending starts: at the first byte 26 of the file's last 128 bytes, else at its
+// end. -1 when the file cannot be read.
+int64_t AppendPosition(platform::File& file) {
+  int64_t size = 0;
+  if (file.Size(size) != 0) return -1;
+  const int64_t from = std::max<int64_t>(0, size - static_cast<int64_t>(kTailBytes));
+  std::vector<uint8_t> tail(static_cast<size_t>(size - from));
+  size_t got = 0;
+  if (file.ReadAt(from, tail.data(), tail.size(), got) != 0) return -1;
+  const auto eof = std::find(tail.begin(), tail.begin() + static_cast<long>(got),
+                             base::kEndOfText);
+  return from + (eof - tail.begin());
+}
+
+SaveResult AppendToFile(const base::MessageRecord& message, const std::string& target) {
+  platform::File file;
+  bool appending = platform::File::Open(target, platform::OpenMode::ReadWrite, file) == 0;
+  int64_t start = 0;
+  if (appending) {
+    start = AppendPosition(file);
+    if (start < 0 || file.Truncate(start) != 0 || file.Seek(start) != 0) {
+      return SaveResult::kWriteFailed;
+    }
+  } else if (platform::File::Open(target, platform::OpenMode::Create, file) != 0) {
+    return SaveResult::kCannotOpen;
+  }
+  const std::string bytes = SavedMessage(message, appending, false);
+  const int written = file.Write(bytes.data(), bytes.size());
+  const int closed = file.Close();
+  return written == 0 && closed == 0 ? SaveResult::kSaved : SaveResult::kWriteFailed;
+}
+
+SaveResult Print(const base::MessageRecord& message) {
+  for (const std::string& command : PrintCommands()) {
+    const std::string program = platform::FindProgramOnPath(command);
+    if (program.empty()) continue;
+    platform::ChildRequest request;
+    request.arguments = {program};
+    request.feedInput = true;
+    request.input = SavedMessage(message, true, true);
+    const platform::ChildResult result = platform::RunCaptured(request, nullptr);
+    return result.Succeeded() ? SaveResult::kSaved : SaveResult::kPrintFailed;
+  }
+  return SaveResult::kNoPrinter;
+}
+
+void ReportFailure(SaveResult result, const std::string& target) {
+  switch (result) {
+    case SaveResult::kCannotOpen: screen::ShowStatus("Unable to open " + target); break;
+    case SaveResult::kWriteFailed: screen::ShowStatus("Error writing to " + target); break;
+    case SaveResult::kNoPrinter: screen::ShowStatus("No print command (lp or lpr) found"); break;
+    case SaveResult::kPrintFailed: screen::ShowStatus("The print command failed"); break;
+    case SaveResult::kSaved: break;
+  }
+}
+
+}  // namespace
+
+std::string PrintDate(int32_t day) {
+  base::CivilDate date;
+  if (!base::DateOfDay(day, date)) return "  /  /    ";
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u/%02u/%04d", date.month, date.day, date.year);
+  return text;
+}
+
+std::string PrintTime(int32_t seconds) {
+  const int32_t t = ((seconds % base::kSecondsPerDay) + base::kSecondsPerDay) %
+                    base::kSecondsPerDay;
+  const int hours = t / 3600;
+  const int minutes = t / 60 % 60;
+  const int clockHour = hours % 12 == 0 ? 12 : hours % 12;
+  char text[16];
+  std::snprintf(text, sizeof text, "%2d:%02d %s", clockHour, minutes, hours < 12 ? "am" : "pm");
+  return text;
+}
+
+std::string PrintedHeader(const base::MessageRecord& m) {
+  std::string out;
+  out += Line("");
+  out += Line(" BBS: " + Pad(m.BbsId, 16) + " Conference : " + Pad(m.Conference, 15) +
+              " Imported: " + PrintDate(m.ImportDate));
+  out += Line("");
+  out += Line("   To: " + Pad(m.To, 30) + "    Number: " + Pad(m.Number, 10) + " Date: " +
+              PrintDate(m.Date));
+  out += Line(" From: " + Pad(m.From, 30) + " Reference: " + Pad(m.Reference, 10) +
+              " Time: " + PrintTime(m.Time));
+  out += Line(" Subj: " + Pad(m.Subject, 30) + "  Security: " +
+              (m.Security == 0 ? "PUBLIC     Read: " : "PRIVATE    Read: ") +
+              (m.ReadFlag == 1 ? "Y" : "N"));
+  out += Line(EchoText(m.EchoFlag) + std::string(35, ' ') +
+              (m.PersonalRead == 1 ? "Personal Read: Y" : "Personal Read: N"));
+  out += Line("");
+  out += Line("");
+  return out;
+}
+
+std::string SavedMessage(const base::MessageRecord& message, bool appending, bool printer) {
+  std::string out;
+  if (appending) {
+    out += Line("");
+    if (!printer) out += Line(std::string(76, '-'));
+    out += Line("");
+  }
+  out += PrintedHeader(message);
+  const auto& text = message.Text;
+  const auto eof = std::find(text.begin(), text.end(), base::kEndOfText);
+  out.append(text.begin(), eof == text.end() ? eof : eof + 1);
+  return out;
+}
+
+bool IsPrinterName(const std::string& target) {
+  return base::UpperCase(base::TrimBlanks(target)) == "PRN";
+}
+
+void SetPrintCommands(std::vector<std::string> commands) { PrintCommands() = std::move(commands); }
+
+SaveResult WriteMessageTo(const base::MessageRecord& message, const std::string& target) {
+  return IsPrinterName(target) ? Print(message) : AppendToFile(message, target);
+}
+
+void SaveOrPrint(const base::MessageRecord& message) {
+  tui::Window& window = screen::OpenWindow(10, 12, 70, 14, "");
+  screen::ShowWindow(window);
+  window.WriteText("  File Name to write To : ");
+  std::string target = settings::Config().SaveTarget;
+  const bool entered = screen::EnterLine(30, target, true, false, false, true);
+  screen::CloseTopWindow();
+  if (!entered) return;
+  screen::ShowBusy("Printing/Saving Message");
+  settings::Config().SaveTarget = target;
+  settings::SaveConfig();
+  const SaveResult result = WriteMessageTo(message, target);
+  screen::CloseTopWindow();
+  ReportFailure(result, target);
+}
+
+}  // namespace zr::reader

@@ -1,0 +1,47 @@
+// Owns the windows of the screen services: general windows in the general colours, the
+// self-closing status box and the busy box. Windows nest strictly: every OpenWindow is
+// matched by one CloseTopWindow. Relies on tui/window.h and the colour table.
+#pragma once
+
+#include <string_view>
+
+#include "tui/window.h"
+
+namespace zr::screen {
+
+// Creates (but does not show) a framed window at the given screen rectangle (frame
+// included) in "General Text Color", "General Text Window Border Color" and "General Text
+// Window Title Color". The services own it until CloseTopWindow disposes of it. A
+// rectangle that does not fit the screen ends the program with
+// "Unable to Create Window : " + title.
+tui::Window& OpenWindow(int left, int top, int right, int bottom, std::string_view title);
+// Shows the window on top of the others, its cursor at the first interior line and
+// column; ends the program with "Unable to Display Window!" when it cannot be shown.
+void ShowWindow(tui::Window& window);
+// Removes the topmost window, restores what it covered and disposes of it when the
+// services created it. Does nothing without windows.
+void CloseTopWindow();
+// Removes every window, topmost first.
+void CloseAllWindows();
+
+// The exploding and noisy window settings, applied to every window opened afterwards.
+void SetWindowEffects(bool exploding, bool noisy);
+
+// A box titled "Status Window" in the middle of the screen with a blank and the text
+// (cut to 75 characters), shown 850 ms and removed again. In line output mode the text
+// goes to standard error instead, without a pause.
+void ShowStatus(std::string_view text);
+// The same box untitled and one column further right, left open: the caller removes it
+// with CloseTopWindow when its work is done. In line output mode the text also goes to
+// standard error.
+tui::Window& ShowBusy(std::string_view text);
+
+// True when a framed window of this rectangle (frame included) fits the screen of
+// 80 columns by ScreenRows rows.
+bool FitsScreen(const tui::Rect& outer);
+
+// True when messages go to standard error instead of the screen: line output mode was
+// chosen, or there is no terminal at all.
+bool LineOutput();
+
+}  // namespace zr::screen

@@ -1,0 +1,60 @@
+// Owns the editing of one entry-screen field's text: the buffer, the cursor, insert or
+// overtype, horizontal scrolling of text longer than the field, the fixed slots of the
+// date and time pictures, and what the field shows. Knows nothing of bindings or of the
+// other fields (entry_screen.h); pictures come from entry_picture.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tui/entry_screen.h"
+#include "tui/keys.h"
+
+namespace zr::tui {
+
+struct FieldLayout {
+  FieldKind kind = FieldKind::kText;
+  std::string picture;   // text: per-position picture characters; number: digits only
+  size_t width = 1;      // columns shown, at least 1
+  size_t maxLength = 1;  // characters held (text and number)
+};
+
+FieldLayout LayoutOf(const EntryField& field);
+// The text a toggle shows for `value`: its table text, blanks for a value not listed.
+std::string ToggleTextOf(const EntryField& field, int64_t value);
+// The default toggle step: the next (direction 1) or previous (-1) value of the table,
+// round; the table's first value for a value not listed.
+int64_t CycleToggle(const EntryField& field, int64_t value, int direction);
+
+class FieldEditor {
+ public:
+  // Starts editing `text` (cut to the layout's length), cursor on the first position.
+  void Start(const FieldLayout& layout, const std::string& text);
+  const std::string& Text() const { return text_; }
+  // Exactly width characters: the visible part of the text, padded with blanks; a
+  // number is right-aligned while it is not being edited.
+  std::string Shown(bool editing) const;
+  // The cursor's column within the field (0-based).
+  int CursorOffset() const;
+  // Applies an editing key; false when the key does nothing here (the caller beeps).
+  bool HandleKey(KeyCode key);
+
+ private:
+  FieldLayout layout_;
+  std::string text_;
+  size_t cursor_ = 0;
+  size_t scroll_ = 0;
+  bool insert_ = true;
+  // A number field just entered: the first digit typed replaces the whole number.
+  bool fresh_ = false;
+
+  bool IsSlotted() const;
+  bool IsSlot(size_t index) const;
+  bool Type(uint8_t ch);
+  bool TypeInSlot(uint8_t ch);
+  bool MoveSlot(int direction);
+  void MoveTo(size_t position);
+};
+
+}  // namespace zr::tui

@@ -1,0 +1,77 @@
+// Line index of a memo text.
+#include "tui/memo_buffer.h"
+
+#include <algorithm>
+
+namespace zr::tui {
+
+namespace {
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+constexpr uint8_t kTabByte = 9;
+}  // namespace
+
+MemoBuffer::MemoBuffer(const std::vector<uint8_t>& text, int tabWidth)
+    : text_(&text), tabWidth_(std::max(1, tabWidth)) {
+  Reindex();
+}
+
+void MemoBuffer::Reindex() {
+  const std::vector<uint8_t>& text = *text_;
+  const auto end = std::find(text.begin(), text.end(), kMemoEndOfText);
+  textEnd_ = static_cast<size_t>(end - text.begin());
+  lines_.clear();
+  size_t start = 0;
+  size_t at = 0;
+  while (at < textEnd_) {
+    const uint8_t byte = text[at];
+    if (byte != kCr && byte != kLf) {
+      ++at;
+      continue;
+    }
+    size_t next = at + 1;
+    if (byte == kCr && next < textEnd_ && text[next] == kLf) ++next;
+    lines_.push_back({start, at - start, next});
+    start = at = next;
+  }
+  lines_.push_back({start, textEnd_ - start, textEnd_});
+}
+
+const MemoLine& MemoBuffer::Line(int index) const {
+  return lines_[static_cast<size_t>(std::clamp(index, 0, LineCount() - 1))];
+}
+
+int MemoBuffer::LineOf(size_t offset) const {
+  // The last line whose start is not after `offset`.
+  const auto it = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                   [](size_t value, const MemoLine& line) {
+                                     return value < line.start;
+                                   });
+  return std::max(0, static_cast<int>(it - lines_.begin()) - 1);
+}
+
+int MemoBuffer::CellWidth(uint8_t byte, int column) const {
+  if (byte == kTabByte) return tabWidth_ - column % tabWidth_;
+  return 1;
+}
+
+int MemoBuffer::ColumnOf(int line, size_t offset) const {
+  const MemoLine& l = Line(line);
+  const size_t stop = std::min(offset, l.start + l.length);
+  int column = 0;
+  for (size_t at = l.start; at < stop; ++at) column += CellWidth(ByteAt(at), column);
+  return column;
+}
+
+size_t MemoBuffer::OffsetAtColumn(int line, int column) const {
+  const MemoLine& l = Line(line);
+  int atColumn = 0;
+  for (size_t at = l.start; at < l.start + l.length; ++at) {
+    const int width = CellWidth(ByteAt(at), atColumn);
+    if (atColumn + width > column) return at;
+    atColumn += width;
+  }
+  return l.start + l.length;
+}
+
+}  // namespace zr::tui

@@ -1,0 +1,59 @@
+// Owns the line structure of a memo text: a caller's byte buffer whose text runs up to the
+// first byte 26 (or the buffer's end), lines ended by CR LF (a lone CR or LF also ends a
+// line, so damaged texts still show). Maps byte offsets to lines and display columns with
+// tabs expanded. Relies on nothing; it only reads the buffer, and Reindex() must be called
+// after the owner changes it (the editor's extension point).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zr::tui {
+
+inline constexpr uint8_t kMemoEndOfText = 26;
+
+struct MemoLine {
+  size_t start = 0;   // offset of the first byte
+  size_t length = 0;  // bytes before the line break
+  size_t next = 0;    // offset of the next line's first byte (after the break)
+};
+
+class MemoBuffer {
+ public:
+  // `text` must outlive the buffer object.
+  MemoBuffer(const std::vector<uint8_t>& text, int tabWidth);
+
+  void Reindex();
+
+  // Offset of the closing 26, or the buffer size when there is none.
+  size_t TextEnd() const { return textEnd_; }
+  // Always at least 1: an empty text is one empty line.
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  const MemoLine& Line(int index) const;  // index clamped to 0 .. LineCount()-1
+  // A blank for an offset the buffer no longer holds (its owner shrank it and has not
+  // called Reindex yet), so a stale index can never read outside the buffer.
+  uint8_t ByteAt(size_t offset) const {
+    return offset < text_->size() ? (*text_)[offset] : ' ';
+  }
+
+  // The line holding `offset` (offsets at a break or at the text end belong to the line
+  // they end).
+  int LineOf(size_t offset) const;
+  // Display column (0-based) of the byte `offset` within its line, tabs expanded.
+  int ColumnOf(int line, size_t offset) const;
+  // The offset in `line` whose display column is the last one not past `column`; a column
+  // beyond the line's end gives the line's end.
+  size_t OffsetAtColumn(int line, int column) const;
+  // Display width of a byte at `column`: a tab reaches the next tab stop.
+  int CellWidth(uint8_t byte, int column) const;
+  int TabWidth() const { return tabWidth_; }
+
+ private:
+  const std::vector<uint8_t>* text_;
+  int tabWidth_;
+  size_t textEnd_ = 0;
+  std::vector<MemoLine> lines_;
+};
+
+}  // namespace zr::tui

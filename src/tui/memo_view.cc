@@ -1,0 +1,247 @@
+// The memo component: cursor movement, scrolling, blocks, drawing and key handling.
+#include "tui/memo_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/file.h"
+
+namespace zr::tui {
+
+namespace {
+
+constexpr int kWidestLine = 127;
+constexpr int kNoLineLimit = 32767;
+constexpr uint8_t kTabByte = 9;
+
+bool IsWordByte(uint8_t byte) { return byte != ' ' && byte != kTabByte; }
+
+}  // namespace
+
+MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings,
+                   const KeyTable* keys)
+    : settings_(settings),
+      keys_(keys != nullptr ? keys : &CurrentMemoKeys()),
+      buffer_(text, settings.tabWidth) {
+  settings_.rightMargin = std::min(settings_.rightMargin, kWidestLine);
+  if (settings_.lineLimit <= 0) settings_.lineLimit = kNoLineLimit;
+}
+
+void MemoView::ReportError(int number) const {
+  if (onError_) onError_(number);
+}
+
+MemoCommand MemoView::Edit(MemoKeySource& keys, CellScreen& screen) {
+  if (LineCount() > settings_.lineLimit) ReportError(memo_error::kLineLimitExceeded);
+  for (;;) {
+    Draw(screen);
+    const KeyCode key = keys.ReadKey();
+    if (const auto command = HandleKey(key, keys.MouseColumn(), keys.MouseRow())) {
+      return *command;
+    }
+  }
+}
+
+std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int mouseRow) {
+  const std::vector<uint8_t> bytes = pending_.empty() ? KeyBytes(key) : FollowingKeyBytes(key);
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  const KeyLookup found = keys_->Lookup(pending_);
+  if (found.match == KeyMatch::kPrefix) return std::nullopt;
+  pending_.clear();
+  if (found.match == KeyMatch::kNone) return std::nullopt;
+  if (memo::IsReturned(found.command)) return found.command;
+  Execute(found.command, mouseColumn, mouseRow);
+  return std::nullopt;
+}
+
+int MemoView::CursorLine() const { return buffer_.LineOf(cursor_); }
+
+int MemoView::CursorColumn() const { return buffer_.ColumnOf(CursorLine(), cursor_); }
+
+int MemoView::MaxTop() const { return std::max(0, buffer_.LineCount() - Height()); }
+
+void MemoView::SetCursor(size_t offset) {
+  cursor_ = std::min(offset, buffer_.TextEnd());
+  wantedColumn_ = CursorColumn();
+  KeepCursorVisible();
+}
+
+void MemoView::MoveToLine(int line) {
+  line = std::clamp(line, 0, LastLine());
+  cursor_ = buffer_.OffsetAtColumn(line, wantedColumn_);
+  KeepCursorVisible();
+}
+
+void MemoView::KeepCursorVisible() {
+  const int line = CursorLine();
+  if (line < top_) top_ = line;
+  if (line >= top_ + Height()) top_ = line - Height() + 1;
+  const int column = CursorColumn();
+  if (column < left_) left_ = column;
+  if (column >= left_ + Width()) left_ = column - Width() + 1;
+}
+
+void MemoView::MoveWord(int direction) {
+  size_t at = cursor_;
+  const size_t end = buffer_.TextEnd();
+  auto isWord = [&](size_t offset) {
+    const int line = buffer_.LineOf(offset);
+    const MemoLine& l = buffer_.Line(line);
+    return offset < l.start + l.length && IsWordByte(buffer_.ByteAt(offset));
+  };
+  if (direction > 0) {
+    while (at < end && isWord(at)) ++at;
+    while (at < end && !isWord(at)) ++at;
+  } else {
+    while (at > 0 && !isWord(at - 1)) --at;
+    while (at > 0 && isWord(at - 1)) --at;
+  }
+  SetCursor(at);
+}
+
+void MemoView::PlaceAtMouse(int column, int row) {
+  const Rect& a = settings_.area;
+  if (column < a.left || column > a.right || row < a.top || row > a.bottom) return;
+  const int line = top_ + (row - a.top);
+  if (line > LastLine()) return;
+  SetCursor(buffer_.OffsetAtColumn(line, left_ + (column - a.left)));
+}
+
+void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
+  using namespace memo;
+  const int line = CursorLine();
+  const MemoLine& current = buffer_.Line(line);
+  switch (command) {
+    case kCharLeft:
+      // From a line's start to the end of the line above.
+      if (cursor_ > 0) {
+        SetCursor(cursor_ == current.start ? buffer_.Line(line - 1).start +
+                                                  buffer_.Line(line - 1).length
+                                            : cursor_ - 1);
+      }
+      break;
+    case kCharRight:
+      SetCursor(cursor_ >= current.start + current.length && line < LastLine()
+                    ? current.next
+                    : std::min(cursor_ + 1, current.start + current.length));
+      break;
+    case kWordLeft: MoveWord(-1); break;
+    case kWordRight: MoveWord(+1); break;
+    case kLineUp: MoveToLine(line - 1); break;
+    case kLineDown: MoveToLine(line + 1); break;
+    case kScrollUp:
+      if (top_ > 0) --top_;
+      if (line >= top_ + Height()) MoveToLine(top_ + Height() - 1);
+      break;
+    case kScrollDown:
+      if (top_ < MaxTop()) ++top_;
+      if (line < top_) MoveToLine(top_);
+      break;
+    case kPageUp:
+      top_ = std::max(0, top_ - Height());
+      MoveToLine(line - Height());
+      break;
+    case kPageDown:
+      top_ = std::min(MaxTop(), top_ + Height());
+      MoveToLine(line + Height());
+      break;
+    case kLineStart: SetCursor(current.start); break;
+    case kLineEnd: SetCursor(current.start + current.length); break;
+    case kWindowTop: MoveToLine(top_); break;
+    case kWindowBottom: MoveToLine(std::min(LastLine(), top_ + Height() - 1)); break;
+    case kTextStart: SetCursor(0); break;
+    case kTextEnd: SetCursor(buffer_.TextEnd()); break;
+    case kGoBlockBegin:
+      if (HasBlock()) SetCursor(blockBegin_);
+      break;
+    case kGoBlockEnd:
+      if (HasBlock()) SetCursor(blockEnd_);
+      break;
+    case kMouseCursor: PlaceAtMouse(mouseColumn, mouseRow); break;
+    case kHelp:
+      if (onHelp_) onHelp_();
+      break;
+    default:
+      break;  // editing commands: the view is read-only
+  }
+}
+
+void MemoView::MarkBlockBegin() {
+  blockBegin_ = cursor_;
+  blockHidden_ = false;
+}
+
+void MemoView::MarkBlockEnd() {
+  blockEnd_ = buffer_.Line(CursorLine()).next;
+  blockHidden_ = false;
+}
+
+void MemoView::ClearBlock() {
+  blockBegin_ = blockEnd_ = 0;
+  blockHidden_ = false;
+}
+
+std::vector<uint8_t> MemoView::BlockBytes() const {
+  std::vector<uint8_t> bytes;
+  for (size_t at = blockBegin_; HasBlock() && at < blockEnd_; ++at) {
+    bytes.push_back(buffer_.ByteAt(at));
+  }
+  return bytes;
+}
+
+BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
+  if (!BlockShown()) return BlockWriteResult::kNothingMarked;
+  platform::File file;
+  if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
+    return BlockWriteResult::kCreateFailed;
+  }
+  const std::vector<uint8_t> bytes = BlockBytes();
+  const int written = file.Write(bytes.data(), bytes.size());
+  const int closed = file.Close();
+  return written == 0 && closed == 0 ? BlockWriteResult::kWritten
+                                     : BlockWriteResult::kWriteFailed;
+}
+
+uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
+  if (BlockShown() && offset >= blockBegin_ && offset < blockEnd_) return settings_.blockAttr;
+  return byte < 32 ? settings_.controlAttr : settings_.textAttr;
+}
+
+void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
+  const Rect& a = settings_.area;
+  screen.Fill(a.left, row, a.right, row, Cell{' ', settings_.textAttr});
+  if (line > LastLine()) return;
+  const MemoLine& l = buffer_.Line(line);
+  int column = 0;
+  for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {
+    const uint8_t byte = buffer_.ByteAt(at);
+    const int width = buffer_.CellWidth(byte, column);
+    const uint8_t shown = byte == kTabByte ? ' ' : byte;
+    for (int i = 0; i < width; ++i, ++column) {
+      if (column >= left_ && column < left_ + Width()) {
+        screen.Put(a.left + column - left_, row, shown, AttrOf(at, byte));
+      }
+    }
+  }
+}
+
+std::string MemoView::StatusText() const {
+  const int percent = (CursorLine() + 1) * 100 / LineCount();
+  char text[96];
+  std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%  Insert: %-3s  Indent: %-3s   ",
+                CursorLine() + 1, CursorColumn() + 1, percent,
+                settings_.insertMode ? "On" : "Off", settings_.autoIndent ? "On" : "Off");
+  return text;
+}
+
+void MemoView::Draw(CellScreen& screen) const {
+  const Rect& a = settings_.area;
+  for (int row = a.top; row <= a.bottom; ++row) DrawLine(screen, row, top_ + row - a.top);
+  if (settings_.statusLine) {
+    const int row = settings_.statusRow > 0 ? settings_.statusRow : screen.Rows();
+    screen.Write(1, row, StatusText(), settings_.statusAttr);
+  }
+  screen.SetCursor(a.left + CursorColumn() - left_, a.top + CursorLine() - top_);
+}
+
+}  // namespace zr::tui

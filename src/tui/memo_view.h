@@ -1,0 +1,142 @@
+// Owns the memo component: a multi-line text view over a caller's byte buffer, with a
+// cursor, scrolling, a marked block (shown in its own colour, hideable, writable to a
+// file), an optional status line and key handling through the current memo key table.
+// Control bytes other than CR, LF and tab are put on the screen as their code page 437
+// glyph bytes. Relies on the cell screen, the key table and the platform's files.
+//
+// The component is read-only: editing commands (memo::IsEditing) are ignored. The
+// composer's editor is meant to be this component with editing switched on: the editing
+// commands then change the buffer in Execute(), MemoBuffer::Reindex() follows each change,
+// and the settings below that only editing uses (insert mode, indent, right margin,
+// buffer size) come into play.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tui/cell_screen.h"
+#include "tui/key_table.h"
+#include "tui/keys.h"
+#include "tui/memo_buffer.h"
+#include "tui/memo_command.h"
+#include "tui/window.h"
+
+namespace zr::tui {
+
+// The numbers the component hands to its error routine.
+namespace memo_error {
+inline constexpr int kBufferFull = 1;
+inline constexpr int kLineTooLong = 2;
+inline constexpr int kLineLimitReached = 3;
+inline constexpr int kLineLimitExceeded = 4;
+}  // namespace memo_error
+
+struct MemoSettings {
+  Rect area{3, 10, 77, 24};  // the text cells on the screen
+  uint8_t textAttr = 0x07;
+  uint8_t controlAttr = 0x07;  // control-character glyphs
+  uint8_t blockAttr = 0x70;
+  uint8_t statusAttr = 0x70;
+  int tabWidth = 8;
+  int rightMargin = 72;   // the word-wrap column; capped at 127
+  int lineLimit = 2000;   // 0 or less means 32767
+  size_t bufferSize = 40000;
+  bool insertMode = true;  // shown on the status line
+  bool autoIndent = false;  // shown on the status line
+  bool statusLine = false;
+  int statusRow = 0;  // the status line's screen row; 0 = the screen's bottom row
+};
+
+// Where Edit() takes its keys from: the program's key reader (ProgramMemoKeys, in
+// memo_key_source.h) or a test script.
+class MemoKeySource {
+ public:
+  virtual ~MemoKeySource() = default;
+  virtual KeyCode ReadKey() = 0;
+  // Where the last mouse button was pressed (screen cells).
+  virtual int MouseColumn() const { return 0; }
+  virtual int MouseRow() const { return 0; }
+};
+
+enum class BlockWriteResult { kNothingMarked, kWritten, kCreateFailed, kWriteFailed };
+
+class MemoView {
+ public:
+  // `text` must outlive the view. Keys are looked up in `keys` (the current memo key
+  // table unless given).
+  MemoView(const std::vector<uint8_t>& text, MemoSettings settings,
+           const KeyTable* keys = nullptr);
+
+  void SetErrorHandler(std::function<void(int)> handler) { onError_ = std::move(handler); }
+  void SetHelpHook(std::function<void()> hook) { onHelp_ = std::move(hook); }
+
+  // Draws until a returned command (memo::IsReturned) and returns it. On entry, a text of
+  // more lines than the limit is reported (memo_error::kLineLimitExceeded).
+  MemoCommand Edit(MemoKeySource& keys, CellScreen& screen);
+  // One key: a returned command when the key completes one, else std::nullopt (the key
+  // was carried out, is the first of a sequence, or is not bound).
+  std::optional<MemoCommand> HandleKey(KeyCode key, int mouseColumn = 0, int mouseRow = 0);
+  // Carries out one of the component's own commands (codes 1 to 34).
+  void Execute(MemoCommand command, int mouseColumn = 0, int mouseRow = 0);
+
+  void Draw(CellScreen& screen) const;
+  std::string StatusText() const;
+
+  // The cursor: 0-based line, display column and byte offset.
+  int CursorLine() const;
+  int CursorColumn() const;
+  size_t CursorOffset() const { return cursor_; }
+  int TopLine() const { return top_; }
+  int LeftColumn() const { return left_; }
+  int LineCount() const { return buffer_.LineCount(); }
+
+  // Block begin at the cursor; block end at the start of the line after the cursor's
+  // (the text's end on the last line). Either shows the block again.
+  void MarkBlockBegin();
+  void MarkBlockEnd();
+  void ToggleBlockHidden() { blockHidden_ = !blockHidden_; }
+  void ClearBlock();
+  bool HasBlock() const { return blockBegin_ < blockEnd_; }
+  bool BlockShown() const { return HasBlock() && !blockHidden_; }
+  size_t BlockBegin() const { return blockBegin_; }
+  size_t BlockEnd() const { return blockEnd_; }
+  // The marked bytes (empty without a block).
+  std::vector<uint8_t> BlockBytes() const;
+  // Writes the shown block to `path`, creating or replacing it.
+  BlockWriteResult WriteBlock(const std::string& path) const;
+
+  const MemoSettings& Settings() const { return settings_; }
+
+ private:
+  int Height() const { return settings_.area.Height(); }
+  int Width() const { return settings_.area.Width(); }
+  int LastLine() const { return buffer_.LineCount() - 1; }
+  int MaxTop() const;
+  void MoveToLine(int line);  // keeps the wanted column
+  void SetCursor(size_t offset);  // sets the wanted column from the offset
+  void KeepCursorVisible();
+  void MoveWord(int direction);
+  void PlaceAtMouse(int column, int row);
+  void DrawLine(CellScreen& screen, int row, int line) const;
+  uint8_t AttrOf(size_t offset, uint8_t byte) const;
+  void ReportError(int number) const;
+
+  MemoSettings settings_;
+  const KeyTable* keys_;
+  MemoBuffer buffer_;
+  std::function<void(int)> onError_;
+  std::function<void()> onHelp_;
+  std::vector<uint8_t> pending_;  // keys of a sequence typed so far
+  size_t cursor_ = 0;
+  int wantedColumn_ = 0;
+  int top_ = 0;
+  int left_ = 0;
+  size_t blockBegin_ = 0;
+  size_t blockEnd_ = 0;
+  bool blockHidden_ = false;
+};
+
+}  // namespace zr::tui

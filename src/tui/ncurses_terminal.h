@@ -1,0 +1,16 @@
+// Owns the real terminal: ncursesw for output, raw input bytes fed to the input parser,
+// the alternate screen, and giving the terminal back on every way out (normal end,
+// exception, SIGTERM/SIGHUP/SIGINT, a fatal signal). The only user of <ncurses.h>.
+#pragma once
+
+#include <memory>
+
+#include "tui/terminal.h"
+
+namespace zr::tui {
+
+// Takes over the terminal on standard input/output. Throws std::runtime_error when it is
+// not a terminal or ncurses cannot start. The terminal is restored when the object dies.
+std::unique_ptr<Terminal> OpenNcursesTerminal(bool mouse);
+
+}  // namespace zr::tui

@@ -1,0 +1,158 @@
+#include "tui/pick_list.h"
+
+#include <algorithm>
+
+#include "tui/key_reader.h"
+#include "tui/ui.h"
+
+namespace zr::tui {
+namespace {
+
+class PickList {
+ public:
+  PickList(const PickItemFunction& itemText, int count, Rect outer, std::string_view title,
+           const PickColors& colors, int startItem);
+  PickResult Run();
+
+ private:
+  void Layout();
+  void Draw();
+  void MoveTo(int item);
+  int ItemAt(int column, int row) const;
+
+  const PickItemFunction& itemText_;
+  int count_;
+  PickColors colors_;
+  Window window_;
+  int current_;
+  int columns_ = 1;
+  int columnWidth_ = 1;
+  int firstRow_ = 0;  // 0-based row of items shown on the window's first line
+};
+
+WindowStyle PickStyle(std::string_view title, const PickColors& colors) {
+  WindowStyle style;
+  style.textAttr = colors.text;
+  style.frameAttr = colors.border;
+  style.titleAttr = colors.title;
+  style.title = std::string(title);
+  return style;
+}
+
+PickList::PickList(const PickItemFunction& itemText, int count, Rect outer, std::string_view title,
+                   const PickColors& colors, int startItem)
+    : itemText_(itemText),
+      count_(std::max(count, 0)),
+      colors_(colors),
+      window_(outer, PickStyle(title, colors)),
+      current_(count_ > 0 ? std::clamp(startItem, 1, count_) : 0) {
+  Layout();
+}
+
+// Each column holds the widest item and one blank on each side; as many columns as fit.
+void PickList::Layout() {
+  const int width = std::max(window_.InnerWidth(), 1);
+  int widest = 0;
+  for (int item = 1; item <= count_; ++item)
+    widest = std::max(widest, static_cast<int>(itemText_(item).size()));
+  columnWidth_ = std::min(widest + 2, width);
+  columns_ = std::max(1, width / columnWidth_);
+  if (columns_ == 1) columnWidth_ = width;
+}
+
+void PickList::Draw() {
+  const int height = std::max(window_.InnerHeight(), 1);
+  const int row = count_ > 0 ? (current_ - 1) / columns_ : 0;
+  if (row < firstRow_) firstRow_ = row;
+  if (row >= firstRow_ + height) firstRow_ = row - height + 1;
+  window_.ClearWindow();
+  for (int line = 0; line < height; ++line) {
+    for (int column = 0; column < columns_; ++column) {
+      const int item = (firstRow_ + line) * columns_ + column + 1;
+      if (item > count_) break;
+      std::string text = " " + itemText_(item);
+      text.resize(static_cast<size_t>(columnWidth_), ' ');
+      window_.WriteAt(column * columnWidth_ + 1, line + 1, text,
+                      item == current_ ? colors_.bar : colors_.text);
+    }
+  }
+}
+
+void PickList::MoveTo(int item) {
+  if (count_ > 0) current_ = std::clamp(item, 1, count_);
+}
+
+int PickList::ItemAt(int column, int row) const {
+  const Rect inner = window_.Inner();
+  if (column < inner.left || column > inner.right || row < inner.top || row > inner.bottom)
+    return 0;
+  const int slot = (column - inner.left) / columnWidth_;
+  if (slot >= columns_) return 0;
+  const int item = (firstRow_ + row - inner.top) * columns_ + slot + 1;
+  return item <= count_ ? item : 0;
+}
+
+PickResult PickList::Run() {
+  window_.Open();
+  const int page = std::max(window_.InnerHeight(), 1) * columns_;
+  for (;;) {
+    Draw();
+    const KeyCode key = ReadKey();
+    switch (key) {
+      case kUp:
+      case CtrlKey('E'):
+        if (current_ > columns_) MoveTo(current_ - columns_);
+        break;
+      case kDown:
+      case CtrlKey('X'):
+        if (current_ + columns_ <= count_) MoveTo(current_ + columns_);
+        break;
+      case kLeft:
+      case CtrlKey('S'):
+        MoveTo(current_ - 1);
+        break;
+      case kRight:
+      case CtrlKey('D'):
+        MoveTo(current_ + 1);
+        break;
+      case kPgUp:
+      case CtrlKey('R'):
+        MoveTo(current_ - page);
+        break;
+      case kPgDn:
+      case CtrlKey('C'):
+        MoveTo(current_ + page);
+        break;
+      case kHome:
+      case kCtrlPgUp:
+        MoveTo(1);
+        break;
+      case kEnd:
+      case kCtrlPgDn:
+        MoveTo(count_);
+        break;
+      case kEnter:
+        if (count_ > 0) return PickResult{true, current_};
+        break;
+      case kEsc:
+      case kMouseRight:
+        return PickResult{false, current_};
+      case kMouseLeft:
+        if (int item = ItemAt(MouseColumn(), MouseRow()); item > 0) return PickResult{true, item};
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+PickResult RunPickList(const PickItemFunction& itemText, int count, Rect outer,
+                       std::string_view title, const PickColors& colors, int startItem) {
+  CursorHidden hidden;
+  PickList list(itemText, count, outer, title, colors, startItem);
+  return list.Run();
+}
+
+}  // namespace zr::tui

@@ -1,0 +1,238 @@
+#include "base/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace zr::base {
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+std::string Zeros(size_t n) {
+  return std::string(n, '\0');
+}
+
+TEST(Keys, PadExactAndPadRight) {
+  EXPECT_EQ(PadExact("AB", 4), "AB  ");
+  EXPECT_EQ(PadExact("ABCDEF", 4), "ABCD");
+  EXPECT_EQ(PadExact("", 2), "  ");
+  EXPECT_EQ(PadRight("AB", 4), "AB  ");
+  EXPECT_EQ(PadRight("ABCDEF", 4), "ABCDEF");
+}
+
+TEST(Keys, TrimBlanksRemovesControlBytesAndBlanksAtBothEnds) {
+  EXPECT_EQ(TrimBlanks(" \t ab c \x01"), "ab c");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks(""), "");
+  EXPECT_EQ(TrimBlanks("\x21x\x21"), "!x!");
+}
+
+TEST(Keys, UpperCaseFollowsTheCodePageTable) {
+  const std::vector<std::pair<int, int>> table = {
+      {129, 154}, {130, 144}, {131, 65}, {132, 142}, {133, 65}, {134, 143}, {135, 128},
+      {136, 69},  {137, 69},  {138, 69}, {139, 73},  {140, 73}, {141, 73},  {145, 146},
+      {147, 79},  {148, 153}, {149, 79}, {150, 85},  {151, 85}, {152, 89},  {160, 65},
+      {161, 73},  {162, 79},  {163, 85}, {164, 165}, {166, 65}, {167, 79}};
+  for (int c = 0; c < 256; ++c) {
+    int expected = c;
+    if (c >= 'a' && c <= 'z') expected = c - 32;
+    for (const auto& [from, to] : table) {
+      if (from == c) expected = to;
+    }
+    EXPECT_EQ(UpperCaseChar(static_cast<uint8_t>(c)), expected) << "byte " << c;
+  }
+  EXPECT_EQ(UpperCase("Caf\x82 ok!"), "CAF\x90 OK!");
+}
+
+TEST(Keys, ParseNumberCases) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"123", true, 123},
+      {"123   ", true, 123},
+      {"-5", true, -5},
+      {"+7", true, 7},
+      {"0", true, 0},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"99999999999", false, 0},
+      {"(NEW)", false, 0},
+      {"", false, 0},
+      {" 12", false, 0},
+      {"12a", false, 0},
+      {"-", false, 0},
+      {"1 2", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = 4711;
+    EXPECT_EQ(TryParseNumber(c.text, value), c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+    EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+  }
+}
+
+TEST(Keys, LongToKeySortsLikeTheSignedValue) {
+  EXPECT_EQ(LongToKey(0), Bytes({128, 0, 0, 0}));
+  EXPECT_EQ(LongToKey(-1), Bytes({127, 255, 255, 255}));
+  EXPECT_EQ(LongToKey(258), Bytes({128, 0, 1, 2}));
+  EXPECT_EQ(LongToKey(INT32_MIN), Bytes({0, 0, 0, 0}));
+  EXPECT_EQ(LongToKey(INT32_MAX), Bytes({255, 255, 255, 255}));
+  EXPECT_LT(LongToKey(-2), LongToKey(-1));
+  EXPECT_LT(LongToKey(-1), LongToKey(1));
+}
+
+TEST(Keys, PackLettersCases) {
+  // A=00001 B=00010 ... H=01000: eight letters fill exactly five bytes.
+  EXPECT_EQ(PackLetters("ABCDEFGH", 5), Bytes({0x08, 0x86, 0x42, 0x98, 0xE8}));
+  EXPECT_EQ(PackLetters("abcdefghi", 5), Bytes({0x08, 0x86, 0x42, 0x98, 0xE8}));
+  EXPECT_EQ(PackLetters("AB", 5), Bytes({0x08, 0x80, 0, 0, 0}));
+  // Digits pack as code 0, so identifiers differing only in digits are equal.
+  EXPECT_EQ(PackLetters("A1B", 5), Bytes({0x08, 0x04, 0, 0, 0}));
+  EXPECT_EQ(PackLetters("A1B", 5), PackLetters("A7B", 5));
+  EXPECT_EQ(PackLetters("", 5), Zeros(5));
+}
+
+TEST(Keys, PackTextCases) {
+  // H=40 (101000), i as I=41 (101001), !=1 (000001).
+  EXPECT_EQ(PackText("Hi!", 12), Bytes({0xA2, 0x90, 0x40}) + Zeros(9));
+  // A blank packs as code 0.
+  EXPECT_EQ(PackText("A B", 23), Bytes({0x84, 0x08, 0x80}) + Zeros(20));
+  // Bytes outside 33 to 95 and a-z (here '~' and an accented letter) pack as 0.
+  EXPECT_EQ(PackText("~\x82", 2), Zeros(2));
+  // 30 characters are 180 bits: 22 full bytes and the high four bits of the 23rd.
+  const std::string thirty(30, '_');  // code 63, all ones
+  EXPECT_EQ(PackText(thirty, 23), std::string(22, '\xFF') + "\xF0");
+  EXPECT_EQ(PackText(thirty, 12), std::string(12, '\xFF'));
+}
+
+MessageRecord KeyRecord() {
+  MessageRecord r;
+  r.BbsId = "ABC";
+  r.Conference = "General";
+  r.Number = "1234567";
+  r.To = "YOU";
+  r.Subject = "A B";
+  r.PersonalRead = 0;
+  return r;
+}
+
+TEST(Keys, BuildKeyGoldenCases) {
+  struct Case {
+    const char* name;
+    void (*change)(MessageRecord&);
+    int index;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"index 1, long number cut to four", [](MessageRecord&) {}, 1, "ABC GENERAL1234"},
+      {"index 1, short number padded", [](MessageRecord& r) { r.Number = " 12 "; }, 1,
+       "ABC GENERAL12  "},
+      {"index 1, long id and short conference",
+       [](MessageRecord& r) {
+         r.BbsId = "MYBBSX";
+         r.Conference = "Gen";
+       },
+       1, "MYBBGEN    1234"},
+      {"index 1, new message", [](MessageRecord& r) { r.Number = "(NEW)"; }, 1, "ABC GENERAL(NEW"},
+      {"index 2, short", [](MessageRecord&) {}, 2, "YOU            "},
+      {"index 2, long cut", [](MessageRecord& r) { r.To = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }, 2,
+       "ABCDEFGHIJKLMNO"},
+      {"index 3, short", [](MessageRecord&) {}, 3, "GENERAL        "},
+      {"index 3, fifteen characters", [](MessageRecord& r) { r.Conference = "abcdefghijklmno"; }, 3,
+       "ABCDEFGHIJKLMNO"},
+      {"index 3, accented folded",
+       [](MessageRecord& r) {
+         r.Conference =
+             "\x81"
+             "ber";
+       },
+       3,
+       "\x9A"
+       "BER           "},
+      {"index 4, short", [](MessageRecord&) {}, 4, "ABC     "},
+      {"index 4, eight", [](MessageRecord& r) { r.BbsId = "ABCDEFGH"; }, 4, "ABCDEFGH"},
+      {"index 5, unread", [](MessageRecord&) {}, 5, "0"},
+      {"index 5, read", [](MessageRecord& r) { r.PersonalRead = 1; }, 5, "1"},
+      {"index 6, new message",
+       [](MessageRecord& r) {
+         r.BbsId = "AB";
+         r.Conference = "Hi!";
+         r.Number = "(NEW)";
+       },
+       6,
+       Bytes({0x08, 0x80, 0, 0, 0}) + Bytes({0xA2, 0x90, 0x40}) + Zeros(9) +
+           Bytes({0x84, 0x08, 0x80}) + Zeros(20) + Bytes({128, 0, 0, 0})},
+      {"index 6, digits in id",
+       [](MessageRecord& r) {
+         r.BbsId = "A1B";
+         r.Conference = "";
+         r.Subject = "";
+         r.Number = "-1";
+       },
+       6, Bytes({0x08, 0x04, 0, 0, 0}) + Zeros(12) + Zeros(23) + Bytes({127, 255, 255, 255})},
+      {"index 7, unread",
+       [](MessageRecord& r) {
+         r.BbsId = "AB";
+         r.Conference = "Hi!";
+         r.Number = "258";
+       },
+       7,
+       Bytes({0x08, 0x80, 0, 0, 0}) + Bytes({0xA2, 0x90, 0x40}) + Zeros(9) +
+           Bytes({0x84, 0x08, 0x80}) + Zeros(20) + Bytes({128, 0, 1, 2}) + "N"},
+      {"index 7, read",
+       [](MessageRecord& r) {
+         r.BbsId = "";
+         r.Conference = "";
+         r.Subject = "";
+         r.Number = "";
+         r.PersonalRead = 1;
+       },
+       7, Zeros(40) + Bytes({128, 0, 0, 0}) + "Y"},
+      {"index 0", [](MessageRecord&) {}, 0, ""},
+      {"index 8", [](MessageRecord&) {}, 8, ""},
+  };
+  for (const Case& c : cases) {
+    MessageRecord r = KeyRecord();
+    c.change(r);
+    EXPECT_EQ(BuildKey(r, c.index), c.expected) << c.name;
+  }
+}
+
+TEST(Keys, AccentedLowerCaseAndUpperCaseConferenceGiveTheSameKeys) {
+  MessageRecord lower = KeyRecord();
+  lower.Conference = "caf\x82 \x84t\x82";  // café ät é in code page 437 lower case
+  MessageRecord upper = KeyRecord();
+  upper.Conference = "CAF\x90 \x8ET\x90";
+  EXPECT_EQ(BuildKey(lower, 1), BuildKey(upper, 1));
+  EXPECT_EQ(BuildKey(lower, 3), BuildKey(upper, 3));
+}
+
+TEST(Keys, StoredRecordKeysAreTheKeysOfTheDecodedHeader) {
+  MessageRecord r = KeyRecord();
+  r.SetText({'h', 'i', kEndOfText});
+  const std::vector<uint8_t> bytes = EncodeRecord(r);
+  for (int index = 0; index <= 8; ++index) {
+    EXPECT_EQ(BuildKeyOfStoredRecord(bytes, index), BuildKey(r, index)) << index;
+  }
+  EXPECT_EQ(BuildKeyOfStoredRecord(std::span(bytes.data(), kRecordHeaderSize - 1), 1), "");
+}
+
+TEST(Keys, DeclaredLengths) {
+  const size_t expected[] = {0, 15, 15, 15, 8, 1, 33, 34, 0};
+  for (int i = 0; i <= 8; ++i) EXPECT_EQ(DeclaredKeyLength(i), expected[i]) << i;
+}
+
+}  // namespace
+}  // namespace zr::base

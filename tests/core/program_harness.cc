@@ -1,0 +1,119 @@
+#include "program_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/zephread.h"
+#include "settings/config_file.h"
+#include "settings/reader_config.h"
+#include "tui/headless_terminal.h"
+#include "tui/ui.h"
+
+namespace zr::core::testing {
+namespace {
+
+// A headless terminal that remembers what it showed whenever the program takes a key.
+class RecordingTerminal : public tui::HeadlessTerminal {
+ public:
+  RecordingTerminal(int columns, int rows, std::vector<tui::CellScreen>& screens)
+      : HeadlessTerminal(columns, rows), screens_(screens) {}
+  std::optional<tui::KeyCode> ReadKey(int timeoutMs) override {
+    tui::CellScreen before = Shown();
+    std::optional<tui::KeyCode> key = HeadlessTerminal::ReadKey(timeoutMs);
+    if (key) screens_.push_back(std::move(before));
+    return key;
+  }
+
+ private:
+  std::vector<tui::CellScreen>& screens_;
+};
+
+// The run's fixed clock: waits return at once, each recorded with what was shown.
+class RecordingClock : public platform::FixedClock {
+ public:
+  RecordingClock(const platform::LocalDateTime& now, std::vector<ShownWait>& waits)
+      : FixedClock(now), waits_(waits) {
+    platform::SetCurrentClock(this);
+  }
+  ~RecordingClock() override { platform::SetCurrentClock(nullptr); }
+  void SleepMilliseconds(int milliseconds) override {
+    FixedClock::SleepMilliseconds(milliseconds);
+    waits_.push_back({milliseconds, terminal ? terminal->Shown() : tui::CellScreen()});
+  }
+
+  const tui::HeadlessTerminal* terminal = nullptr;
+
+ private:
+  std::vector<ShownWait>& waits_;
+};
+
+}  // namespace
+
+bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+ProgramHarness::ProgramHarness(StartIn start) {
+  if (start == StartIn::kConfiguredDirectory) WriteConfiguration(settings::ReaderConfig{});
+}
+
+void ProgramHarness::WriteConfiguration(const settings::ReaderConfig& config) const {
+  const settings::ConfigBytes bytes = settings::EncodeConfig(config);
+  WriteFile(settings::kDefaultConfigFileName, {bytes.begin(), bytes.end()});
+}
+
+void ProgramHarness::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  directory_.WriteFile(name, bytes);
+}
+
+std::optional<std::vector<uint8_t>> ProgramHarness::ReadFile(const std::string& name) const {
+  return directory_.ReadFile(name);
+}
+
+ProgramRun ProgramHarness::Run(const ProgramSetup& setup) const {
+  return RunInDirectory(setup, true);
+}
+
+ProgramRun ProgramHarness::RunWithoutTerminal(const Arguments& arguments) const {
+  ProgramSetup setup;
+  setup.arguments = arguments;
+  return RunInDirectory(setup, false);
+}
+
+ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTerminal) const {
+  ProgramRun run;
+  zr::testing::CurrentDirectoryScope inDirectory(directory_.Path());
+  RecordingClock clock(setup.now, run.waits);
+  RecordingTerminal* terminal = nullptr;
+  if (withTerminal) {
+    auto owned =
+        std::make_unique<RecordingTerminal>(setup.columns, setup.rows, run.screensBeforeKey);
+    terminal = owned.get();
+    clock.terminal = terminal;
+    for (tui::KeyCode key : setup.keys) terminal->PushKey(key);
+    tui::InstallTerminal(std::move(owned));
+  } else {
+    tui::UninstallTerminal();
+  }
+  ::testing::internal::CaptureStderr();
+  try {
+    run.exitCode = RunZephread(setup.arguments);
+  } catch (const tui::KeyScriptExhausted&) {
+    run.scriptExhausted = true;
+  }
+  run.standardError = ::testing::internal::GetCapturedStderr();
+  if (terminal != nullptr) {
+    run.finalScreen = tui::Screen();
+    run.shownScreen = terminal->Shown();
+    run.mouseEnabled = terminal->MouseEnabled();
+    run.bells = terminal->BellCount();
+  }
+  tui::UninstallTerminal();
+  return run;
+}
+
+}  // namespace zr::core::testing

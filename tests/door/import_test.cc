@@ -1,0 +1,436 @@
+#include "door/import.h"
+
+#include <gtest/gtest.h>
+
+#include "base/day_number.h"
+#include "door/bbs_identifier.h"
+#include "door/bbs_list.h"
+#include "door/conference_listing.h"
+#include "door/door_message.h"
+#include "door/door_text.h"
+#include "door_fixture.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+#include "screen/fatal_error.h"
+#include "tui/ui.h"
+
+namespace zr::door {
+namespace {
+
+struct FatalStop {
+  std::string text;
+};
+
+// Records what the import shows and stores; runs the archiver for real.
+class FakeHost : public ImportHost {
+ public:
+  std::vector<std::string> statuses;
+  std::vector<std::string> busy;
+  int busyDepth = 0;
+  int baseOpen = 0, baseClose = 0, baseFlush = 0;
+  std::vector<base::MessageRecord> added;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> offered;
+  int pickAnswer = 0;
+  bool showWorks = true;
+  std::vector<std::vector<uint8_t>> shown;
+
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowBusy(const std::string& text) override {
+    busy.push_back(text);
+    ++busyDepth;
+  }
+  void CloseBusy() override { --busyDepth; }
+  [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
+  void OpenBase() override { ++baseOpen; }
+  void CloseBase() override { ++baseClose; }
+  void FlushBase() override { ++baseFlush; }
+  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
+  ArchiverRun RunArchiver(std::string_view title,
+                          const std::vector<std::string>& arguments) override {
+    EXPECT_EQ(title, "PKUNZIP.EXE");
+    runs.push_back(arguments);
+    return door::RunArchiver(title, arguments);
+  }
+  int PickPacket(const std::vector<std::string>& ids) override {
+    offered = ids;
+    return pickAnswer;
+  }
+  bool ShowDoorText(const std::vector<uint8_t>& text) override {
+    if (showWorks) shown.push_back(text);
+    return showWorks;
+  }
+};
+
+base::MessageRecord Message(const std::string& conference, const std::string& text,
+                            uint8_t echo = 1) {
+  base::MessageRecord r;
+  r.Conference = conference;
+  r.To = "YOU";
+  r.From = "ANN";
+  r.Subject = "Subject " + conference;
+  r.Number = "17";
+  r.Reference = "0";
+  r.Date = 146000;
+  r.Time = 600;
+  r.ReadFlag = 1;
+  r.Security = 1;
+  r.EchoFlag = echo;
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  r.SetText(bytes);
+  return r;
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentClock(&clock_);
+    screen::SetHeadlessOutput(false);
+    tui::InstallHeadless(25);
+    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
+    settings_.downloadDir = dir_.File("dl");
+    settings_.uploadDir = dir_.File("ul");
+    settings_.workDir = dir_.File("work");
+    settings_.listDirectory = dir_.File("lists");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
+  }
+  void TearDown() override {
+    tui::UninstallTerminal();
+    platform::SetCurrentClock(nullptr);
+    EXPECT_EQ(host_.busyDepth, 0);
+  }
+
+  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
+  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
+
+  void WriteMail(const std::string& name, const std::vector<base::MessageRecord>& messages,
+                 HeaderForm form = HeaderForm::Long) {
+    std::vector<uint8_t> bytes;
+    for (const auto& m : messages) AppendDoorMessage(bytes, m, form);
+    test::WriteBytes(Work(name), bytes);
+  }
+
+  void WriteListing(const std::string& name, std::optional<ListingHeader> header,
+                    std::vector<ConferenceRecord> entries) {
+    test::WriteBytes(Work(name), EncodeConferenceListing({header, std::move(entries)}));
+  }
+
+  // Zips the named work files into dl/<archive> with Info-ZIP zip and removes them.
+  void ZipWorkFiles(const std::string& archive, const std::vector<std::string>& names) {
+    platform::ChildRequest request;
+    request.arguments = {platform::FindProgramOnPath("zip"), "-q", "-j", "-m",
+                         dir_.File("dl/" + archive)};
+    for (const auto& n : names) request.arguments.push_back(Work(n));
+    ASSERT_TRUE(platform::RunCaptured(request, nullptr).Succeeded());
+  }
+
+  PacketImport Import() { return PacketImport(settings_, host_); }
+
+  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
+  test::TempDir dir_;
+  ImportSettings settings_;
+  FakeHost host_;
+};
+
+TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
+  settings_.noZip = true;
+  WriteListing("MYBBS.LST", ListingHeader{16, 120},
+               {{"General", "Talk", 0, 0, 1}, {"Sysop", "To the sysop", 0, 0, 1}});
+  std::vector<uint8_t> mail;
+  AppendDoorMessage(mail, Message("General", "Hello\r\n\x1a", 0), HeaderForm::Long);
+  AppendDoorMessage(mail, Message("Sysop", "Old door\r\n\x1a"), HeaderForm::Short);
+  mail.push_back(26);  // one stray end-of-file byte
+  test::WriteBytes(Work("mybbs.ML"), mail);
+  test::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
+  test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+
+  Import().ImportPacketBatch(" mybbs ");
+
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{});
+  EXPECT_EQ(host_.busy, (std::vector<std::string>{"Adding Mail...", "Adding Door's Message..."}));
+  ASSERT_EQ(host_.added.size(), 3u);
+  const int32_t today = base::DayNumber(2026, 12, 22);
+  const base::MessageRecord& first = host_.added[0];
+  EXPECT_EQ(first.Conference, "General");
+  EXPECT_EQ(first.EchoFlag, 0);
+  EXPECT_EQ(first.ReadFlag, 1);
+  EXPECT_EQ(first.Security, 1);
+  EXPECT_EQ(first.Date, 146000);
+  EXPECT_EQ(first.ImportDate, today);
+  EXPECT_EQ(first.BbsId, "MYBBS");
+  EXPECT_EQ(first.Outgoing, 0);
+  EXPECT_EQ(first.PersonalRead, 0);
+  EXPECT_EQ(host_.added[1].EchoFlag, kEchoNotTold);
+  EXPECT_EQ(std::string(host_.added[1].Text.begin(), host_.added[1].Text.end()),
+            "Old door\r\n\x1a");
+  const base::MessageRecord& report = host_.added[2];
+  EXPECT_EQ(report.From, "ZEPHYRIN DOOR");
+  EXPECT_EQ(report.Subject, "SESSION REPORT");
+  EXPECT_EQ(report.To, "YOU");
+  EXPECT_EQ(report.Time, 10 * 3600 + 30 * 60);
+  EXPECT_EQ(std::string(report.Text.begin(), report.Text.end()), "Rep\r\n\x1a");
+
+  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{16, 120, "MYBBS"}));
+  std::vector<ConferenceRecord> cnf;
+  LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
+  EXPECT_EQ(cnf.size(), 2u);
+  for (const char* gone : {"work/MYBBS.LST", "work/mybbs.ML", "work/MYBBS.TXT", "ul/MYBBS.UL"}) {
+    EXPECT_FALSE(test::Exists(dir_.File(gone))) << gone;
+  }
+  EXPECT_TRUE(host_.runs.empty());
+}
+
+TEST_F(ImportTest, RealZipPacketThroughUnzip) {
+  ASSERT_FALSE(settings_.pkunzipPath.empty());
+  WriteListing("MYBBS.LST", std::nullopt, {{"General", "Talk", 0, 0, 1}});
+  WriteMail("MYBBS.ml", {Message("General", "One\r\n\x1a"), Message("General", "Two\r\n\x1a")});
+  test::WriteBytes(Work("MYBBS.TXT"), {'h', 'i'});
+  ZipWorkFiles("MYBBS.DL", {"MYBBS.LST", "MYBBS.ml", "MYBBS.TXT"});
+
+  Import().ImportPacket();
+
+  EXPECT_EQ(host_.offered, std::vector<std::string>{"MYBBS"});
+  ASSERT_EQ(host_.runs.size(), 1u);
+  EXPECT_EQ(host_.runs[0],
+            (std::vector<std::string>{settings_.pkunzipPath, "-o", "-j", dir_.File("dl/MYBBS.DL"),
+                                      "-d", settings_.workDir}));
+  EXPECT_EQ(host_.baseClose, 1);
+  EXPECT_EQ(host_.added.size(), 2u);
+  ASSERT_EQ(host_.shown.size(), 1u);  // a short report is shown once, not stored
+  EXPECT_EQ(host_.shown[0], (std::vector<uint8_t>{'h', 'i'}));
+  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{0, 99, "MYBBS"}));
+  EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.DL")));
+  EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
+}
+
+TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
+  struct Case {
+    const char* name;
+    std::string pkunzipPath;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"no path", "", "You must define a path to PKUNZIP Before Importing."},
+      {"cannot start", dir_.File("PKUNZIP.EXE"),
+       "Unable to run " + dir_.File("PKUNZIP.EXE") + " : No such file or directory"},
+      {"not a zip", settings_.pkunzipPath, "Error Unzipping File!"},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(dir_.File("dl/MYBBS.DL"), {'n', 'o', 't', ' ', 'z', 'i', 'p'});
+    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    host_.statuses.clear();
+    settings_.pkunzipPath = c.pkunzipPath;
+    Import().ImportPacketBatch("MYBBS");
+    EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
+    EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
+    EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
+  }
+  EXPECT_TRUE(host_.added.empty());
+}
+
+TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
+  settings_.noZip = true;
+  std::string longest(39999, 'x');
+  longest += '\x1a';
+  base::MessageRecord tooLong = Message("General", "");
+  tooLong.TextLength = 40001;
+  std::vector<uint8_t> mail;
+  AppendDoorMessage(mail, Message("General", longest), HeaderForm::Long);
+  AppendDoorMessage(mail, Message("General", "", 1), HeaderForm::Long);  // empty
+  AppendDoorMessage(mail,
+                    Message("General",
+                            "\x1a"
+                            "after"),
+                    HeaderForm::Long);  // empty too
+  size_t badAt = mail.size();
+  std::vector<uint8_t> header;
+  AppendDoorMessage(header, Message("General", "x\x1a"), HeaderForm::Long);
+  header[141] = 0x41;  // TextLength 40001 = 0x9C41
+  header[142] = 0x9C;
+  mail.insert(mail.end(), header.begin(), header.end());
+  mail.resize(badAt + 144 + 40001, 'y');
+  AppendDoorMessage(mail, Message("General", "never\x1a"), HeaderForm::Long);
+  test::WriteBytes(Work("MYBBS.ml"), mail);
+
+  PacketImport import = Import();
+  import.ImportMail("MYBBS");
+  ASSERT_EQ(host_.added.size(), 1u);
+  EXPECT_EQ(host_.added[0].TextLength, 40000);
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"error : Bad Messages File from Door!"});
+  EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+}
+
+TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<uint8_t> bytes;
+    std::string status;
+  };
+  std::vector<uint8_t> truncated;
+  AppendDoorMessage(truncated, Message("A", "text\x1a"), HeaderForm::Long);
+  truncated.resize(100);
+  const Case cases[] = {
+      {"no listing", nullptr, {}, "No Conference Listing in Downloaded File!"},
+      {"listing of 1 byte", "MYBBS.LST", {16}, "Conference Listing from Door is Damaged!"},
+      {"listing of 1 small byte", "MYBBS.LST", {3}, "Conference Listing from Door is Damaged!"},
+  };
+  for (const Case& c : cases) {
+    host_.statuses.clear();
+    if (c.file) test::WriteBytes(Work(c.file), c.bytes);
+    Import().ImportConferenceListing("MYBBS");
+    EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
+    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
+    EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF"))) << c.name;
+  }
+  const Case mailCases[] = {
+      {"no mail", nullptr, {}, "No Mail from BBS..."},
+      {"0-byte mail", "MYBBS.ml", {}, "No Mail from BBS..."},
+      {"truncated header", "MYBBS.ml", truncated, "error : Bad Messages File from Door!"},
+  };
+  for (const Case& c : mailCases) {
+    host_.statuses.clear();
+    if (c.file) test::WriteBytes(Work(c.file), c.bytes);
+    Import().ImportMail("MYBBS");
+    EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
+  }
+  EXPECT_TRUE(host_.added.empty());
+  host_.statuses.clear();
+  Import().ImportDoorText("MYBBS", true);
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"Unable to open Reader Text File!"});
+}
+
+TEST_F(ImportTest, ListingWithHeaderAndNoEntriesEmptiesTheConferenceFile) {
+  ASSERT_EQ(SaveConferenceFile("MYBBS", {{"Old", "", 1, 0, 1}}, settings_.listDirectory), 0);
+  WriteListing("MYBBS.LST", ListingHeader{17, 60}, {});
+  Import().ImportConferenceListing("MYBBS");
+  EXPECT_TRUE(host_.statuses.empty());
+  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{17, 60, "MYBBS"}));
+  EXPECT_TRUE(test::Exists(Lists("MYBBS.CNF")));
+  EXPECT_TRUE(test::ReadBytes(Lists("MYBBS.CNF")).empty());
+  EXPECT_FALSE(test::Exists(Work("MYBBS.LST")));
+}
+
+TEST_F(ImportTest, RequestsAreKeptForExactNamesOnly) {
+  ASSERT_EQ(
+      SaveConferenceFile(
+          "MYBBS", {{"General", "", kLastMessages, 50, 0}, {"general2", "", kAllNewMail, 0, 0}},
+          settings_.listDirectory),
+      0);
+  WriteListing("MYBBS.LST", ListingHeader{16, 99},
+               {{"General", "new description", 0, 0, 1}, {"GENERAL2", "", 0, 0, 1}});
+  Import().ImportConferenceListing("MYBBS");
+  std::vector<ConferenceRecord> cnf;
+  LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
+  EXPECT_EQ(cnf, (std::vector<ConferenceRecord>{{"General", "new description", 3, 50, 0},
+                                                {"GENERAL2", "", 0, 0, 1}}));
+}
+
+TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
+  std::vector<uint8_t> report;
+  for (int line = 0; report.size() < 100 * 1024; ++line) {
+    std::string text = "Report line " + std::to_string(line) + " of the call\r\n";
+    report.insert(report.end(), text.begin(), text.end());
+  }
+  test::WriteBytes(Work("MYBBS.TXT"), report);
+  Import().ImportDoorText("MYBBS", false);
+  EXPECT_TRUE(host_.shown.empty());
+  ASSERT_EQ(host_.added.size(), 3u);
+  std::vector<uint8_t> joined;
+  for (size_t i = 0; i < host_.added.size(); ++i) {
+    const auto& text = host_.added[i].Text;
+    EXPECT_EQ(host_.added[i].TextLength, text.size());
+    EXPECT_LE(text.size(), kReportChunk + 36);
+    size_t tail = i + 1 < host_.added.size() ? kContinuedMarker.size() : 1;
+    joined.insert(joined.end(), text.begin(), text.end() - static_cast<long>(tail));
+  }
+  EXPECT_EQ(joined, report);
+  EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
+}
+
+TEST_F(ImportTest, ReportThatCannotBeShownStays) {
+  test::WriteBytes(Work("MYBBS.TXT"), {'x'});
+  host_.showWorks = false;
+  Import().ImportDoorText("MYBBS", false);
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"Unable to Open MYBBS.TXT!"});
+  EXPECT_TRUE(test::Exists(Work("MYBBS.TXT")));
+}
+
+TEST_F(ImportTest, ScanOffersValidIdentifiersOnly) {
+  for (const char* name : {"mybbs.dl", "OTHER.DL", "bad name.DL", "NOTES.TXT"}) {
+    test::WriteBytes(dir_.File(std::string("dl/") + name), {1});
+  }
+  platform::MakeDirectory(dir_.File("dl/FOLDER.DL"));
+  std::vector<FoundPacket> found = Import().ScanDownloadDir();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].id, "OTHER");
+  EXPECT_EQ(found[1].id, "MYBBS");
+  EXPECT_EQ(found[1].fileName, "mybbs.dl");
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal("bad name")});
+}
+
+TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
+  settings_.downloadDir = "";
+  Import().ImportPacket();
+  EXPECT_EQ(host_.statuses,
+            std::vector<std::string>{"You must define your Download Directory First!"});
+  settings_.downloadDir = dir_.File("dl");
+  host_.statuses.clear();
+  Import().ImportPacket();
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"No File in Download Dir to Import!"});
+  host_.pickAnswer = -1;
+  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  Import().ImportPacket();
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL")));
+}
+
+TEST_F(ImportTest, HostileIdentifiersAreRefusedBeforeAnyFileIsTouched) {
+  for (const char* parameter : {"../X", "A/B", "", "A.B"}) {
+    host_.statuses.clear();
+    Import().ImportPacketBatch(parameter);
+    EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal(BatchIdentifier(parameter))})
+        << parameter;
+  }
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+}
+
+TEST_F(ImportTest, MemberNamesWithDirectoriesStayInTheWorkDirectory) {
+  std::vector<uint8_t> mail;
+  AppendDoorMessage(mail, Message("General", "safe\x1a"), HeaderForm::Long);
+  test::WriteStoredZip(
+      dir_.File("dl/MYBBS.DL"),
+      {{"../escape.txt", {'e'}}, {"deep/down/MYBBS.ml", mail}, {"../../lists/BBS.LST", {0, 1, 2}}});
+  Import().ImportPacketBatch("MYBBS");
+  EXPECT_FALSE(test::Exists(dir_.File("escape.txt")));
+  EXPECT_FALSE(test::Exists(dir_.File("../escape.txt")));
+  EXPECT_TRUE(test::Exists(Work("escape.txt")));
+  EXPECT_FALSE(platform::IsDirectory(Work("deep")));
+  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+  ASSERT_EQ(host_.added.size(), 1u);
+  EXPECT_EQ(host_.added[0].Conference, "General");
+}
+
+TEST(ImportArguments, InfoZipOrPkunzipForm) {
+  struct Case {
+    std::string program;
+    std::string workDir;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"/usr/bin/unzip", "/w", {"/usr/bin/unzip", "-o", "-j", "A.DL", "-d", "/w"}},
+      {"UNZIP", "", {"UNZIP", "-o", "-j", "A.DL", "-d", "."}},
+      {"C:\\UTIL\\PKUNZIP.EXE", "C:\\WORK", {"C:\\UTIL\\PKUNZIP.EXE", "-o", "A.DL", "C:\\WORK"}},
+      {"/opt/unzip-6/unzip2", "/w", {"/opt/unzip-6/unzip2", "-o", "A.DL", "/w"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnpackArguments(c.program, "A.DL", c.workDir), c.arguments) << c.program;
+  }
+  EXPECT_EQ(BatchIdentifier(" mybbsname"), "MYBBSNA");
+}
+
+}  // namespace
+}  // namespace zr::door

@@ -1,0 +1,92 @@
+// The header and example screens: what they show, trimming, toggles, help lines and the
+// pick lists of the example screen; and the reader's command menu.
+#include "reader/header_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "base/day_number.h"
+#include "reader/reader.h"
+#include "reader_fixture.h"
+#include "screen/program_values.h"
+#include "tui/keys.h"
+#include "tui/ui.h"
+
+namespace zr::reader {
+namespace {
+
+using Keys = std::vector<tui::KeyCode>;
+
+class HeaderScreenTest : public testing::ReaderTest {
+ protected:
+  std::string At(int row, int column, int width) const {
+    return tui::Screen().TextAt(column, row, width);
+  }
+};
+
+TEST_F(HeaderScreenTest, ClearedExampleShowsDayZeroAndMidnight) {
+  base::SearchExample example = base::ClearedExample();
+  ExampleScreen(example)->Draw();
+  EXPECT_EQ(At(3, 68, 10), " 1/01/1600");
+  EXPECT_EQ(At(5, 68, 10), " 1/01/1600");
+  EXPECT_EQ(At(6, 68, 8), "12:00 am");
+  EXPECT_EQ(At(7, 52, 7), "       ");  // Security "any" is blank
+  EXPECT_EQ(At(7, 68, 1), " ");
+  EXPECT_EQ(At(2, 68, 3), "  1");
+}
+
+TEST_F(HeaderScreenTest, HeaderScreenShowsDatesAndTimes) {
+  base::MessageRecord m = testing::Message("5", "YOU", "ME", "Hi");
+  m.Date = base::DayNumber(1990, 1, 5);
+  m.Time = 14 * 3600 + 5 * 60;
+  m.EchoFlag = 0;
+  HeaderScreen(m)->Draw();
+  EXPECT_EQ(At(5, 68, 10), " 1/05/1990");
+  EXPECT_EQ(At(6, 68, 8), " 2:05 pm");
+  EXPECT_EQ(At(7, 52, 7), "PUBLIC ");
+  EXPECT_EQ(At(8, 16, 1), "N");
+}
+
+TEST_F(HeaderScreenTest, ExampleScreenPicksTrimsAndToggles) {
+  const HeaderPickLists programPicks = HeaderPicks();
+  std::vector<std::string> asked;
+  HeaderPicks().selectBbs = [&](const std::string&) {
+    asked.push_back("bbs");
+    return std::string("MYBBS");
+  };
+  HeaderPicks().selectConference = [&](const std::string& bbs) {
+    asked.push_back("conference of " + bbs);
+    return std::string("");  // "(Blank)"
+  };
+  base::SearchExample example = base::ClearedExample();
+  SetExampleToggles(true);
+  auto form = ExampleScreen(example);
+  Keys keys = {tui::kEnter, tui::kEnter, tui::kEnter, ' ', ' ', 'y', 'o', 'u', ' ', ' '};
+  for (int i = 0; i < 7; ++i) keys.push_back(tui::kEnter);
+  keys.insert(keys.end(), {'-', tui::kF10});  // Security back from "any" to PRIVATE
+  tui::EntryResult result = tui::EntryResult::kCancelled;
+  Run([&] { result = form->Edit(header_field::kBbs); }, keys);
+  SetExampleToggles(false);
+  HeaderPicks() = programPicks;
+  EXPECT_EQ(result, tui::EntryResult::kAccepted);
+  EXPECT_EQ(asked, (std::vector<std::string>{"bbs", "conference of MYBBS"}));
+  EXPECT_EQ(example.BbsId, "MYBBS");
+  EXPECT_EQ(example.Conference, "");  // blanks became "any"
+  EXPECT_EQ(example.To, "YOU");       // upper case, blanks trimmed
+  EXPECT_EQ(example.Security, 1);
+  EXPECT_EQ(example.Date, 0);
+  EXPECT_EQ(RowBeforeKey(2, 25).substr(0, 70),
+            "Enter the Date of Import to Search on (if any)" + std::string(24, ' '));
+}
+
+TEST_F(HeaderScreenTest, CommandsThroughTheMenu) {
+  AddMessages({testing::Message("1", "ALL", "A", "S1"), testing::Message("2", "ALL", "B", "S2")});
+  // F1, then "Next" (the first entry) with Enter.
+  Run([] { ReadMail(); }, {tui::kF1, tui::kEnter, tui::kF1, tui::kEsc, tui::kEsc,
+                          tui::CtrlKey('Y'), 'N', tui::kEnter});
+  EXPECT_TRUE(SawText("Next        (Right Arrow)"));
+  EXPECT_EQ(RowBeforeKey(2, 10).substr(2, 9), "Text of 2");
+  EXPECT_EQ(RowBeforeKey(4, 10).substr(2, 9), "Text of 2");  // menu left with Esc
+}
+
+}  // namespace
+}  // namespace zr::reader

@@ -1,0 +1,139 @@
+// The saved message's layout and the appending to files and to the printer.
+#include "reader/save_print.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/day_number.h"
+#include "platform/file.h"
+#include "reader_fixture.h"
+
+namespace zr::reader {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+    lines.push_back(text.substr(start, at - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST(PrintFormatTest, DatesAndTimes) {
+  EXPECT_EQ(PrintDate(base::DayNumber(1990, 5, 1)), "05/01/1990");
+  EXPECT_EQ(PrintDate(0), "01/01/1600");
+  EXPECT_EQ(PrintDate(-1), "  /  /    ");
+  EXPECT_EQ(PrintTime(14 * 3600 + 5 * 60), " 2:05 pm");
+  EXPECT_EQ(PrintTime(30 * 60), "12:30 am");
+  EXPECT_EQ(PrintTime(12 * 3600), "12:00 pm");
+  EXPECT_EQ(PrintTime(11 * 3600 + 59 * 60), "11:59 am");
+  EXPECT_EQ(PrintTime(-60), "11:59 pm");  // out of range: taken modulo one day
+}
+
+TEST(PrintFormatTest, HeaderLinesAndWidths) {
+  base::MessageRecord m = testing::Message("123", "YOU", "JOHN SMITH", "");
+  m.Reference = "120";
+  m.Security = 1;
+  m.ReadFlag = 1;
+  m.EchoFlag = 2;
+  m.PersonalRead = 1;
+  const std::vector<std::string> lines = Lines(PrintedHeader(m));
+  ASSERT_EQ(lines.size(), 10u);  // nine lines, each ended by CR LF
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], " BBS: MYBBS            Conference : GENERAL         Imported: 12/20/2026");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3],
+            "   To: YOU                               Number: 123        Date: 12/01/2026");
+  EXPECT_EQ(lines[4],
+            " From: JOHN SMITH                     Reference: 120        Time:  2:05 pm");
+  EXPECT_EQ(lines[5], " Subj:                                 Security: PRIVATE    Read: Y");
+  EXPECT_EQ(lines[6], "   Echo Flag :                                     Personal Read: Y");
+  EXPECT_EQ(lines[7], "");
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "");
+  const size_t widths[] = {0, 72, 0, 76, 74, 67, 67, 0, 0};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(lines[i].size(), widths[i]) << "line " << i + 1;
+}
+
+TEST(PrintFormatTest, FlagTexts) {
+  base::MessageRecord m = testing::Message("1", "A", "B", "C");
+  m.EchoFlag = 0;
+  EXPECT_EQ(Lines(PrintedHeader(m))[6].substr(0, 16), "   Echo Flag : N");
+  EXPECT_NE(Lines(PrintedHeader(m))[5].find("PUBLIC     Read: N"), std::string::npos);
+  EXPECT_NE(Lines(PrintedHeader(m))[6].find("Personal Read: N"), std::string::npos);
+}
+
+TEST(PrintFormatTest, SeparatorForFilesAndPrinter) {
+  base::MessageRecord m = testing::Message("1", "A", "B", "C");
+  const std::string header = PrintedHeader(m);
+  const std::string text = "Text of 1\r\nSecond line\r\n\x1a";
+  EXPECT_EQ(SavedMessage(m, false, false), header + text);
+  EXPECT_EQ(SavedMessage(m, true, false),
+            "\r\n" + std::string(76, '-') + "\r\n\r\n" + header + text);
+  EXPECT_EQ(SavedMessage(m, true, true), "\r\n\r\n" + header + text);
+  m.SetText({'a', 26, 'z', 'z'});  // only up to the first 26
+  EXPECT_EQ(SavedMessage(m, false, false), header + "a\x1a");
+}
+
+TEST(PrintFormatTest, PrinterNameInAnyCase) {
+  EXPECT_TRUE(IsPrinterName("PRN"));
+  EXPECT_TRUE(IsPrinterName("prn"));
+  EXPECT_FALSE(IsPrinterName("PRN.TXT"));
+}
+
+class SaveFileTest : public testing::ReaderTest {};
+
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  platform::ReadWholeFile(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(SaveFileTest, TwoSavesToANewFileOverwriteTheFirstClosingByte) {
+  const base::MessageRecord first = testing::Message("1", "A", "B", "C");
+  const base::MessageRecord second = testing::Message("2", "D", "E", "F");
+  EXPECT_EQ(WriteMessageTo(first, "OUT.TXT"), SaveResult::kSaved);
+  EXPECT_EQ(WriteMessageTo(second, "OUT.TXT"), SaveResult::kSaved);
+  const std::string expected = PrintedHeader(first) + "Text of 1\r\nSecond line\r\n" +
+                               "\r\n" + std::string(76, '-') + "\r\n\r\n" +
+                               PrintedHeader(second) + "Text of 2\r\nSecond line\r\n\x1a";
+  EXPECT_EQ(ReadText(Path("OUT.TXT")), expected);
+}
+
+TEST_F(SaveFileTest, ByteAfterTheClosingByteIsNotLeftBehind) {
+  platform::WriteWholeFile(Path("OLD.TXT"), {'o', 'l', 'd', 26, 'x', 'y'});
+  const base::MessageRecord m = testing::Message("1", "A", "B", "C");
+  EXPECT_EQ(WriteMessageTo(m, "OLD.TXT"), SaveResult::kSaved);
+  EXPECT_EQ(ReadText(Path("OLD.TXT")), "old" + SavedMessage(m, true, false));
+}
+
+TEST_F(SaveFileTest, UnopenableTargetIsReported) {
+  const base::MessageRecord m = testing::Message("1", "A", "B", "C");
+  EXPECT_EQ(WriteMessageTo(m, "NO/SUCH/DIR/OUT.TXT"), SaveResult::kCannotOpen);
+}
+
+TEST_F(SaveFileTest, PrinterGetsTheMessageThroughThePrintCommand) {
+  const std::string script = Path("fake-lp");
+  const std::string body = "#!/bin/sh\ncat >> '" + Path("printed") + "'\n";
+  platform::WriteWholeFile(script, std::vector<uint8_t>(body.begin(), body.end()));
+  std::system(("chmod +x '" + script + "'").c_str());
+  SetPrintCommands({script});
+  const base::MessageRecord m = testing::Message("1", "A", "B", "C");
+  EXPECT_EQ(WriteMessageTo(m, "prn"), SaveResult::kSaved);
+  EXPECT_EQ(WriteMessageTo(m, "PRN"), SaveResult::kSaved);
+  const std::string once = SavedMessage(m, true, true);
+  EXPECT_EQ(ReadText(Path("printed")), once + once);
+  EXPECT_EQ(once.find("----"), std::string::npos);
+
+  SetPrintCommands({Path("missing-lp")});
+  EXPECT_EQ(WriteMessageTo(m, "PRN"), SaveResult::kNoPrinter);
+  SetPrintCommands({"false"});
+  EXPECT_EQ(WriteMessageTo(m, "PRN"), SaveResult::kPrintFailed);
+  SetPrintCommands({"lp", "lpr"});
+}
+
+}  // namespace
+}  // namespace zr::reader

@@ -1,0 +1,235 @@
+#include "settings/config_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/program_values.h"
+#include "screen/windows.h"
+#include "settings/config_file.h"
+#include "settings/reader_config.h"
+#include "settings_fixture.h"
+#include "tui/keys.h"
+#include "tui/ui.h"
+
+namespace zr::settings {
+namespace {
+
+using ConfigDialogTest = testing::SettingsTest;
+
+bool ShowsRow(const tui::HeadlessTerminal& t, const std::string& text) {
+  for (int row = 1; row <= t.Rows(); ++row)
+    if (t.RowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(ConfigDialogTest, EntryTextsShowLabelsAndValues) {
+  Config().UploadDir = "/up";
+  Config().RightMargin = 65;
+  struct Case {
+    int entry;
+    const char* text;
+  } cases[] = {
+      {1, "Upload Dir             : /up"},
+      {2, "Download Dir           : "},
+      {3, "Work Dir               : "},
+      {4, "PKZIP Path             : "},
+      {5, "PKUNZIP Path           : "},
+      {6, "Exploding Windows      : YES"},
+      {7, "\"Noisy\" Windows        : NO"},
+      {8, "Your Name              : "},
+      {9, "Quoting Prefix         : $I> "},
+      {10, "Delete Default         : NO"},
+      {11, "Auto UnRead Scan       : NO"},
+      {12, "Personal Beeper        : YES"},
+      {13, "Door Text in Message   : NO"},
+      {14, "New Msgs Marked as Read: YES"},
+      {15, "Move after Reply       : NO"},
+      {16, "Auto Indent Mode       : NO"},
+      {17, "Editor Right Margin    : 65"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConfigEntryText(c.entry), c.text) << c.entry;
+  EXPECT_EQ(ConfigEntryText(0), "");
+  EXPECT_EQ(ConfigEntryText(18), "");
+}
+
+TEST_F(ConfigDialogTest, TogglesFlipAndTellTheNewState) {
+  struct Case {
+    int entry;
+    bool ReaderConfig::*flag;
+    const char* first;   // message after the first toggle from the default
+    const char* second;  // and after toggling back
+  } cases[] = {
+      {6, &ReaderConfig::ExplodingWindows, "Windows no longer \"Explode\"",
+       "Windows now \"Explode.\""},
+      {7, &ReaderConfig::NoisyWindows, "Windows now make sound.", "Windows do not make sound."},
+      {10, &ReaderConfig::DeleteDefault, "Delete Default is now YES.",
+       "Delete Default is now NO."},
+      {11, &ReaderConfig::AutoUnreadScan, "Reader now begins in UnRead scan.",
+       "Reader does not begin in UnRead scan."},
+      {12, &ReaderConfig::PersonalBeeper, "Personal Beeper is now OFF.",
+       "Personal Beeper is now ON."},
+      {13, &ReaderConfig::DoorTextInMessage, "Door Text is now placed in Message.",
+       "Door Text is now NOT placed in Message."},
+      {14, &ReaderConfig::NewMsgsMarkedRead, "(NEW) Messages not marked as Read.",
+       "(NEW) Messages now marked as Read."},
+      {15, &ReaderConfig::MoveAfterReply,
+       "Reader now Automatically Moves Forward after Reply.",
+       "Reader does not Automatically Move Foreward after Reply."},
+      {16, &ReaderConfig::AutoIndent, "Auto Indentation is ON.", "Auto Indentation is OFF."},
+  };
+  for (const Case& c : cases) {
+    clock_.boxTexts.clear();
+    const bool before = Config().*c.flag;
+    ChangeConfigEntry(c.entry);
+    EXPECT_EQ(Config().*c.flag, !before) << c.entry;
+    ChangeConfigEntry(c.entry);
+    EXPECT_EQ(Config().*c.flag, before) << c.entry;
+    EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{c.first, c.second})) << c.entry;
+  }
+}
+
+TEST_F(ConfigDialogTest, DialogShowsTheNewValueAndEscWritesTheFile) {
+  int hookCalls = 0;
+  SetConfigurationClosedHook([&] { ++hookCalls; });
+  // Entry 6 (Exploding Windows) is five down from the first.
+  terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
+                       tui::kEnter, tui::kEsc});
+  ChangeConfiguration();
+  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Windows no longer \"Explode\""});
+  EXPECT_TRUE(ShowsRow(*terminal_, "Exploding Windows      : NO"));
+  EXPECT_TRUE(ShowsRow(*terminal_, "Change Configuration"));
+  EXPECT_FALSE(Config().ExplodingWindows);
+  std::vector<uint8_t> file = ReadFile("CONFIG.ZYR");
+  ASSERT_EQ(file.size(), 469u);
+  EXPECT_EQ(file[396], 0);
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+TEST_F(ConfigDialogTest, ListComesBackOnTheEntryUsedLast) {
+  // Entry 7 twice: Enter on the list that reappears picks the same entry again.
+  terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
+                       tui::kEnter, tui::kEnter, tui::kEsc});
+  ChangeConfiguration();
+  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"Windows now make sound.",
+                                                        "Windows do not make sound."}));
+}
+
+TEST_F(ConfigDialogTest, PathEntryLeftWithEscTakesTheSearchResult) {
+  Touch("bin/PKZIP.EXE");
+  Config().PkzipPath = "/somewhere/else";
+  terminal_->PushKey(tui::kEsc);
+  ChangeConfigEntry(4);
+  EXPECT_EQ(Config().PkzipPath, InDir("bin/PKZIP.EXE"));
+  EXPECT_TRUE(ShowsRow(*terminal_, " Enter/Edit PKZIP.EXE Path Below"));
+  EXPECT_TRUE(ShowsRow(*terminal_, " Select PKZIP Path "));
+  EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+TEST_F(ConfigDialogTest, PathEntryFallsBackToInfoZipOnPath) {
+  Touch("bin/unzip");
+  terminal_->PushKey(tui::kEsc);
+  ChangeConfigEntry(5);
+  EXPECT_EQ(Config().PkunzipPath, InDir("bin/unzip"));
+}
+
+TEST_F(ConfigDialogTest, WindowTogglesReachTheWindowsAtOnce) {
+  ChangeConfigEntry(7);  // noisy on
+  ChangeConfigEntry(6);  // exploding off
+  tui::Window& window = screen::OpenWindow(10, 5, 30, 9, "t");
+  EXPECT_TRUE(window.Style().noisy);
+  EXPECT_FALSE(window.Style().exploding);
+  screen::CloseTopWindow();
+}
+
+TEST_F(ConfigDialogTest, PathEntryWithNothingFoundTakesTheNameInTheCurrentDirectory) {
+  terminal_->PushKey(tui::kEsc);
+  ChangeConfigEntry(5);
+  EXPECT_EQ(Config().PkunzipPath, InDir("PKUNZIP.EXE"));
+}
+
+TEST_F(ConfigDialogTest, PathEntryMustNameAnExistingFile) {
+  Touch("myzip");
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("nothere");
+  terminal_->PushKeys({tui::kEnter, tui::CtrlKey('Y')});
+  terminal_->PushText("myzip");
+  terminal_->PushKey(tui::kEnter);
+  ChangeConfigEntry(4);
+  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"File does not Exist!"});
+  EXPECT_EQ(Config().PkzipPath, InDir("myzip"));
+}
+
+TEST_F(ConfigDialogTest, DirectoryEntryStoresTheFullPath) {
+  std::filesystem::create_directory(dir_ / "Down");
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("Down");
+  terminal_->PushKey(tui::kEnter);
+  ChangeConfigEntry(2);
+  EXPECT_EQ(Config().DownloadDir, InDir("Down")) << "letters are kept as typed";
+  EXPECT_TRUE(clock_.boxTexts.empty());
+}
+
+TEST_F(ConfigDialogTest, InvalidDirectoryRepeatsAndEscKeepsTheOldValue) {
+  Config().UploadDir = "/old";
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("no/such/dir");
+  terminal_->PushKeys({tui::kEnter, tui::kEsc});
+  ChangeConfigEntry(1);
+  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Not a valid directory name!"});
+  EXPECT_EQ(Config().UploadDir, "/old");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
+}
+
+TEST_F(ConfigDialogTest, DirectoryEntryRefusesAnEmptyName) {
+  Config().WorkDir = "/w";
+  terminal_->PushKeys({tui::CtrlKey('Y'), tui::kEnter, tui::kEsc});
+  ChangeConfigEntry(3);
+  EXPECT_EQ(Config().WorkDir, "/w");
+}
+
+TEST_F(ConfigDialogTest, YourNameIsUpperCasedAndQuotingPrefixKeepsCase) {
+  terminal_->PushText("joe user");
+  terminal_->PushKey(tui::kEnter);
+  ChangeConfigEntry(8);
+  EXPECT_EQ(Config().YourName, "JOE USER");
+  EXPECT_TRUE(ShowsRow(*terminal_, " You Name (for outgoing messages) : "));
+
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("Ju> ");
+  terminal_->PushKey(tui::kEnter);
+  ChangeConfigEntry(9);
+  EXPECT_EQ(Config().QuotingPrefix, "Ju> ");
+
+  terminal_->PushKeys({tui::CtrlKey('Y'), tui::kEnter});
+  ChangeConfigEntry(8);
+  EXPECT_EQ(Config().YourName, "") << "an empty name is allowed";
+}
+
+TEST_F(ConfigDialogTest, RightMarginOutsideFiveToSeventyTwoIsRefused) {
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("80");
+  terminal_->PushKeys({tui::kEnter, tui::CtrlKey('Y')});
+  terminal_->PushText("4");
+  terminal_->PushKeys({tui::kEnter, tui::CtrlKey('Y')});
+  terminal_->PushText("60");
+  terminal_->PushKey(tui::kEnter);
+  ChangeConfigEntry(17);
+  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"The right margin must be from 5 to 72.",
+                                                        "The right margin must be from 5 to 72."}));
+  EXPECT_EQ(Config().RightMargin, 60);
+  EXPECT_TRUE(ShowsRow(*terminal_, "       Editor's Right Margin (for word wrap) : "));
+}
+
+TEST_F(ConfigDialogTest, RightMarginEscKeepsTheValue) {
+  terminal_->PushKey(tui::CtrlKey('Y'));
+  terminal_->PushText("9");
+  terminal_->PushKey(tui::kEsc);
+  ChangeConfigEntry(17);
+  EXPECT_EQ(Config().RightMargin, 72);
+}
+
+}  // namespace
+}  // namespace zr::settings

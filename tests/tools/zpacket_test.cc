@@ -1,0 +1,106 @@
+// The packet tool as its users run it: the demo's readable files, the command line, the
+// exit codes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "door/conference_listing.h"
+#include "door/door_message.h"
+#include "packet_text.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/process.h"
+
+namespace zr::tools {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(platform::ReadWholeFile(path, bytes), 0) << path;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+};
+
+ToolRun Zpacket(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), ZPACKET_PATH);
+  ToolRun run{-1, ""};
+  platform::ChildRequest request;
+  request.arguments = std::move(arguments);
+  platform::ChildResult result = platform::RunCaptured(
+      request, [&](platform::OutputStream, std::string_view bytes) { run.out += bytes; });
+  run.exitCode = result.exitCode;
+  return run;
+}
+
+class ZpacketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zr_zpacket_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::vector<platform::DirectoryEntry> entries;
+    platform::FindEntries(dir_ + "/*", entries);
+    for (const auto& e : entries) platform::RemoveFile(dir_ + "/" + e.name);
+    platform::RemoveDirectory(dir_);
+  }
+  std::string dir_;
+};
+
+TEST_F(ZpacketTest, DemoDataIsAValidPacket) {
+  const std::string data = std::string(ZR_SOURCE_DIR) + "/demo-data/";
+  std::vector<door::ConferenceRecord> conferences;
+  EXPECT_EQ(ParseConferenceList(ReadText(data + "conferences.txt"), conferences), "");
+  std::vector<PacketMessage> messages;
+  ASSERT_EQ(ParseMessages(ReadText(data + "messages.txt"), messages), "");
+  EXPECT_GE(messages.size(), 24u);
+  size_t toYou = 0, shortForm = 0, known = 0;
+  for (const auto& m : messages) {
+    toYou += m.record.To == "YOU";
+    shortForm += m.form == door::HeaderForm::Short;
+    for (const auto& c : conferences) known += c.Name == m.record.Conference;
+  }
+  EXPECT_GE(toYou, 5u);
+  EXPECT_GE(shortForm, 1u);
+  EXPECT_EQ(known, messages.size());  // every message is in a listed conference
+
+  ToolRun build = Zpacket({"build", "DEMOBBS", dir_, "--conferences", data + "conferences.txt",
+                           "--messages", data + "messages.txt", "--report", data + "report.txt"});
+  ASSERT_EQ(build.exitCode, 0) << build.out;
+  ToolRun mail = Zpacket({"mail", dir_ + "/DEMOBBS.ml"});
+  EXPECT_EQ(mail.exitCode, 0);
+  EXPECT_NE(mail.out.find("# " + std::to_string(messages.size()) + " messages\n"),
+            std::string::npos);
+  ToolRun listing = Zpacket({"listing", dir_ + "/DEMOBBS.LST"});
+  EXPECT_EQ(listing.exitCode, 0);
+  EXPECT_EQ(listing.out.rfind("# ListingHeader: DoorFormat 16, MaxMessageLines 99\n", 0), 0u);
+}
+
+TEST_F(ZpacketTest, CommandLineErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string output;
+  };
+  platform::WriteWholeFile(dir_ + "/bad.LST", {16});
+  const Case cases[] = {
+      {{}, 2, "usage:"},
+      {{"build", "A/B", dir_}, 1, "\"A/B\" is not a valid BBS ID"},
+      {{"build", "OK", dir_, "--door-format", "3"}, 1, "--door-format: 16 to 255"},
+      {{"listing", dir_ + "/missing"}, 1, "No such file or directory"},
+      {{"listing", dir_ + "/bad.LST"}, 1, "# damaged listing of 1 bytes"},
+      {{"upload", dir_, "../X"}, 1, "is not a valid BBS ID"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Zpacket(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace zr::tools
