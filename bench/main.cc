@@ -12,6 +12,7 @@
 
 #include "base/keys.h"
 #include "bench/measure.h"
+#include "bench/reader_next.h"
 #include "bench/sqlite_side.h"
 #include "bench/synthetic_messages.h"
 #include "bench/zephyrin_side.h"
@@ -215,6 +216,18 @@ void RunSize(int n, int runs) {
     side.FirstKeyed(base::BuildKey(probe, 1).substr(0, 4));
   });
   PrintRow("7 open + first search", n, zOpen, qOpen, zBytes, qBytes);
+
+  // 8. the reader's Next, from the key to the finished screen: the time of many steps less
+  // the time of a few, so that opening the reader does not count.
+  constexpr int kFewSteps = 10, kManySteps = 1010;
+  Summary few = Median(runs, [] {}, [&] { ReadWithNextSteps(refBase, kFewSteps); });
+  Summary many = Median(runs, [] {}, [&] { ReadWithNextSteps(refBase, kManySteps); });
+  if (few.error.empty() && many.error.empty())
+    std::printf("%-26s %7d %10.3f ms per message (no SQLite counterpart)\n", "8 reader Next", n,
+                (many.seconds - few.seconds) * 1000.0 / (kManySteps - kFewSteps));
+  else
+    std::printf("%-26s %7d  failed: %s%s\n", "8 reader Next", n, few.error.c_str(),
+                many.error.c_str());
 
   DiskReference disk = MeasureDisk(dir, textBytes);
   std::printf("%-26s %7d  write %.4f s, read back %.4f s (%lld bytes)\n", "disk reference", n,

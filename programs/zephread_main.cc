@@ -8,12 +8,15 @@
 #include "core/command_line.h"
 #include "core/zephread.h"
 #include "platform/is_terminal.h"
+#include "screen/fatal_error.h"
 #include "tui/ncurses_terminal.h"
 #include "tui/ui.h"
 
 namespace {
 
-void WriteError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void WriteError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 // Takes the terminal; false (with the reason written) when it cannot be used.
 bool TakeTerminal(const zr::core::Arguments& arguments) {
@@ -49,5 +52,9 @@ int main(int argc, char** argv) {
     return zr::core::kExitFatal;
   }
   zr::tui::UninstallTerminal();
+  // The terminal's own screen is back and the fatal message went with the program's
+  // screen: say it once more where it stays readable.
+  if (terminal && code == zr::core::kExitFatal && !zr::screen::LastFatalText().empty())
+    WriteError("zephread: " + zr::screen::LastFatalText());
   return code;
 }

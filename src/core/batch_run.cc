@@ -10,7 +10,9 @@ namespace {
 // The hook for the batch export, whose module has not joined the program yet.
 void BatchOperationNotInProgramYet(const std::string&) {}
 
-void PackForDays(int32_t days) { base::PackMessageBaseForDays(days); }
+void PackForDays(int32_t days) {
+  base::PackMessageBaseForDays(days);
+}
 
 }  // namespace
 

@@ -19,8 +19,12 @@ namespace {
 void OperationNotInProgramYet() {}
 
 // BBS.LST and the conference files live in the current directory.
-void AddBbsHere() { door::AddBbs(); }
-void DeleteBbsHere() { door::DeleteBbs(); }
+void AddBbsHere() {
+  door::AddBbs();
+}
+void DeleteBbsHere() {
+  door::DeleteBbs();
+}
 
 constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
     {kCmdRead, "Read", &reader::ReadMail},
@@ -38,7 +42,9 @@ constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
 
 }  // namespace
 
-std::span<const MainDispatchEntry> MainDispatchTable() { return kDispatch; }
+std::span<const MainDispatchEntry> MainDispatchTable() {
+  return kDispatch;
+}
 
 bool DispatchMainCommand(int code) {
   auto entry = std::find_if(kDispatch.begin(), kDispatch.end(),

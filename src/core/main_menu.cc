@@ -70,7 +70,9 @@ tui::Menu BuildMainMenu() {
   return bar;
 }
 
-tui::Menu& MainMenu() { return Instance().Get(); }
+tui::Menu& MainMenu() {
+  return Instance().Get();
+}
 
 void BuildMenus() {
   Instance().Install();

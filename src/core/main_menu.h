@@ -19,8 +19,8 @@ inline constexpr int kBbsMenuLeft = 3;
 inline constexpr int kUtilitiesMenuLeft = 14;
 inline constexpr int kSubmenuTop = 3;
 
-const std::vector<tui::MenuItem>& BarItems();        // "BBS", "Read", "Utilities"
-const std::vector<tui::MenuItem>& BbsMenuItems();    // Export ... Quit
+const std::vector<tui::MenuItem>& BarItems();            // "BBS", "Read", "Utilities"
+const std::vector<tui::MenuItem>& BbsMenuItems();        // Export ... Quit
 const std::vector<tui::MenuItem>& UtilitiesMenuItems();  // Repair/Purge ... DOS Shell
 
 // The main menu tree in the current menu colours, with the configuration's exploding and

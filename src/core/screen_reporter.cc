@@ -5,7 +5,9 @@
 
 namespace zr::core {
 
-void ScreenReporter::ShowStatus(const std::string& text) { screen::ShowStatus(text); }
+void ScreenReporter::ShowStatus(const std::string& text) {
+  screen::ShowStatus(text);
+}
 
 void ScreenReporter::ShowBusy(const std::string& text) {
   screen::ShowBusy(text);
@@ -20,7 +22,9 @@ void ScreenReporter::CloseBusy() {
   screen::CloseTopWindow();
 }
 
-void ScreenReporter::FatalError(const std::string& text) { screen::FatalError(text); }
+void ScreenReporter::FatalError(const std::string& text) {
+  screen::FatalError(text);
+}
 
 ScreenReporter& ProgramReporter() {
   static ScreenReporter reporter;

@@ -60,8 +60,8 @@ void StartModules(const Arguments& arguments) {
 
 uint32_t ClockSeed() {
   const platform::LocalDateTime now = platform::CurrentClock().Now();
-  return static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) ^
-                               (now.day << 17) ^ (now.month << 22)) ^
+  return static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) ^ (now.day << 17) ^
+                               (now.month << 22)) ^
          static_cast<uint32_t>(platform::CurrentClock().MonotonicMilliseconds());
 }
 

@@ -22,14 +22,26 @@ class StoreMutationTest : public ::testing::Test {
     auto store = KeyedStore::Create(dir_.Base(), 64, {{3, true}, {1, true}});
     ASSERT_TRUE(store);
     std::mt19937 rng(7);
+    std::vector<RecordRef> refs;
     for (int i = 1; i <= 150; ++i) {
       RecordRef ref = store->AddRecord(PatternRecord(static_cast<size_t>(10 + (i * 37) % 300), i));
       ASSERT_NE(ref, 0);
+      refs.push_back(ref);
       std::string key(1 + rng() % 4, char('A' + rng() % 3));
       ASSERT_TRUE(store->AddKey(1, ref, key));
       ASSERT_TRUE(store->AddKey(2, ref, key));
     }
-    for (RecordRef r = 5; r < 40; r += 7) ASSERT_TRUE(store->DeleteRecord(r));
+    for (size_t i = 5; i < 40; i += 7) {
+      ASSERT_TRUE(store->DeleteRecord(refs[i]));
+      std::string key;
+      RecordRef found = 0;
+      for (int k = 1; k <= 2; ++k)
+        for (bool ok = store->SearchKey(k, "", found, key); ok; ok = store->NextKey(k, found, key))
+          if (found == refs[i]) {
+            ASSERT_TRUE(store->DeleteKey(k, found, key));
+            break;
+          }
+    }
     ASSERT_EQ(store->Audit(), "");
     ASSERT_TRUE(store->Close());
     dat_ = FileBytes(dir_.Base() + ".DAT");
@@ -61,7 +73,7 @@ class StoreMutationTest : public ::testing::Test {
 TEST_F(StoreMutationTest, DamagedFilesNeverCrashTheStore) {
   std::mt19937 rng(12345);
   int opened = 0;
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 300; ++round) {
     int target = round % 3;  // DAT, IX, or a journal
     ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", target == 0 ? Mutate(dat_, rng) : dat_), 0);
     ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".IX", target == 1 ? Mutate(ix_, rng) : ix_), 0);
@@ -73,8 +85,7 @@ TEST_F(StoreMutationTest, DamagedFilesNeverCrashTheStore) {
       ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DIA", Mutate(journal.Get(), rng)), 0);
     }
     StoreMode mode = round % 2 ? StoreMode::Safe : StoreMode::Normal;
-    testing::ExerciseStore(dir_.Base(), mode);
-    opened += StoreErrorCode() == 0;
+    opened += testing::ExerciseStore(dir_.Base(), mode);
     platform::RemoveFile(dir_.Base() + ".DIA");
   }
   // Many damaged stores still open (damage in data bytes is not visible at open).

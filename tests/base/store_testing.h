@@ -124,9 +124,10 @@ inline StoreContent ReadContent(KeyedStore& store, const std::vector<RecordRef>&
 
 // Opens a store that may be damaged and uses every operation on it. Whatever the files
 // hold, this must end without a crash, a hang or an access outside a buffer.
-inline void ExerciseStore(const std::string& base, StoreMode mode) {
+// True when the store opened.
+inline bool ExerciseStore(const std::string& base, StoreMode mode) {
   auto store = KeyedStore::Open(base, mode);
-  if (!store) return;
+  if (!store) return false;
   std::vector<uint8_t> buffer(1 << 16);
   for (RecordRef r = 0; r <= std::min<RecordRef>(store->HighestSlot() + 1, 300); ++r)
     store->ReadRecord(r, buffer);
@@ -151,6 +152,7 @@ inline void ExerciseStore(const std::string& base, StoreMode mode) {
   store->DeleteRecord(2);
   store->Audit();
   store->Close();
+  return true;
 }
 
 }  // namespace zr::base::testing

@@ -5,9 +5,15 @@
 namespace zr::core {
 namespace {
 
-BatchOperation Export(std::string id) { return {BatchKind::kExport, std::move(id), 0}; }
-BatchOperation Import(std::string id) { return {BatchKind::kImport, std::move(id), 0}; }
-BatchOperation Pack(int32_t days) { return {BatchKind::kPack, {}, days}; }
+BatchOperation Export(std::string id) {
+  return {BatchKind::kExport, std::move(id), 0};
+}
+BatchOperation Import(std::string id) {
+  return {BatchKind::kImport, std::move(id), 0};
+}
+BatchOperation Pack(int32_t days) {
+  return {BatchKind::kPack, {}, days};
+}
 
 struct PlanCase {
   const char* name;

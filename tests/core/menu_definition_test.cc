@@ -13,7 +13,9 @@
 namespace zr::core {
 namespace {
 
-constexpr tui::KeyCode Key(char c) { return static_cast<tui::KeyCode>(static_cast<uint8_t>(c)); }
+constexpr tui::KeyCode Key(char c) {
+  return static_cast<tui::KeyCode>(static_cast<uint8_t>(c));
+}
 
 class MenuDefinitionTest : public ::testing::Test {
  protected:
@@ -56,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"next", {Key('n')}, reader::kReaderNext},
                       PickCase{"eChoosesEnterFirst", {Key('e')}, reader::kReaderEnter},
                       PickCase{"wChoosesWhatFirst", {Key('W')}, reader::kReaderWhat},
-                      PickCase{"eBelowEnterIsBlockEnd", {tui::kEnd, tui::kUp, tui::kUp,
-                                                         tui::kUp, tui::kUp, Key('e')},
+                      PickCase{"eBelowEnterIsBlockEnd",
+                               {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('e')},
                                reader::kReaderBlockEnd},
                       PickCase{"wBelowWhatIsBlockWrite",
                                {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('w')},
@@ -76,18 +78,18 @@ TEST_P(UtilitiesPickTest, ChoosesByThePickCharacter) {
   EXPECT_EQ(Choose(menu, GetParam().keys), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UtilitiesPickTest,
-    ::testing::Values(PickCase{"repair", {Key('r')}, kCmdRepairPurge},
-                      PickCase{"macro", {Key('e')}, kCmdEditMacro},
-                      PickCase{"configuration", {Key('c')}, kCmdConfiguration},
-                      PickCase{"tagLines", {Key('t')}, kCmdTagLines},
-                      PickCase{"colorsByO", {Key('o')}, kCmdColors},
-                      PickCase{"dosShell", {Key('D')}, kCmdDosShell}),
-    [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, UtilitiesPickTest,
+                         ::testing::Values(PickCase{"repair", {Key('r')}, kCmdRepairPurge},
+                                           PickCase{"macro", {Key('e')}, kCmdEditMacro},
+                                           PickCase{"configuration", {Key('c')}, kCmdConfiguration},
+                                           PickCase{"tagLines", {Key('t')}, kCmdTagLines},
+                                           PickCase{"colorsByO", {Key('o')}, kCmdColors},
+                                           PickCase{"dosShell", {Key('D')}, kCmdDosShell}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) {
+                           return info.param.name;
+                         });
 
-class EditorPickTest : public MenuDefinitionTest,
-                       public ::testing::WithParamInterface<PickCase> {};
+class EditorPickTest : public MenuDefinitionTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(EditorPickTest, ChoosesByTheFirstCharacter) {
   tui::Menu menu = composer::BuildEditorMenu();
@@ -99,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"exitSave", {Key('e')}, composer::kEditorExitSave},
                       PickCase{"quote", {Key('q')}, composer::kEditorQuote},
                       PickCase{"global", {Key('g')}, composer::kEditorGlobalReformat},
-                      PickCase{"lastByEnd", {tui::kEnd, tui::kEnter},
-                               composer::kEditorGlobalReformat}),
+                      PickCase{
+                          "lastByEnd", {tui::kEnd, tui::kEnter}, composer::kEditorGlobalReformat}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
 
 TEST_F(MenuDefinitionTest, ReaderMenuShowsItsEntriesAndHelpLines) {

@@ -12,9 +12,13 @@ namespace {
 
 using tui::KeyCode;
 
-constexpr KeyCode Key(char c) { return static_cast<KeyCode>(static_cast<uint8_t>(c)); }
+constexpr KeyCode Key(char c) {
+  return static_cast<KeyCode>(static_cast<uint8_t>(c));
+}
 
-uint8_t DefaultColor(int item) { return settings::kColorDefaults.Attr(item); }
+uint8_t DefaultColor(int item) {
+  return settings::kColorDefaults.Attr(item);
+}
 
 ProgramRun RunKeys(const ProgramHarness& harness, std::vector<KeyCode> keys,
                    Arguments arguments = {}, int rows = 25) {
@@ -71,29 +75,67 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SubmenuTest,
     ::testing::Values(
         SubmenuCase{"bbsFirst", {tui::kEnter}, 5, 4, "Export", "Export Mail for Uploading"},
-        SubmenuCase{"bbsImport", {tui::kEnter, tui::kDown}, 5, 5, "Import",
+        SubmenuCase{"bbsImport",
+                    {tui::kEnter, tui::kDown},
+                    5,
+                    5,
+                    "Import",
                     "Import Downloaded Mail Into Reader"},
-        SubmenuCase{"bbsAdd", {tui::kEnter, tui::kDown, tui::kDown}, 5, 6, "Add",
+        SubmenuCase{"bbsAdd",
+                    {tui::kEnter, tui::kDown, tui::kDown},
+                    5,
+                    6,
+                    "Add",
                     "Add a BBS to the Reader"},
-        SubmenuCase{"bbsDelete", {tui::kEnter, tui::kEnd, tui::kUp}, 5, 7, "Delete",
+        SubmenuCase{"bbsDelete",
+                    {tui::kEnter, tui::kEnd, tui::kUp},
+                    5,
+                    7,
+                    "Delete",
                     "Delete a BBS from Reader"},
         SubmenuCase{"bbsQuit", {tui::kEnter, tui::kEnd}, 5, 8, "Quit", "Leave the Reader"},
-        SubmenuCase{"utilitiesFirst", {tui::kRight, tui::kRight, tui::kEnter}, 16, 4,
-                    "Repair/Purge", "Repair/Purge Mail From Reader Mail File"},
-        SubmenuCase{"editMacro", {tui::kRight, tui::kRight, tui::kEnter, tui::kDown}, 16, 5,
-                    "Edit Macro", "Edit a Keyboard Macro"},
-        SubmenuCase{"configuration", {tui::kRight, tui::kRight, tui::kEnter, tui::kDown,
-                                      tui::kDown},
-                    16, 6, "Configuration", "Change Reader's Configuration"},
-        SubmenuCase{"tagLines", {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd, tui::kUp,
-                                 tui::kUp},
-                    16, 7, "Tag Lines", "Edit your Tag Line(s) and Tag Line Options."},
-        SubmenuCase{"colors", {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd, tui::kUp}, 16,
-                    8, "Colors", "Edit the Colors used by the Reader"},
-        SubmenuCase{"dosShell", {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd}, 16, 9,
-                    "DOS Shell", "Shell To DOS (Alt-D From Anywhere)"},
+        SubmenuCase{"utilitiesFirst",
+                    {tui::kRight, tui::kRight, tui::kEnter},
+                    16,
+                    4,
+                    "Repair/Purge",
+                    "Repair/Purge Mail From Reader Mail File"},
+        SubmenuCase{"editMacro",
+                    {tui::kRight, tui::kRight, tui::kEnter, tui::kDown},
+                    16,
+                    5,
+                    "Edit Macro",
+                    "Edit a Keyboard Macro"},
+        SubmenuCase{"configuration",
+                    {tui::kRight, tui::kRight, tui::kEnter, tui::kDown, tui::kDown},
+                    16,
+                    6,
+                    "Configuration",
+                    "Change Reader's Configuration"},
+        SubmenuCase{"tagLines",
+                    {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd, tui::kUp, tui::kUp},
+                    16,
+                    7,
+                    "Tag Lines",
+                    "Edit your Tag Line(s) and Tag Line Options."},
+        SubmenuCase{"colors",
+                    {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd, tui::kUp},
+                    16,
+                    8,
+                    "Colors",
+                    "Edit the Colors used by the Reader"},
+        SubmenuCase{"dosShell",
+                    {tui::kRight, tui::kRight, tui::kEnter, tui::kEnd},
+                    16,
+                    9,
+                    "DOS Shell",
+                    "Shell To DOS (Alt-D From Anywhere)"},
         SubmenuCase{"readOnBar", {tui::kRight}, 8, 2, "Read", "Read Mail In Reader"},
-        SubmenuCase{"utilitiesOnBar", {tui::kRight, tui::kRight}, 14, 2, "Utilities",
+        SubmenuCase{"utilitiesOnBar",
+                    {tui::kRight, tui::kRight},
+                    14,
+                    2,
+                    "Utilities",
                     "Utilities (ie, Repair/Purge, Configuration)"}),
     [](const ::testing::TestParamInfo<SubmenuCase>& info) { return info.param.name; });
 
@@ -197,8 +239,8 @@ TEST(ProgramTest, ColourFileOfWrongSizeEndsWithThePlainFatalText) {
   EXPECT_FALSE(run.scriptExhausted);
   EXPECT_EQ(run.exitCode, 1);
   // The two bells are sent to the terminal, not drawn.
-  EXPECT_TRUE(ScreenShows(run.shownScreen,
-                          "FATAL ERROR : COLORS.ZYR is the incorrect size!  Delete it and try again"));
+  EXPECT_TRUE(ScreenShows(
+      run.shownScreen, "FATAL ERROR : COLORS.ZYR is the incorrect size!  Delete it and try again"));
 }
 
 TEST(ProgramTest, ColourFileOfRightSizeColoursTheMenus) {

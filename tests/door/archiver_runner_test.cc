@@ -94,5 +94,16 @@ TEST_F(ArchiverRunnerTest, RunArchiverPutsTheScreenBack) {
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
+TEST_F(ArchiverRunnerTest, LineOutputRunsWithoutAWindow) {
+  screen::SetHeadlessOutput(true);
+  tui::CellScreen before = tui::Screen();
+  ArchiverRun run = RunArchiver("PKZIP.EXE", {"/bin/sh", "-c", "exit 12"});
+  screen::SetHeadlessOutput(false);
+  EXPECT_EQ(run.runResult, 0);
+  EXPECT_EQ(run.returnCode, 12);
+  EXPECT_EQ(tui::Windows().Size(), 0);
+  EXPECT_EQ(tui::Screen().RowText(10), before.RowText(10));
+}
+
 }  // namespace
 }  // namespace zr::door

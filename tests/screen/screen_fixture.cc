@@ -23,7 +23,9 @@ void ScreenTest::Start(int rows) {
   for (int item = 1; item <= kColorItemCount; ++item) Colors().Set(item, ItemAttr(item));
   AppliedColors().pickList = {ItemAttr(10), ItemAttr(11), ItemAttr(12), ItemAttr(13)};
   StartScreenServices({});
-  if (!dir_) dir_ = std::make_unique<zr::testing::TempDirectory>("zr-screen", zr::testing::Enter::kYes);
+  if (!dir_) {
+    dir_ = std::make_unique<zr::testing::TempDirectory>("zr-screen", zr::testing::Enter::kYes);
+  }
 }
 
 void ScreenTest::TearDown() {

@@ -17,7 +17,9 @@ CurrentDirectoryScope::CurrentDirectoryScope(const std::string& directory) {
   EXPECT_EQ(platform::ChangeDirectory(directory), 0) << directory;
 }
 
-CurrentDirectoryScope::~CurrentDirectoryScope() { platform::ChangeDirectory(previous_); }
+CurrentDirectoryScope::~CurrentDirectoryScope() {
+  platform::ChangeDirectory(previous_);
+}
 
 TempDirectory::TempDirectory(std::string_view prefix, Enter enter) {
   std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
