@@ -28,9 +28,8 @@ int DecodeIndexHeader(const uint8_t* in, IndexHeader& h) {
   if (h.pageSize < 0 || body % kItemsPerPage != 0) return store_code::kBadPageSize;
   h.keyLength = body / kItemsPerPage - 9;
   if (h.keyLength < 1 || h.keyLength > kMaxStoreKeyLength) return store_code::kBadPageSize;
-  if (h.highest < 0 || h.freeCount < 0 || h.freeCount > h.highest || h.keyCount < 0 ||
-      h.root < 0 || h.root > h.highest ||
-      (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
+  if (h.highest < 0 || h.freeCount < 0 || h.freeCount > h.highest || h.keyCount < 0 || h.root < 0 ||
+      h.root > h.highest || (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
       ((h.firstFree == -1) != (h.freeCount == 0)))
     return store_code::kBadPageSize;
   return 0;
@@ -98,7 +97,8 @@ int IndexFile::CheckPage(int index, const std::vector<uint8_t>& image) const {
   auto childOk = [&](int32_t c) { return v.IsLeaf() ? c == 0 : c >= 1 && c <= h.highest; };
   if (count == 0)  // a freed page: its leftmost field links the free chain
     return v.Child(0) == -1 || (v.Child(0) >= 0 && v.Child(0) <= h.highest)
-               ? 0 : store_code::kBadPageSize;
+               ? 0
+               : store_code::kBadPageSize;
   for (int i = 0; i <= count; ++i)
     if (!childOk(v.Child(i))) return store_code::kBadPageSize;
   for (int i = 0; i < count; ++i) {
@@ -131,9 +131,9 @@ int IndexFile::AllocatePage(int index, CachedPage*& out) {
   if (h.firstFree == -1) {
     if (h.highest == INT32_MAX) return store_code::kWriteShort;
     ++h.highest;
-    if (int rc = cache_.Insert(index, h.highest,
-                               std::vector<uint8_t>(PageImageSize(h.keyLength), 0),
-                               pager_.Safe(), out);
+    if (int rc =
+            cache_.Insert(index, h.highest, std::vector<uint8_t>(PageImageSize(h.keyLength), 0),
+                          pager_.Safe(), out);
         rc != 0)
       return rc;
     out->dirty = true;
@@ -161,7 +161,7 @@ void IndexFile::FreePage(int index, CachedPage* page) {
 }
 
 // Checks the step to `child` below the pages of `path`: no loop, not too deep.
-int IndexFile::Descend(int /*index*/, Path& path, int32_t child) const {
+int IndexFile::Descend(const Path& path, int32_t child) const {
   if (static_cast<int>(path.size()) >= kMaxTreeDepth) return store_code::kBadPageSize;
   for (const auto& [page, pos] : path)
     if (page == child) return store_code::kBadPageSize;
@@ -199,7 +199,7 @@ int IndexFile::Insert(int index, RecordRef ref, std::string_view key) {
       break;
     }
     path.push_back({at, pos});
-    if (int rc = Descend(index, path, v.Child(pos)); rc != 0) return rc;
+    if (int rc = Descend(path, v.Child(pos)); rc != 0) return rc;
     at = v.Child(pos);
   }
   ++Mutable(index).keyCount;
@@ -254,7 +254,7 @@ int IndexFile::Remove(int index, RecordRef ref, std::string_view key) {
     if (pos < v.Count() && v.Compare(pos, key, ref) == 0) break;
     if (v.IsLeaf()) return store_code::kKeyNotFound;
     path.push_back({at, pos});
-    if (int rc = Descend(index, path, v.Child(pos)); rc != 0) return rc;
+    if (int rc = Descend(path, v.Child(pos)); rc != 0) return rc;
     at = v.Child(pos);
   }
   PageView found(page->image.data(), kl);
@@ -267,7 +267,7 @@ int IndexFile::Remove(int index, RecordRef ref, std::string_view key) {
     path.push_back({at, pos});
     int32_t down = found.Child(pos);
     for (;;) {
-      if (int rc = Descend(index, path, down); rc != 0) return rc;
+      if (int rc = Descend(path, down); rc != 0) return rc;
       if (int rc = GetPage(index, down, page); rc != 0) return rc;
       PageView v(page->image.data(), kl);
       if (v.Count() == 0) return store_code::kBadPageSize;
@@ -298,7 +298,7 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
     CachedPage* sibling = nullptr;
     int32_t siblingNo = pos > 0 ? pv.Child(pos - 1) : pv.Child(pos + 1);
     if (pos == 0 && pv.Count() == 0) return store_code::kBadPageSize;
-    if (siblingNo == page->page || siblingNo == parentNo || Descend(index, path, siblingNo) != 0)
+    if (siblingNo == page->page || siblingNo == parentNo || Descend(path, siblingNo) != 0)
       return store_code::kBadPageSize;
     if (int rc = GetPage(index, siblingNo, sibling); rc != 0) return rc;
     PageView sv(sibling->image.data(), kl);
@@ -338,8 +338,8 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
   return 0;
 }
 
-int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool strict,
-                          KeyRef& out, bool& found) {
+int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
+                          bool& found) {
   const int kl = Header(index).keyLength;
   found = false;
   int depth = 0;
@@ -390,8 +390,7 @@ int IndexFile::WriteBack() {
     if (!headersChanged_) continue;
     uint8_t bytes[kIndexHeaderSize];
     EncodeIndexHeader(headers_[k], bytes);
-    if (int rc = pager_.Write(StoreFileId::Ix, prefix_[k], bytes, sizeof bytes); rc != 0)
-      return rc;
+    if (int rc = pager_.Write(StoreFileId::Ix, prefix_[k], bytes, sizeof bytes); rc != 0) return rc;
   }
   headersChanged_ = false;
   return pager_.EnsureSize(StoreFileId::Ix, static_cast<int64_t>(rows) * rowSize_);

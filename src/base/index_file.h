@@ -82,7 +82,7 @@ class IndexFile {
   void FreePage(int index, CachedPage* page);
   int SplitUp(int index, CachedPage* page, Path& path);
   int Rebalance(int index, CachedPage* page, Path& path);
-  int Descend(int index, Path& path, int32_t child) const;
+  int Descend(const Path& path, int32_t child) const;
 
   StorePager& pager_;
   PageCache cache_;

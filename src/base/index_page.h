@@ -13,17 +13,23 @@
 namespace zr::base {
 
 enum class PageNumber : int32_t {};
-constexpr int32_t Value(PageNumber p) { return static_cast<int32_t>(p); }
+constexpr int32_t Value(PageNumber p) {
+  return static_cast<int32_t>(p);
+}
 
 constexpr size_t kPageHeaderSize = 6;
 constexpr int kMinItemsPerPage = kItemsPerPage / 2;  // 31: every page but the root
 
-constexpr size_t ItemSize(int keyLength) { return static_cast<size_t>(keyLength) + 9; }
+constexpr size_t ItemSize(int keyLength) {
+  return static_cast<size_t>(keyLength) + 9;
+}
 constexpr size_t PageSize(int keyLength) {
   return kPageHeaderSize + kItemsPerPage * ItemSize(keyLength);
 }
 // An image large enough for a page that has overflowed by one item.
-constexpr size_t PageImageSize(int keyLength) { return PageSize(keyLength) + ItemSize(keyLength); }
+constexpr size_t PageImageSize(int keyLength) {
+  return PageSize(keyLength) + ItemSize(keyLength);
+}
 
 // Orders pairs: keys as unsigned bytes (a prefix first), then references.
 inline int ComparePairs(std::string_view keyA, RecordRef refA, std::string_view keyB,
@@ -89,8 +95,10 @@ class PageView {
     while (lo < hi) {
       int mid = (lo + hi) / 2;
       int c = Compare(mid, key, ref);
-      if (c < 0 || (strict && c == 0)) lo = mid + 1;
-      else hi = mid;
+      if (c < 0 || (strict && c == 0))
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     return lo;
   }

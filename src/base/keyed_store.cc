@@ -11,7 +11,9 @@ std::vector<uint8_t> gRecordBuffer;
 
 }  // namespace
 
-int PageBufferAllowance() { return gPageBuffers; }
+int PageBufferAllowance() {
+  return gPageBuffers;
+}
 
 bool AllocatePageBuffers(int count) {
   ClearStoreStatus();
@@ -28,7 +30,9 @@ void FreePageBuffers() {
   gPageBuffers = 0;
 }
 
-int PageBufferCount() { return gPageBuffers; }
+int PageBufferCount() {
+  return gPageBuffers;
+}
 
 bool AllocateRecordBuffer(size_t size) {
   ClearStoreStatus();
@@ -67,7 +71,9 @@ std::unique_ptr<KeyedStore> KeyedStore::Open(const std::string& baseName, StoreM
   return std::unique_ptr<KeyedStore>(new KeyedStore(std::move(engine)));
 }
 
-bool KeyedStore::IsOpen() const { return engine_ && engine_->IsOpen(); }
+bool KeyedStore::IsOpen() const {
+  return engine_ && engine_->IsOpen();
+}
 
 bool KeyedStore::Close() {
   ClearStoreStatus();
@@ -79,13 +85,21 @@ bool KeyedStore::Flush() {
   return FinishStoreOperation(engine_->Flush());
 }
 
-StoreMode KeyedStore::Mode() const { return engine_->Mode(); }
-int KeyedStore::SlotLength() const { return engine_->Slots().Header().slotLength; }
-int KeyedStore::IndexCount() const { return engine_->Indexes().IndexCount(); }
+StoreMode KeyedStore::Mode() const {
+  return engine_->Mode();
+}
+int KeyedStore::SlotLength() const {
+  return engine_->Slots().Header().slotLength;
+}
+int KeyedStore::IndexCount() const {
+  return engine_->Indexes().IndexCount();
+}
 int KeyedStore::KeyLength(int index) const {
   return engine_->ValidIndex(index) ? engine_->Indexes().Header(index).keyLength : 0;
 }
-int32_t KeyedStore::HighestSlot() const { return engine_->Slots().Header().highest; }
+int32_t KeyedStore::HighestSlot() const {
+  return engine_->Slots().Header().highest;
+}
 int32_t KeyedStore::KeyCount(int index) const {
   return engine_->ValidIndex(index) ? engine_->Indexes().Header(index).keyCount : -1;
 }
@@ -157,7 +171,9 @@ bool KeyedStore::PrevKey(int index, RecordRef& ref, std::string& key) {
   return Deliver(engine_->PrevKey(index, pair), pair, ref, key);
 }
 
-std::string KeyedStore::Audit() { return engine_->Audit(); }
+std::string KeyedStore::Audit() {
+  return engine_->Audit();
+}
 
 bool FlushAllStores() {
   ClearStoreStatus();

@@ -116,8 +116,8 @@ constexpr int kWriteShort = 10075;
 constexpr int kNotOpen = 10080;
 constexpr int kNoMemoryHandle = 10090;
 constexpr int kNoMemoryList = 10100;
-constexpr int kBadPageSize = 10120;  // also: an index header or page that is impossible
-constexpr int kOtherIoError = 10140; // also: a data header that is impossible
+constexpr int kBadPageSize = 10120;   // also: an index header or page that is impossible
+constexpr int kOtherIoError = 10140;  // also: a data header that is impossible
 constexpr int kBadAccessMode = 10150;
 constexpr int kCloseWriteError = 10160;
 // 10170 + the operation: an index number outside 1 to the number of indexes.
@@ -148,8 +148,12 @@ struct StoreStatus {
 };
 // Status left behind by the last store operation of any handle.
 const StoreStatus& LastStoreStatus();
-inline bool StoreOk() { return LastStoreStatus().Ok; }
-inline int StoreErrorCode() { return LastStoreStatus().Code; }
+inline bool StoreOk() {
+  return LastStoreStatus().Ok;
+}
+inline int StoreErrorCode() {
+  return LastStoreStatus().Code;
+}
 
 constexpr int kMaxIndexes = 10;
 constexpr int kMaxStoreKeyLength = 45;
@@ -158,7 +162,7 @@ constexpr int kItemsPerPage = 62;
 // Page buffers: the store keeps at most this many index pages of each open store in
 // memory. Fewer than four is error 10000. The default suits 100,000 messages.
 constexpr int kMinPageBuffers = 4;
-constexpr int kDefaultPageBuffers = 4096;
+constexpr int kDefaultPageBuffers = 8192;
 
 // Sets the number of page buffers for stores opened or created afterwards; false with
 // 10000 (and no buffers) when count < 4.
@@ -175,11 +179,14 @@ void FreeRecordBuffer();
 enum class StoreMode { Normal, Safe };
 
 struct IndexDescription {
-  int KeyLength = 1;           // 1 to 45
+  int KeyLength = 1;  // 1 to 45
   bool AllowDuplicates = true;
 };
 
 class StoreEngine;  // the implementation behind a handle
+
+// A handle of one open store. The browser over an index is not part of the store (it has
+// no screen): a caller builds it from SearchKey, NextKey, PrevKey and ReadRecord.
 
 class KeyedStore {
  public:

@@ -12,10 +12,10 @@
 namespace zr::base {
 
 struct CachedPage {
-  int index = 0;        // 1-based index number
-  int32_t page = 0;     // page number within the index
+  int index = 0;     // 1-based index number
+  int32_t page = 0;  // page number within the index
   bool dirty = false;
-  uint64_t epoch = 0;   // operation that used it last
+  uint64_t epoch = 0;  // operation that used it last
   std::vector<uint8_t> image;
 };
 
@@ -29,8 +29,7 @@ class PageCache {
   // The cached page, marked most recently used, or nullptr.
   CachedPage* Find(int index, int32_t page);
   // Adds a page image (evicting one when full); a store code when writing back failed.
-  int Insert(int index, int32_t page, std::vector<uint8_t> image, bool keepDirty,
-             CachedPage*& out);
+  int Insert(int index, int32_t page, std::vector<uint8_t> image, bool keepDirty, CachedPage*& out);
   // Writes back every changed page, in file order; the first failure's code.
   int WriteBackAll();
   void Clear();

@@ -36,8 +36,8 @@ int DecodeDataHeader(const uint8_t* in, DataHeader& h) {
   h.indexCount = GetInt32(in + 16);
   h.inUse = in[20];
   if (h.indexCount < 0 || h.indexCount > kMaxIndexes) return store_code::kTooManyIndexes;
-  if (h.slotLength < kMinSlotLength || h.slotLength > kMaxSlotLength ||
-      h.highest < 0 || h.freeCount < 0 || h.freeCount > h.highest ||
+  if (h.slotLength < kMinSlotLength || h.slotLength > kMaxSlotLength || h.highest < 0 ||
+      h.freeCount < 0 || h.freeCount > h.highest ||
       (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
       ((h.firstFree == -1) != (h.freeCount == 0)))
     return store_code::kOtherIoError;
@@ -143,8 +143,7 @@ int SlotFile::Allocate(int32_t count, std::vector<SlotNumber>& slots) {
     if (!InRange(take) || header_.freeCount <= 0) return store_code::kReadShort;
     uint8_t link[4];
     size_t got = 0;
-    if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(SlotNumber{take}), link, 4, got);
-        rc != 0)
+    if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(SlotNumber{take}), link, 4, got); rc != 0)
       return rc;
     int32_t next = GetInt32(link);
     if (got < 4 || (next != -1 && !InRange(next))) return store_code::kReadShort;
@@ -164,8 +163,7 @@ int SlotFile::Free(const std::vector<SlotNumber>& slots) {
   for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
     PutInt32(&image[0], header_.firstFree);
     PutInt16(&image[l - 6], kFreedSlotCount);
-    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(*it), image.data(), l); rc != 0)
-      return rc;
+    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(*it), image.data(), l); rc != 0) return rc;
     header_.firstFree = Value(*it);
     ++header_.freeCount;
     changed_ = true;
@@ -173,8 +171,8 @@ int SlotFile::Free(const std::vector<SlotNumber>& slots) {
   return 0;
 }
 
-void SlotFile::FillSlot(std::span<const uint8_t> data, size_t& from, bool first,
-                        SlotNumber next, uint8_t* slot) const {
+void SlotFile::FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,
+                        uint8_t* slot) const {
   const size_t l = static_cast<size_t>(header_.slotLength);
   std::memset(slot, 0, l);
   size_t offset = first ? 0 : 1;
@@ -187,7 +185,7 @@ void SlotFile::FillSlot(std::span<const uint8_t> data, size_t& from, bool first,
 }
 
 std::vector<uint8_t> SlotFile::BuildImages(std::span<const uint8_t> data,
-                                          const std::vector<SlotNumber>& slots) const {
+                                           const std::vector<SlotNumber>& slots) const {
   const size_t l = static_cast<size_t>(header_.slotLength);
   std::vector<uint8_t> images(slots.size() * l);
   size_t from = 0;
@@ -200,8 +198,8 @@ std::vector<uint8_t> SlotFile::BuildImages(std::span<const uint8_t> data,
 
 // Writes the images of slots [from, to), the last one first, so that every slot written
 // points only at slots already on disk; a run of consecutive slots goes in one write.
-int SlotFile::WriteImages(const std::vector<uint8_t>& images,
-                          const std::vector<SlotNumber>& slots, size_t from, size_t to) {
+int SlotFile::WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
+                          size_t from, size_t to) {
   const size_t l = static_cast<size_t>(header_.slotLength);
   if (from >= to) return 0;
   if (Consecutive(slots, from, to))
@@ -217,8 +215,7 @@ int SlotFile::WriteImages(const std::vector<uint8_t>& images,
 int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
   ref = 0;
   std::vector<SlotNumber> slots;
-  if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength), slots); rc != 0)
-    return rc;
+  if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength), slots); rc != 0) return rc;
   std::vector<uint8_t> images = BuildImages(data, slots);
   bool oneRun = Consecutive(slots, 0, slots.size());
   int rc = WriteImages(images, slots, oneRun ? 0 : 1, slots.size());

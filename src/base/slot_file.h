@@ -15,7 +15,9 @@ namespace zr::base {
 
 // A slot of the data file; kept apart from page numbers and plain counts.
 enum class SlotNumber : int32_t {};
-constexpr int32_t Value(SlotNumber s) { return static_cast<int32_t>(s); }
+constexpr int32_t Value(SlotNumber s) {
+  return static_cast<int32_t>(s);
+}
 
 constexpr size_t kDataHeaderSize = 26;
 constexpr uint8_t kContinuationMarker = 1;
@@ -44,7 +46,10 @@ class SlotFile {
 
   // Reads and checks the header; 10070 when the file is shorter than the header.
   int Load();
-  void Reset(const DataHeader& header) { header_ = header; changed_ = true; }
+  void Reset(const DataHeader& header) {
+    header_ = header;
+    changed_ = true;
+  }
   const DataHeader& Header() const { return header_; }
   bool Changed() const { return changed_; }
   // Writes the header (with the given in-use mark) when it changed or `force`.

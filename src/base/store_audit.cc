@@ -35,8 +35,7 @@ std::string AuditSlots(SlotFile& slots, std::unordered_set<int32_t>& heads) {
     if (next == 0) continue;
     if (next < 1 || next > h.highest || kind[static_cast<size_t>(next)] == 1)
       return Describe("slot chain leaves its record at slot", s);
-    if (pointedAt[static_cast<size_t>(next)]++ != 0)
-      return Describe("two chains share slot", next);
+    if (pointedAt[static_cast<size_t>(next)]++ != 0) return Describe("two chains share slot", next);
   }
   int32_t used = 0;
   std::vector<SlotNumber> chain;
@@ -54,7 +53,9 @@ std::string AuditSlots(SlotFile& slots, std::unordered_set<int32_t>& heads) {
 class TreeAudit {
  public:
   TreeAudit(IndexFile& indexes, int index, const std::unordered_set<int32_t>& heads)
-      : indexes_(indexes), index_(index), heads_(heads),
+      : indexes_(indexes),
+        index_(index),
+        heads_(heads),
         keyLength_(indexes.Header(index).keyLength) {}
 
   std::string Run() {

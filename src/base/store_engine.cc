@@ -24,8 +24,8 @@ int OpenFile(const std::string& path, platform::OpenMode mode, std::unique_ptr<S
 int OpenForCreate(const std::string& path, std::unique_ptr<StoreFile>& out, bool lock) {
   StoreFileSystem& fs = CurrentStoreFileSystem();
   bool exists = fs.Exists(path);
-  int rc = fs.Open(path, exists ? platform::OpenMode::ReadWrite
-                                : platform::OpenMode::CreateExclusive, out);
+  int rc = fs.Open(
+      path, exists ? platform::OpenMode::ReadWrite : platform::OpenMode::CreateExclusive, out);
   if (rc != 0) return StoreCodeFromErrno(rc);
   if (lock) {
     rc = out->TryLockExclusive();
@@ -76,10 +76,10 @@ int StoreEngine::Create(const std::string& baseName, int slotLength,
   engine->slots_->Reset(header);
   engine->indexes_->Reset(indexes);
   // Slot 0 and row 0 are written whole, their reserved bytes as 0.
-  std::vector<uint8_t> zeros(static_cast<size_t>(std::max<int64_t>(slotLength,
-                                                                   engine->indexes_->RowSize())));
-  if (int rc = engine->pager_->Write(StoreFileId::Dat, 0, zeros.data(),
-                                     static_cast<size_t>(slotLength));
+  std::vector<uint8_t> zeros(
+      static_cast<size_t>(std::max<int64_t>(slotLength, engine->indexes_->RowSize())));
+  if (int rc =
+          engine->pager_->Write(StoreFileId::Dat, 0, zeros.data(), static_cast<size_t>(slotLength));
       rc != 0)
     return rc;
   if (int rc = engine->slots_->WriteHeader(0, true); rc != 0) return rc;
@@ -191,9 +191,13 @@ int StoreEngine::EndChange(int rc, int restoredCode) {
     if (rc == 0) rc = pager_->Commit();
     if (rc == 0) return 0;
   }
-  bool changed = RestorableFailure(rc);
+  // A duplicate or a missing pair is found before anything changes: nothing to restore.
+  if (!RestorableFailure(rc)) {
+    pager_->Discard();
+    return rc;
+  }
   Reload();
-  return changed ? restoredCode : rc;
+  return restoredCode;
 }
 
 std::string_view StoreEngine::Cut(int index, std::string_view key) const {

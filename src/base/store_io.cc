@@ -51,6 +51,8 @@ StoreFileSystem& CurrentStoreFileSystem() {
   return gInstalled ? *gInstalled : RealStoreFileSystem();
 }
 
-void SetStoreFileSystem(StoreFileSystem* fs) { gInstalled = fs; }
+void SetStoreFileSystem(StoreFileSystem* fs) {
+  gInstalled = fs;
+}
 
 }  // namespace zr::base

@@ -80,8 +80,7 @@ int ParseJournal(std::span<const uint8_t> bytes, JournalContents& journal, bool&
     at += kImageHeaderSize;
     if (bytes.size() - at < static_cast<size_t>(length)) return 0;
     image.bytes.assign(bytes.begin() + at, bytes.begin() + at + length);
-    if (tag != kJournalRegionTag &&
-        (image.bytes.size() < 2 || GetInt16(image.bytes.data()) != tag))
+    if (tag != kJournalRegionTag && (image.bytes.size() < 2 || GetInt16(image.bytes.data()) != tag))
       return store_code::kJournalBad;
     image.isPage = tag != kJournalRegionTag;
     at += length;

@@ -14,11 +14,9 @@ void StorePager::UseJournal(std::unique_ptr<StoreFile> journal) {
   journal_ = std::move(journal);
 }
 
-int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size,
-                     size_t& got) {
+int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size, size_t& got) {
   got = 0;
-  if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0)
-    return StoreCodeFromErrno(rc);
+  if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0) return StoreCodeFromErrno(rc);
   if (auto it = pending_.find({file, offset}); it != pending_.end()) {
     size_t n = std::min(size, it->second.bytes.size());
     std::memcpy(data, it->second.bytes.data(), n);
@@ -65,8 +63,8 @@ int StorePager::BuildJournal(JournalContents& journal) {
     image.isPage = write.isPage;
     image.bytes.resize(write.bytes.size());
     size_t got = 0;
-    if (int rc = File(where.first).ReadAt(where.second, image.bytes.data(), image.bytes.size(),
-                                          got);
+    if (int rc =
+            File(where.first).ReadAt(where.second, image.bytes.data(), image.bytes.size(), got);
         rc != 0)
       return StoreCodeFromErrno(rc);
     image.bytes.resize(got);

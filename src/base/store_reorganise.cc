@@ -20,8 +20,7 @@ bool ReadOldRecord(StoreFile& old, int64_t slotCount, size_t l, int64_t first,
     size_t count = GetInt16(&slot[l - 6]);
     int32_t next = GetInt32(&slot[l - 4]);
     size_t room = isFirst ? l - 6 : l - 7;
-    if (count > room || (next != 0 && count != room) ||
-        (!isFirst && (slot[0] != 1 || count == 0)))
+    if (count > room || (next != 0 && count != room) || (!isFirst && (slot[0] != 1 || count == 0)))
       return false;
     const uint8_t* from = slot.data() + (isFirst ? 0 : 1);
     record.insert(record.end(), from, from + count);

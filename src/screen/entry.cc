@@ -60,9 +60,9 @@ bool EditLineWith(const tui::LineEditOptions& options, std::string& text, bool e
     text = result.text;
     EscapedFlag = result.Escaped();
     if (EscapedFlag) return false;
-    if ((!text.empty() || emptyAllowed) && PassesChecks(text, mustExist, mustBeCreatable)) {
-      return true;
-    }
+    // The file checks run on an empty text too, so that their reasons are shown for it.
+    const bool checksPassed = PassesChecks(text, mustExist, mustBeCreatable);
+    if ((!text.empty() || emptyAllowed) && checksPassed) return true;
   }
 }
 

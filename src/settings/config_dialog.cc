@@ -102,9 +102,10 @@ tui::Window& OpenItemWindow(int left, int right, const char* title, const char* 
 void EditDirectory(const ConfigEntry& e) {
   std::string& field = Config().*e.text;
   OpenItemWindow(5, 75, e.title, e.prompt, true);
-  const std::string before = field;
+  // The setting changes only to a name that passed the test, so Esc after a refused name
+  // keeps the old value. Letters are kept as typed: directory names on this system are
+  // case-sensitive.
   std::string typed = field;
-  // Letters are kept as typed: directory names on this system are case-sensitive.
   while (screen::EnterLine(kEntryWidth, typed, false, false, false, false)) {
     std::string full = platform::FullPath(typed);
     if (full.size() <= kPathWidth && screen::IsValidDirectory(full)) {
@@ -114,7 +115,6 @@ void EditDirectory(const ConfigEntry& e) {
     screen::ShowStatus("Not a valid directory name!");
     typed = full;
   }
-  if (screen::EscapedFlag) field = before;  // a refused name never replaces the old one
   screen::CloseTopWindow();
 }
 

@@ -83,12 +83,12 @@ TEST_F(StoreApiTest, OpenReportsMissingLockedAndInconsistentFiles) {
     int code;
   };
   const Case cases[] = {
-      {".DAT", 20, {1}, 10010},             // in-use mark
-      {".DAT", 16, {11, 0, 0, 0}, 10060},   // eleven indexes
-      {".DAT", 12, {20, 0, 0, 0}, 10140},   // slot length under 21
-      {".IX", 12, {100, 0, 0, 0}, 10120},   // page size not 6 + 62 * (K + 9)
+      {".DAT", 20, {1}, 10010},                // in-use mark
+      {".DAT", 16, {11, 0, 0, 0}, 10060},      // eleven indexes
+      {".DAT", 12, {20, 0, 0, 0}, 10140},      // slot length under 21
+      {".IX", 12, {100, 0, 0, 0}, 10120},      // page size not 6 + 62 * (K + 9)
       {".IX", 12, {0x58, 0x0D, 0, 0}, 10120},  // 3416 = 6 + 62 * (46 + 9): key length 46
-      {".IX", 8, {5, 0, 0, 0}, 10070},      // highest page beyond the file
+      {".IX", 8, {5, 0, 0, 0}, 10070},         // highest page beyond the file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ext) + " at " + std::to_string(c.at));
@@ -200,7 +200,7 @@ TEST_F(StoreApiTest, InUseMarkIsSetByTheFirstChangeAndClearedByFlush) {
   ASSERT_TRUE(FlushAllStores());
   std::vector<uint8_t> dat = FileBytes(dir_.Base() + ".DAT");
   EXPECT_EQ(dat[20], 0);
-  EXPECT_EQ(dat[8], 1);  // the header written back: highest slot 1
+  EXPECT_EQ(dat[8], 1);                              // the header written back: highest slot 1
   EXPECT_EQ(FileBytes(dir_.Base() + ".IX")[22], 1);  // index 1 holds one key
   ASSERT_TRUE(store->AddKey(1, 1, "B"));
   EXPECT_EQ(FileBytes(dir_.Base() + ".DAT")[20], 1);
@@ -269,8 +269,8 @@ TEST_F(StoreApiTest, JournalLeftBehindIsReplayedOrRefused) {
   EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".DIA"));
 
   const std::vector<std::vector<uint8_t>> bad = {
-      {0x39, 0x05},                                          // tag 1337
-      testing::Image().U16(0, 1000).U8(2, 7).I32(11, 0).Get(),  // no such file
+      {0x39, 0x05},                                                     // tag 1337
+      testing::Image().U16(0, 1000).U8(2, 7).I32(11, 0).Get(),          // no such file
       testing::Image().U16(0, 5).U8(2, 1).I32(11, 2).U16(15, 6).Get(),  // count 6 under tag 5
   };
   for (const auto& bytes : bad) {

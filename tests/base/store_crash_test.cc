@@ -61,8 +61,8 @@ struct Expected {
 };
 
 std::vector<Expected> ExpectedRecords() {
-  return {{PatternRecord(100, 1), -1, 2},  {PatternRecord(600, 2), -1, 5},
-          {PatternRecord(900, 3), -1, 6},  {PatternRecord(1200, 10), 0, 99},
+  return {{PatternRecord(100, 1), -1, 2},   {PatternRecord(600, 2), -1, 5},
+          {PatternRecord(900, 3), -1, 6},   {PatternRecord(1200, 10), 0, 99},
           {PatternRecord(1600, 11), 2, 99}, {PatternRecord(40, 12), 6, 99},
           {PatternRecord(700, 13), 7, 99}};
 }
@@ -124,8 +124,10 @@ TEST_P(StoreCrashTest, EveryStopLeavesARecoverableStore) {
   SetStoreFileSystem(nullptr);
   ASSERT_GT(total, 10);
 
+  FaultInjectingFileSystem noSyncs(RealStoreFileSystem());  // never armed: spares the syncs
   for (int64_t n = 1; n <= total; ++n) {
     SCOPED_TRACE("stopped at modification " + std::to_string(n));
+    SetStoreFileSystem(nullptr);
     testing::ScratchDir dir;
     ASSERT_NO_FATAL_FAILURE(MakeBaseline(dir.Base()));
     FaultInjectingFileSystem faulty(RealStoreFileSystem());
@@ -133,8 +135,8 @@ TEST_P(StoreCrashTest, EveryStopLeavesARecoverableStore) {
     faulty.FailAt(n, n % 2 ? FaultInjectingFileSystem::Failure::Stop
                            : FaultInjectingFileSystem::Failure::TornStop);
     int cut = Run(dir.Base(), nullptr);
-    SetStoreFileSystem(nullptr);
     ASSERT_TRUE(faulty.Stopped());
+    SetStoreFileSystem(&noSyncs);
 
     auto store = KeyedStore::Open(dir.Base(), GetParam());
     if (GetParam() == StoreMode::Safe) {
@@ -151,13 +153,15 @@ TEST_P(StoreCrashTest, EveryStopLeavesARecoverableStore) {
       continue;
     }
     EXPECT_EQ(StoreErrorCode(), 10010);
-    ASSERT_TRUE(ReorganiseStore(dir.Base(), 512, kIndexes, [](auto) { return true; }, KeyOf))
+    ASSERT_TRUE(ReorganiseStore(
+        dir.Base(), 512, kIndexes, [](auto) { return true; }, KeyOf))
         << StoreErrorCode();
     store = KeyedStore::Open(dir.Base(), StoreMode::Normal);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Audit(), "");
     std::vector<std::vector<uint8_t>> records;
-    for (const auto& [ref, bytes] : ReadContent(*store, AllRefs()).records) records.push_back(bytes);
+    for (const auto& [ref, bytes] : ReadContent(*store, AllRefs()).records)
+      records.push_back(bytes);
     // Changes before `cut` completed; with cut -1 all did.
     int completed = cut < 0 ? 99 : cut;
     for (const Expected& e : ExpectedRecords()) {
@@ -166,6 +170,7 @@ TEST_P(StoreCrashTest, EveryStopLeavesARecoverableStore) {
           << e.bytes.size() << " bytes, cut at change " << cut;
     }
   }
+  SetStoreFileSystem(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreCrashTest,

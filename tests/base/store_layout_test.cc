@@ -62,7 +62,7 @@ TEST_F(StoreLayoutTest, FreedSlotsFormAChainAndAreReusedBeforeTheFileGrows) {
   auto store = KeyedStore::Create(dir_.Base("F"), 512, {});
   ASSERT_TRUE(store);
   ASSERT_EQ(store->AddRecord(PatternRecord(100, 1)), 1);
-  ASSERT_EQ(store->AddRecord(PatternRecord(1100, 2)), 2);  // slots 2, 3, 4
+  ASSERT_EQ(store->AddRecord(PatternRecord(1100, 2)), 2);      // slots 2, 3, 4
   ASSERT_TRUE(store->UpdateRecord(2, PatternRecord(300, 3)));  // frees 3 and 4
   ASSERT_TRUE(store->Flush());
   std::vector<uint8_t> dat = FileBytes(dir_.Base("F") + ".DAT");

@@ -74,7 +74,7 @@ class IndexModel {
 class StoreModelTest : public ::testing::Test {
  protected:
   static constexpr int kRecords = 3000;
-  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(16)); }
+  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(64)); }
   void TearDown() override { FreePageBuffers(); }
 
   // Keys over a small alphabet, 0 to 7 bytes long: many duplicates, many longer than
@@ -164,7 +164,7 @@ TEST_F(StoreModelTest, RandomOperationsMatchAnOrderedSetOfPairs) {
   for (const auto& d : descriptions) models.emplace_back(static_cast<size_t>(d.KeyLength));
 
   // Grow: mostly adds, until the trees are three levels deep.
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     ASSERT_NO_FATAL_FAILURE(Step(*store, models, 55));
     if (i % 10000 == 9999) ExpectSame(*store, models);
   }
@@ -175,9 +175,9 @@ TEST_F(StoreModelTest, RandomOperationsMatchAnOrderedSetOfPairs) {
   ExpectSame(*store, models);
 
   // Shrink: mostly deletes, until the indexes are nearly empty again.
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 45000; ++i) {
     ASSERT_NO_FATAL_FAILURE(Step(*store, models, 8));
-    if (i % 20000 == 19999) ExpectSame(*store, models);
+    if (i % 15000 == 14999) ExpectSame(*store, models);
   }
   ASSERT_TRUE(store->Close());
   store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);

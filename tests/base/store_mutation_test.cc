@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/keyed_store.h"
+#include "base/store_fault_io.h"
 #include "platform/file.h"
 #include "store_testing.h"
 
@@ -18,6 +19,8 @@ using testing::PatternRecord;
 class StoreMutationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No fault is armed: the layer only spares the disk the syncs of every replay.
+    SetStoreFileSystem(&noSyncs_);
     ASSERT_TRUE(AllocatePageBuffers(4));
     auto store = KeyedStore::Create(dir_.Base(), 64, {{3, true}, {1, true}});
     ASSERT_TRUE(store);
@@ -47,7 +50,10 @@ class StoreMutationTest : public ::testing::Test {
     dat_ = FileBytes(dir_.Base() + ".DAT");
     ix_ = FileBytes(dir_.Base() + ".IX");
   }
-  void TearDown() override { FreePageBuffers(); }
+  void TearDown() override {
+    SetStoreFileSystem(nullptr);
+    FreePageBuffers();
+  }
 
   static std::vector<uint8_t> Mutate(std::vector<uint8_t> bytes, std::mt19937& rng) {
     if (bytes.empty()) return bytes;
@@ -57,15 +63,24 @@ class StoreMutationTest : public ::testing::Test {
       size_t limit = rng() % 2 ? std::min<size_t>(bytes.size(), 64) : bytes.size();
       size_t at = rng() % limit;
       switch (rng() % 4) {
-        case 0: bytes[at] = static_cast<uint8_t>(rng()); break;
-        case 1: bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-        case 2: bytes[at] = rng() % 2 ? 0xFF : 0; break;
-        default: bytes.resize(at); return bytes;
+        case 0:
+          bytes[at] = static_cast<uint8_t>(rng());
+          break;
+        case 1:
+          bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+          break;
+        case 2:
+          bytes[at] = rng() % 2 ? 0xFF : 0;
+          break;
+        default:
+          bytes.resize(at);
+          return bytes;
       }
     }
     return bytes;
   }
 
+  FaultInjectingFileSystem noSyncs_{RealStoreFileSystem()};
   testing::ScratchDir dir_;
   std::vector<uint8_t> dat_, ix_;
 };
@@ -75,13 +90,17 @@ TEST_F(StoreMutationTest, DamagedFilesNeverCrashTheStore) {
   int opened = 0;
   for (int round = 0; round < 300; ++round) {
     int target = round % 3;  // DAT, IX, or a journal
-    ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", target == 0 ? Mutate(dat_, rng) : dat_), 0);
-    ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".IX", target == 1 ? Mutate(ix_, rng) : ix_), 0);
+    ASSERT_EQ(
+        platform::WriteWholeFile(dir_.Base() + ".DAT", target == 0 ? Mutate(dat_, rng) : dat_), 0);
+    ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".IX", target == 1 ? Mutate(ix_, rng) : ix_),
+              0);
     if (target == 2) {
       testing::Image journal;
       journal.U16(0, 1000).U8(2, rng() % 2).I32(3, static_cast<int32_t>(rng() % 4096));
       journal.I32(11, 8).I32(15, static_cast<int32_t>(rng())).I32(19, static_cast<int32_t>(rng()));
-      journal.U16(23, 2000).I32(25, static_cast<int32_t>(dat_.size())).I32(33, static_cast<int32_t>(ix_.size()));
+      journal.U16(23, 2000)
+          .I32(25, static_cast<int32_t>(dat_.size()))
+          .I32(33, static_cast<int32_t>(ix_.size()));
       ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DIA", Mutate(journal.Get(), rng)), 0);
     }
     StoreMode mode = round % 2 ? StoreMode::Safe : StoreMode::Normal;

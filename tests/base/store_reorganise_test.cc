@@ -62,7 +62,8 @@ class StoreReorganiseTest : public ::testing::Test {
 
 TEST_F(StoreReorganiseTest, DropsKilledRecordsKeepsOrderAndRebuildsIndexes) {
   ASSERT_NO_FATAL_FAILURE(MakeStore());
-  ASSERT_TRUE(ReorganiseStore(dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
   EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".SAV"));
   auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store) << StoreErrorCode();
@@ -70,7 +71,8 @@ TEST_F(StoreReorganiseTest, DropsKilledRecordsKeepsOrderAndRebuildsIndexes) {
   EXPECT_EQ(store->HighestSlot(), 5);  // 1 + 3 + 1 slots, no free chain
   RecordRef ref = 0;
   std::string key;
-  const std::vector<std::pair<std::string, RecordRef>> index1 = {{"1500", 2}, {"300", 1}, {"50", 5}};
+  const std::vector<std::pair<std::string, RecordRef>> index1 = {
+      {"1500", 2}, {"300", 1}, {"50", 5}};
   std::vector<std::pair<std::string, RecordRef>> got;
   for (bool ok = store->SearchKey(1, "", ref, key); ok; ok = store->NextKey(1, ref, key))
     got.emplace_back(key, ref);
@@ -94,12 +96,14 @@ TEST_F(StoreReorganiseTest, RunCutShortAfterTheRenameIsPickedUpFromTheSavFile) {
   FaultInjectingFileSystem faulty(RealStoreFileSystem());
   SetStoreFileSystem(&faulty);
   faulty.FailAt(2, FaultInjectingFileSystem::Failure::Stop);  // after the rename
-  EXPECT_FALSE(ReorganiseStore(dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  EXPECT_FALSE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
   SetStoreFileSystem(nullptr);
   ASSERT_TRUE(platform::IsRegularFile(dir_.Base() + ".SAV"));
   ASSERT_FALSE(platform::IsRegularFile(dir_.Base() + ".DAT"));
 
-  ASSERT_TRUE(ReorganiseStore(dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey))
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey))
       << StoreErrorCode();
   EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".SAV"));
   auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
@@ -112,7 +116,8 @@ TEST_F(StoreReorganiseTest, LeftoverSavWinsOverAHalfBuiltDataFile) {
   ASSERT_NO_FATAL_FAILURE(MakeStore());
   ASSERT_EQ(platform::RenameFile(dir_.Base() + ".DAT", dir_.Base() + ".SAV"), 0);
   ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", std::vector<uint8_t>(700, 9)), 0);
-  ASSERT_TRUE(ReorganiseStore(dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
   auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store);
   EXPECT_EQ(LiveRecordsInOrder(*store), Survivors());
@@ -129,7 +134,8 @@ TEST_F(StoreReorganiseTest, DuplicateKeyIsLoggedAndItsRecordTakenOut) {
     ASSERT_NE(store->AddRecord(b), 0);
     ASSERT_TRUE(store->Close());
   }
-  ASSERT_TRUE(ReorganiseStore(dir_.Base(), 512, unique, [](auto) { return true; }, BuildKey));
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, unique, [](auto) { return true; }, BuildKey));
   std::vector<uint8_t> b = PatternRecord(30, 2);
   b[10] = PatternRecord(20, 1)[10];
   std::string text = std::string("Key ") + char(b[10]) + "\r\nwith the number 2 duplicate!\r\n" +

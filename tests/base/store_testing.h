@@ -107,8 +107,7 @@ inline StoreContent ReadContent(KeyedStore& store, const std::vector<RecordRef>&
   std::vector<uint8_t> buffer(1 << 16);
   for (RecordRef ref : refs) {
     size_t n = store.ReadRecord(ref, buffer);
-    if (StoreOk() && n >= 4 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 &&
-        buffer[3] == 0)
+    if (StoreOk() && n >= 4 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 0)
       c.records[ref].assign(buffer.begin(), buffer.begin() + static_cast<long>(n));
   }
   for (int k = 1; k <= store.IndexCount(); ++k) {

@@ -111,6 +111,31 @@ TEST_F(EntryTest, BothChecksShowBothReasons) {
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Invalid Path!", "File does not Exist!"}));
 }
 
+TEST_F(EntryTest, AnEmptyNameStillShowsTheReasonsOfTheChecks) {
+  std::ofstream("THERE.TXT") << "";
+  struct Case {
+    bool mustExist;
+    bool mustBeCreatable;
+    std::vector<std::string> reasons;
+  };
+  const Case cases[] = {
+      {true, false, {"File does not Exist!"}},
+      {false, true, {"Invalid Path!"}},
+      {true, true, {"Invalid Path!", "File does not Exist!"}},
+  };
+  for (const auto& c : cases) {
+    clock_.shown.clear();
+    OpenPrompt();
+    TypeLine("");
+    TypeLine("THERE.TXT");
+    std::string text;
+    ASSERT_TRUE(EnterLine(30, text, false, false, c.mustExist, c.mustBeCreatable));
+    EXPECT_EQ(text, "THERE.TXT");
+    EXPECT_EQ(StatusTexts(), c.reasons) << c.mustExist << c.mustBeCreatable;
+    CloseTopWindow();
+  }
+}
+
 TEST_F(EntryTest, EscLeavesWithoutAnyCheck) {
   OpenPrompt();
   terminal_->PushKey(tui::kEsc);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,77 @@ TEST_F(ConfigDialogTest, RightMarginEscKeepsTheValue) {
   terminal_->PushKey(tui::kEsc);
   ChangeConfigEntry(17);
   EXPECT_EQ(Config().RightMargin, 72);
+}
+
+// What the item's window shows while its entry waits for the first key: the frame's
+// corners, the text on the window's second line and the cursor where typing starts.
+struct ItemWindowCase {
+  int entry;
+  int left, right;       // frame columns; rows are always 10 to 15
+  const char* title;
+  const char* text;      // on row 12, from the column after the frame
+  int cursorColumn, cursorRow;
+};
+
+class ConfigItemWindowTest : public ConfigDialogTest,
+                             public ::testing::WithParamInterface<ItemWindowCase> {};
+
+TEST_P(ConfigItemWindowTest, WindowTextAndEntryPosition) {
+  const ItemWindowCase& c = GetParam();
+  Config().UploadDir = "/up";
+  Config().YourName = "JOE";
+  bool stopped = false;
+  try {
+    ChangeConfigEntry(c.entry);  // no keys: the script runs out inside the entry
+  } catch (const tui::KeyScriptExhausted&) {
+    stopped = true;
+  }
+  ASSERT_TRUE(stopped);
+  const tui::CellScreen& shown = terminal_->Shown();
+  EXPECT_EQ(shown.Get(c.left, 10).ch, 0xDA) << "top left corner";
+  EXPECT_EQ(shown.Get(c.right, 15).ch, 0xD9) << "bottom right corner";
+  EXPECT_NE(terminal_->RowText(10).find(c.title), std::string::npos);
+  EXPECT_EQ(terminal_->RowText(11).substr(static_cast<size_t>(c.left),
+                                          static_cast<size_t>(c.right - c.left - 1)),
+            std::string(static_cast<size_t>(c.right - c.left - 1), ' '))
+      << "an empty first line";
+  EXPECT_EQ(terminal_->RowText(12).substr(static_cast<size_t>(c.left), strlen(c.text)), c.text);
+  EXPECT_EQ(shown.CursorColumn(), c.cursorColumn);
+  EXPECT_EQ(shown.CursorRow(), c.cursorRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ConfigItemWindowTest,
+    ::testing::Values(
+        // Directory: " " on the third line, the entry after it, starting on the value.
+        ItemWindowCase{1, 5, 75, " Select Upload Directory ",
+                       " Enter/Edit Your Upload Directory ", 7, 13},
+        ItemWindowCase{3, 5, 75, " Select Work Directory ", " Enter/Edit Your Work Directory ",
+                       7, 13},
+        ItemWindowCase{4, 5, 75, " Select PKZIP Path ", " Enter/Edit PKZIP.EXE Path Below", 7,
+                       13},
+        // Text items: the entry right after the prompt on the same line.
+        ItemWindowCase{8, 5, 75, " Set Your Name ", " You Name (for outgoing messages) : ",
+                       6 + 36, 12},
+        ItemWindowCase{9, 4, 76, " Select Quoting Prefix ",
+                       " Quoting Prefix (for message quotes) : ", 5 + 39, 12},
+        ItemWindowCase{17, 4, 76, " Select Editor Right Margin ",
+                       "       Editor's Right Margin (for word wrap) : ", 5 + 47, 12}));
+
+TEST_F(ConfigDialogTest, ListFillsColumnsFiveToSeventyFiveFromRowThree) {
+  bool stopped = false;
+  try {
+    ChangeConfiguration();
+  } catch (const tui::KeyScriptExhausted&) {
+    stopped = true;
+  }
+  ASSERT_TRUE(stopped);
+  const tui::CellScreen& shown = terminal_->Shown();
+  EXPECT_EQ(shown.Get(5, 3).ch, 0xDA);
+  EXPECT_EQ(shown.Get(75, 22).ch, 0xD9);  // ScreenRows - 3 on a 25-row screen
+  EXPECT_NE(terminal_->RowText(3).find("Change Configuration"), std::string::npos);
+  EXPECT_NE(terminal_->RowText(4).find("Upload Dir             : "), std::string::npos);
+  EXPECT_NE(terminal_->RowText(20).find("Editor Right Margin    : 72"), std::string::npos);
 }
 
 }  // namespace

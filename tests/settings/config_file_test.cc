@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/program_values.h"
+#include "screen/windows.h"
 #include "settings/reader_config.h"
 #include "settings/tag_file.h"
 #include "settings/tag_lines.h"
@@ -157,6 +158,34 @@ TEST_F(ConfigFileTest, SaveFailureIsReported) {
   ConfigFileName() = "missing-dir/CONFIG.ZYR";
   SaveConfig();
   EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to save configuration file!"});
+}
+
+// Whichever way the settings were loaded, the windows take the two switches at once.
+TEST_F(ConfigFileTest, LoadedWindowSwitchesReachTheWindows) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool exploding, noisy;
+  };
+  std::vector<uint8_t> current = CreatedFile("/w", "", "");
+  current[396] = 0;
+  current[397] = 1;
+  const Case cases[] = {
+      {"current layout", current, false, true},
+      {"previous layout", testing::OldConfigFile("t"), false, true},  // 462 = 0, 463 = 1
+      {"created", {}, true, false},
+  };
+  for (const Case& c : cases) {
+    screen::SetWindowEffects(!c.exploding, !c.noisy);
+    std::filesystem::remove(dir_ / "CONFIG.ZYR");
+    if (!c.file.empty()) WriteFile("CONFIG.ZYR", c.file);
+    LoadConfig();
+    tui::ClearKeyBuffer();
+    tui::Window& window = screen::OpenWindow(10, 5, 30, 9, "t");
+    EXPECT_EQ(window.Style().exploding, c.exploding) << c.name;
+    EXPECT_EQ(window.Style().noisy, c.noisy) << c.name;
+    screen::CloseTopWindow();
+  }
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ TEST_F(TagLineEditorScreenTest, LayoutOfPromptsAndFields) {
   TagLines().Lines[9] = std::string(50, 'z');
   RunWith({});  // the script runs out while the first field waits for a key
   ASSERT_TRUE(stopped_);
-  EXPECT_NE(Row(1).find("Edit Tag Lines"), std::string::npos);
+  const size_t title = Row(1).find("Edit Tag Lines");
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_EQ(terminal_->AttrAt(static_cast<int>(title) + 1, 1), ItemAttr(87));  // title
+  EXPECT_EQ(terminal_->Shown().Get(5, 1).ch, 0xDA);   // frame at columns 5 to 75,
+  EXPECT_EQ(terminal_->Shown().Get(75, 24).ch, 0xD9);  // rows 1 to 24
   EXPECT_EQ(Row(3).substr(8, 66),
             "Tag Line to Use:  3 (Entering 0 will Randomly Select Between Tags)");
   EXPECT_EQ(Row(5).substr(8, 61), "Tag # 1  :  First tag" + std::string(40, ' '));
