@@ -193,16 +193,20 @@ RecordRef MessageBase::Add(const MessageRecord& record) {
         WithCode("Unable to add message to base! -> Error Code = ", store_code::kNotOpen));
     return 0;
   }
-  const RecordRef ref = store_->AddRecord(EncodeRecord(record));
+  const std::vector<uint8_t> bytes = EncodeRecord(record);
+  const RecordRef ref = store_->AddRecord(bytes);
   if (ref == 0) {
     Report().ShowStatus(
         WithCode("Unable to add message to base! -> Error Code = ", StoreErrorCode()));
     return 0;
   }
+  // The keys come from the record as stored (its strings cut to their fields), so that
+  // they are the keys a pack rebuilds from the data file.
+  const MessageRecord stored = DecodeHeader(bytes.data());
   for (int index = 1; index <= kIndexCount; ++index) {
-    if (store_->AddKey(index, ref, BuildKey(record, index))) continue;
+    if (store_->AddKey(index, ref, BuildKey(stored, index))) continue;
     Report().ShowStatus(WithCode("Unable to add keys to base! -> Error Code = ", StoreErrorCode()));
-    TakeBackAdd(record, ref, index - 1);
+    TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
   // Adding keys moves the store's cursors; put the reader's keyed walk back.

@@ -4,12 +4,22 @@
 
 namespace zr::base {
 
+PageCache::Entry& PageCache::Slot(int index, int32_t page) {
+  const size_t i = static_cast<size_t>(index - 1), p = static_cast<size_t>(page);
+  if (where_.size() <= i) where_.resize(i + 1);
+  std::vector<Entry>& pages = where_[i];
+  if (pages.size() <= p) pages.resize(std::max(p + 1, pages.size() * 2), lru_.end());
+  return pages[p];
+}
+
 CachedPage* PageCache::Find(int index, int32_t page) {
-  auto it = map_.find(KeyOf(index, page));
-  if (it == map_.end()) return nullptr;
-  lru_.splice(lru_.begin(), lru_, it->second);
-  it->second->epoch = epoch_;
-  return &*it->second;
+  const size_t i = static_cast<size_t>(index - 1), p = static_cast<size_t>(page);
+  if (index < 1 || page < 0 || i >= where_.size() || p >= where_[i].size()) return nullptr;
+  Entry& e = where_[i][p];
+  if (e == lru_.end()) return nullptr;
+  if (e != lru_.begin()) lru_.splice(lru_.begin(), lru_, e);
+  e->epoch = epoch_;
+  return &*e;
 }
 
 int PageCache::EvictOne(bool keepDirty) {
@@ -19,8 +29,9 @@ int PageCache::EvictOne(bool keepDirty) {
     if (it->dirty) {
       if (int rc = writer_(*it); rc != 0) return rc;
     }
-    map_.erase(KeyOf(it->index, it->page));
+    Slot(it->index, it->page) = lru_.end();
     lru_.erase(it);
+    --size_;
     return 0;
   }
   return 0;  // everything is pinned: the cache grows for this operation
@@ -29,11 +40,12 @@ int PageCache::EvictOne(bool keepDirty) {
 int PageCache::Insert(int index, int32_t page, std::vector<uint8_t> image, bool keepDirty,
                       CachedPage*& out) {
   out = nullptr;
-  if (map_.size() >= capacity_) {
+  if (size_ >= capacity_) {
     if (int rc = EvictOne(keepDirty); rc != 0) return rc;
   }
   lru_.push_front(CachedPage{index, page, false, epoch_, std::move(image)});
-  map_[KeyOf(index, page)] = lru_.begin();
+  Slot(index, page) = lru_.begin();
+  ++size_;
   out = &lru_.front();
   return 0;
 }
@@ -54,7 +66,8 @@ int PageCache::WriteBackAll() {
 
 void PageCache::Clear() {
   lru_.clear();
-  map_.clear();
+  where_.clear();
+  size_ = 0;
 }
 
 }  // namespace zr::base

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
 namespace zr::base {
@@ -33,20 +32,23 @@ class PageCache {
   // Writes back every changed page, in file order; the first failure's code.
   int WriteBackAll();
   void Clear();
-  size_t Size() const { return map_.size(); }
+  size_t Size() const { return size_; }
   size_t Capacity() const { return capacity_; }
 
  private:
-  static uint64_t KeyOf(int index, int32_t page) {
-    return (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(page);
-  }
+  using Entry = std::list<CachedPage>::iterator;
+  // The entry of a page, lru_.end() when the page is not cached; makes room for it.
+  Entry& Slot(int index, int32_t page);
   int EvictOne(bool keepDirty);
 
   size_t capacity_;
   Writer writer_;
   uint64_t epoch_ = 1;
+  size_t size_ = 0;
   std::list<CachedPage> lru_;  // front: most recently used
-  std::unordered_map<uint64_t, std::list<CachedPage>::iterator> map_;
+  // Per index (from 0), per page number: a page's entry. Page numbers are bounded by the
+  // index's highest page, which the file's size bounds, so this stays small.
+  std::vector<std::vector<Entry>> where_;
 };
 
 }  // namespace zr::base

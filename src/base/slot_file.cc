@@ -9,6 +9,8 @@ namespace zr::base {
 namespace {
 
 constexpr int kFreedSlotCount = 4;
+// The longest single write of freed slots: the size a journal image may have.
+constexpr size_t kMaxRunBytes = 65536;
 
 bool Consecutive(const std::vector<SlotNumber>& slots, size_t from, size_t to) {
   for (size_t i = from + 1; i < to; ++i)
@@ -157,16 +159,30 @@ int SlotFile::Allocate(int32_t count, std::vector<SlotNumber>& slots) {
   return 0;
 }
 
+// Puts the slots on the free chain, the last one first, so that the chain ends up in the
+// slots' order in front of the old head. A run of consecutive slots goes in one write
+// (bounded like a journal image), written after the runs behind it.
 int SlotFile::Free(const std::vector<SlotNumber>& slots) {
   const size_t l = static_cast<size_t>(header_.slotLength);
-  std::vector<uint8_t> image(l, 0);
-  for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-    PutInt32(&image[0], header_.firstFree);
-    PutInt16(&image[l - 6], kFreedSlotCount);
-    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(*it), image.data(), l); rc != 0) return rc;
-    header_.firstFree = Value(*it);
-    ++header_.freeCount;
+  const size_t maxRun = std::max<size_t>(1, kMaxRunBytes / l);
+  std::vector<uint8_t> images;
+  for (size_t to = slots.size(); to > 0;) {
+    size_t from = to - 1;
+    while (from > 0 && to - from < maxRun && Value(slots[from - 1]) + 1 == Value(slots[from]))
+      --from;
+    images.assign((to - from) * l, 0);
+    for (size_t i = from; i < to; ++i) {
+      uint8_t* image = &images[(i - from) * l];
+      PutInt32(image, i + 1 < to ? Value(slots[i + 1]) : header_.firstFree);
+      PutInt16(image + l - 6, kFreedSlotCount);
+    }
+    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(slots[from]), images.data(), images.size());
+        rc != 0)
+      return rc;
+    header_.firstFree = Value(slots[from]);
+    header_.freeCount += static_cast<int32_t>(to - from);
     changed_ = true;
+    to = from;
   }
   return 0;
 }

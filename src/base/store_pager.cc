@@ -16,7 +16,9 @@ void StorePager::UseJournal(std::unique_ptr<StoreFile> journal) {
 
 int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size, size_t& got) {
   got = 0;
-  if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0) return StoreCodeFromErrno(rc);
+  int rc = file == StoreFileId::Dat ? datCache_.Read(*dat_, offset, data, size, got)
+                                    : File(file).ReadAt(offset, data, size, got);
+  if (rc != 0) return StoreCodeFromErrno(rc);
   if (auto it = pending_.find({file, offset}); it != pending_.end()) {
     size_t n = std::min(size, it->second.bytes.size());
     std::memcpy(data, it->second.bytes.data(), n);
@@ -29,6 +31,12 @@ int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, siz
                       bool isPage) {
   if (!Safe()) {
     int rc = File(file).WriteAt(offset, data, size);
+    if (file == StoreFileId::Dat) {
+      if (rc == 0)
+        datCache_.Wrote(offset, data, size);
+      else
+        datCache_.Invalidate();  // part of it may have reached the file
+    }
     return StoreCodeFromErrno(rc);
   }
   Pending& p = pending_[{file, offset}];
@@ -46,6 +54,7 @@ int StorePager::EnsureSize(StoreFileId file, int64_t size) {
   int64_t now = 0;
   if (int rc = File(file).Size(now); rc != 0) return StoreCodeFromErrno(rc);
   if (now >= size) return 0;
+  if (file == StoreFileId::Dat) datCache_.Invalidate();
   return StoreCodeFromErrno(File(file).Truncate(size));
 }
 
@@ -91,6 +100,8 @@ int StorePager::ApplyPending() {
 
 int StorePager::Commit() {
   if (!Safe() || !HasPending()) return 0;
+  // The files change under the cache here, and may be restored from the journal.
+  datCache_.Invalidate();
   JournalContents journal;
   int rc = BuildJournal(journal);
   std::vector<uint8_t> bytes;
@@ -118,6 +129,7 @@ int StorePager::SyncFiles() {
 }
 
 int StorePager::CloseFiles() {
+  datCache_.Invalidate();
   int rc = StoreCodeFromErrno(dat_->Close());
   int rcIx = StoreCodeFromErrno(ix_->Close());
   int rcJournal = journal_ ? StoreCodeFromErrno(journal_->Close()) : 0;

@@ -1,7 +1,8 @@
 // Owns the two open files of a store (DAT and IX) and the way changes reach them: written
 // at once in normal mode; in safe mode held back and committed as one change through the
-// DIA journal (before-images made durable first, journal emptied after). Relies on
-// store_io.h and store_journal.h.
+// DIA journal (before-images made durable first, journal emptied after). Reads of the
+// DAT go through a small block cache. Relies on store_io.h, store_journal.h and
+// store_read_cache.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "base/store_io.h"
 #include "base/store_journal.h"
+#include "base/store_read_cache.h"
 
 namespace zr::base {
 
@@ -48,9 +50,9 @@ class StorePager {
   int SyncFiles();
   // Closes all files; returns the first failure's store code.
   int CloseFiles();
-  StoreFile& File(StoreFileId file) { return file == StoreFileId::Dat ? *dat_ : *ix_; }
 
  private:
+  StoreFile& File(StoreFileId file) { return file == StoreFileId::Dat ? *dat_ : *ix_; }
   struct Pending {
     std::vector<uint8_t> bytes;
     bool isPage = false;
@@ -61,6 +63,9 @@ class StorePager {
   std::unique_ptr<StoreFile> dat_;
   std::unique_ptr<StoreFile> ix_;
   std::unique_ptr<StoreFile> journal_;
+  // Holds what the DAT file itself holds: every write to it that goes past the cache
+  // invalidates it.
+  StoreReadCache datCache_;
   std::map<std::pair<StoreFileId, int64_t>, Pending> pending_;
   std::map<StoreFileId, int64_t> minSize_;
 };

@@ -2,7 +2,9 @@
 
 #include "base/pack.h"
 #include "door/import_screen.h"
+#include "platform/deferred_termination.h"
 #include "screen/fatal_error.h"
+#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -23,7 +25,11 @@ const BatchActions& ProgramBatchActions() {
 }
 
 void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
+  // A request to end (SIGTERM, SIGHUP, Ctrl-C) waits for the operation under way, then
+  // ends the run through the normal exit path, which closes the message base.
+  platform::DeferredTermination termination;
   for (const BatchOperation& operation : plan.operations) {
+    if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
     switch (operation.kind) {
       case BatchKind::kExport:
         actions.exportMail(operation.bbsId);
@@ -36,6 +42,7 @@ void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
         break;
     }
   }
+  if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
 }
 

@@ -1,5 +1,7 @@
 #include "core/zephread.h"
 
+#include <optional>
+
 #include "base/message_base.h"
 #include "core/batch_run.h"
 #include "core/main_loop.h"
@@ -33,6 +35,23 @@ class EndOfRun {
     DropMenus();
     screen::SetHeadlessOutput(false);
   }
+};
+
+// Line output mode never pauses: every wait of the run (a status box's 850 ms, the notice
+// on a first start) returns at once, whichever module asks for it. The time itself still
+// comes from the clock that was in force.
+class NoPausesInLineMode : public platform::Clock {
+ public:
+  NoPausesInLineMode() : previous_(platform::CurrentClock()) { platform::SetCurrentClock(this); }
+  ~NoPausesInLineMode() override { platform::SetCurrentClock(&previous_); }
+  NoPausesInLineMode(const NoPausesInLineMode&) = delete;
+  NoPausesInLineMode& operator=(const NoPausesInLineMode&) = delete;
+  platform::LocalDateTime Now() override { return previous_.Now(); }
+  int64_t MonotonicMilliseconds() override { return previous_.MonotonicMilliseconds(); }
+  void SleepMilliseconds(int) override {}
+
+ private:
+  platform::Clock& previous_;
 };
 
 // The configuration module's two file names. Each is set on every start, the default
@@ -120,6 +139,8 @@ int RunZephread(const Arguments& arguments) {
       return kExitFatal;
     }
   }
+  std::optional<NoPausesInLineMode> noPauses;
+  if (!tui::HasTerminal()) noPauses.emplace();
   EndOfRun endOfRun;
   try {
     return RunBody(arguments, plan);

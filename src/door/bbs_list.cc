@@ -66,13 +66,23 @@ int IndexOf(const std::vector<BbsRecord>& records, const std::string& id) {
   return -1;
 }
 
-// Writes `record` as record number `index` and cuts any partial record behind the list.
-int WriteRecordAt(File& file, size_t index, const BbsRecord& record, bool isLast) {
+// Writes `record` as record number `index`, the new last one, and cuts any partial
+// record behind it.
+int AppendRecordAt(File& file, size_t index, const BbsRecord& record) {
   uint8_t bytes[kBbsRecordSize];
   EncodeBbsRecord(record, bytes);
   auto offset = static_cast<int64_t>(index * kBbsRecordSize);
   if (int rc = file.WriteAt(offset, bytes, sizeof bytes)) return rc;
-  return isLast ? file.Truncate(offset + static_cast<int64_t>(kBbsRecordSize)) : 0;
+  return file.Truncate(offset + static_cast<int64_t>(kBbsRecordSize));
+}
+
+// Overwrites DoorFormat and MaxMessageLines of record number `index` only: the
+// identifier's bytes, those behind its length included, stay as they are on disk.
+int WriteValuesAt(File& file, size_t index, uint8_t doorFormat, uint16_t maxMessageLines) {
+  uint8_t bytes[kBbsIdOffset];
+  bytes[0] = doorFormat;
+  base::PutInt16(bytes + kMaxLinesOffset, maxMessageLines);
+  return file.WriteAt(static_cast<int64_t>(index * kBbsRecordSize), bytes, sizeof bytes);
 }
 
 // Opens the list for reading and writing, creating it when it is missing.
@@ -105,7 +115,7 @@ AddBbsResult AddBbsRecord(const std::string& id, const std::string& directory) {
   if (IndexOf(records, id) >= 0) return AddBbsResult::AlreadyListed;
   BbsRecord record;
   record.BbsId = id;
-  if (WriteRecordAt(file, records.size(), record, true)) return AddBbsResult::CannotOpen;
+  if (AppendRecordAt(file, records.size(), record)) return AddBbsResult::CannotOpen;
   return AddBbsResult::Added;
 }
 
@@ -115,12 +125,14 @@ void UpdateBbs(const std::string& id, uint8_t doorFormat, uint16_t maxMessageLin
   if (OpenOrCreate(ListPath(directory), file)) return;
   std::vector<BbsRecord> records;
   if (ReadRecords(file, records, SIZE_MAX)) return;
-  BbsRecord wanted{doorFormat, maxMessageLines, id};
   int index = IndexOf(records, id);
   if (index < 0) {
-    WriteRecordAt(file, records.size(), wanted, true);
-  } else if (!(records[static_cast<size_t>(index)] == wanted)) {
-    WriteRecordAt(file, static_cast<size_t>(index), wanted, false);
+    AppendRecordAt(file, records.size(), BbsRecord{doorFormat, maxMessageLines, id});
+    return;
+  }
+  const BbsRecord& found = records[static_cast<size_t>(index)];
+  if (found.DoorFormat != doorFormat || found.MaxMessageLines != maxMessageLines) {
+    WriteValuesAt(file, static_cast<size_t>(index), doorFormat, maxMessageLines);
   }
 }
 

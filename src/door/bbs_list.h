@@ -51,8 +51,9 @@ enum class AddBbsResult { Added, AlreadyListed, CannotOpen };
 // Appends (DoorFormat 0, MaxMessageLines 99, id) unless the id is listed already.
 AddBbsResult AddBbsRecord(const std::string& id, const std::string& directory = "");
 
-// Adds the BBS with these values, or updates its record in place. Writes nothing when the
-// record already holds both values; does nothing when the file cannot be created.
+// Adds the BBS with these values, or overwrites the two values of its record in place
+// (the identifier's bytes stay as they are). Writes nothing when the record already holds
+// both values; does nothing when the file cannot be created.
 void UpdateBbs(const std::string& id, uint8_t doorFormat, uint16_t maxMessageLines,
                const std::string& directory = "");
 

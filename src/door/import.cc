@@ -249,9 +249,7 @@ void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
     host_.ShowStatus("Unable to open Reader Text File!");
     return;
   }
-  if (report.empty()) {
-    // Nothing to store or show: an empty message is never added.
-  } else if (report.size() > kLongestShownReport || storeAsMessages) {
+  if (report.size() > kLongestShownReport || storeAsMessages) {
     StoreReport(id, report);
   } else if (!host_.ShowDoorText(report)) {
     host_.ShowStatus("Unable to Open " + id + ".TXT!");

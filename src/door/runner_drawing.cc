@@ -34,7 +34,11 @@ void RunnerDrawing::Draw(uint8_t byte) {
       }
       break;
     case 9:
-      for (int n = kTabWidth - (column_ - rect_.left) % kTabWidth; n > 0; --n) PutCharacter(' ');
+      // Blanks until the cursor stands on a stop; a wrap to the next row's left edge
+      // reaches one, so a tab near the right edge ends there.
+      do {
+        PutCharacter(' ');
+      } while ((column_ - rect_.left) % kTabWidth != 0);
       break;
     case 10:
       LineFeed();

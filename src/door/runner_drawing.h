@@ -6,7 +6,8 @@
 //   7  bell           nothing
 //   8  backspace      right of the left edge: one column left, a blank written there
 //   9  tab            blanks, each advancing like a character, up to the next stop
-//                     (every 8 columns from the left edge): always 1 to 8 blanks
+//                     (every 8 columns from the left edge; a wrap lands on one):
+//                     always 1 to 8 blanks
 //   10 line feed      one row down, same column; on the bottom row the rectangle scrolls
 //                     up one line instead (new bottom line blank in the attribute)
 //   13 return         to the left edge of the current row

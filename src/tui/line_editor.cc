@@ -44,8 +44,11 @@ void LineEditor::Draw() {
   const int row = options_.row;
   screen.Write(options_.column, row, options_.prompt, options_.colors.prompt);
   const int fieldColumn = options_.column + static_cast<int>(options_.prompt.size());
-  if (pos_ < offset_) offset_ = pos_;
-  if (pos_ >= offset_ + width_) offset_ = pos_ - width_ + 1;
+  // A full field keeps its cursor on the last character instead of scrolling to an
+  // empty column that no typed character could fill (a one-letter Y/N answer stays shown).
+  const int cursor = std::min(pos_, std::max(maxLength_ - 1, 0));
+  if (cursor < offset_) offset_ = cursor;
+  if (cursor >= offset_ + width_) offset_ = cursor - width_ + 1;
   for (int i = 0; i < width_; ++i) {
     const int index = offset_ + i;
     uint8_t ch = index < Length() ? static_cast<uint8_t>(At(index)) : ' ';
@@ -56,7 +59,7 @@ void LineEditor::Draw() {
     }
     screen.Put(fieldColumn + i, row, ch, attr);
   }
-  screen.SetCursor(fieldColumn + pos_ - offset_, row);
+  screen.SetCursor(fieldColumn + cursor - offset_, row);
 }
 
 void LineEditor::Type(uint8_t ch) {

@@ -42,6 +42,37 @@ TEST_F(MessageBaseAddTest, AddStoresTheRecordWithItsSevenKeys) {
   EXPECT_TRUE(reporter_.statuses.empty());
 }
 
+// Strings longer than their fields are cut when stored; the keys are those of the stored
+// record, as a pack would rebuild them. A number of ten blanks and "12" is stored as ten
+// blanks, so its index 1 key ends in four blanks.
+TEST_F(MessageBaseAddTest, KeysAreBuiltFromTheRecordAsStored) {
+  MessageBase base(&reporter_);
+  InitOn(base);
+  base.Open();
+  ASSERT_TRUE(base.IsOpen());
+  MessageRecord message = MakeMessage({"ALPHABETIC", "General Discussion", "", "YOU"});
+  message.Number = std::string(10, ' ') + "12";
+  message.To = std::string(35, 'T');
+  const RecordRef ref = base.Add(message);
+  ASSERT_NE(ref, 0);
+  MessageRecord stored;
+  ASSERT_GT(base.Read(ref, stored), 0u);
+  ASSERT_EQ(stored.Number, std::string(10, ' '));
+  const std::vector<std::string> expected = {"ALPHGENERAL    ", std::string(15, 'T'),
+                                             "GENERAL DISCUSS", "ALPHABET", "0"};
+  KeyedStore& store = *base.Store();
+  for (int index = 1; index <= kIndexCount; ++index) {
+    RecordRef found = 0;
+    std::string key;
+    ASSERT_TRUE(store.SearchKey(index, "", found, key)) << index;
+    EXPECT_EQ(found, ref) << index;
+    EXPECT_EQ(key, BuildKey(stored, index).substr(0, DeclaredKeyLength(index))) << index;
+    if (index <= 5) {
+      EXPECT_EQ(key, expected[static_cast<size_t>(index - 1)]) << index;
+    }
+  }
+}
+
 // Fails each write of one add in turn (safe mode journals every change, so the key adds
 // write too): every add either stores the message whole or leaves nothing of it behind.
 TEST_F(MessageBaseAddTest, AFailedAddTakesEverythingBack) {

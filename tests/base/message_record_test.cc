@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace zr::base {
 namespace {
 
@@ -51,6 +54,52 @@ TEST(MessageRecord, HeaderBytesAtTheirOffsets) {
   EXPECT_EQ(bytes[164], 0);
   EXPECT_EQ(bytes[165], 'H');
   EXPECT_EQ(bytes.back(), kEndOfText);
+}
+
+// The whole header, byte for byte, as laid out field by field in the record's table.
+std::vector<uint8_t> HandBuiltSampleHeader() {
+  std::vector<uint8_t> h(kRecordHeaderSize, 0);
+  const auto put = [&h](size_t at, std::initializer_list<int> values) {
+    for (int v : values) h[at++] = static_cast<uint8_t>(v);
+  };
+  const auto text = [&h](size_t at, const std::string& s) {
+    h[at] = static_cast<uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), h.begin() + static_cast<ptrdiff_t>(at) + 1);
+  };
+  text(4, "General");
+  text(20, "YOU");
+  text(51, "Sysop");
+  text(82, "Welcome");
+  text(113, "1234");
+  text(124, "0");
+  put(135, {0x6D, 0x2C, 0x02, 0x00});  // 142445 = 0x022C6D
+  put(139, {0x10, 0x0E, 0x00, 0x00});  // 3600
+  put(143, {1, 0, 5, 0, 1, 0});        // Security, ReadFlag, TextLength 5, EchoFlag, Outgoing
+  put(149, {0xF0, 0x49, 0x02, 0x00});  // 150000 = 0x0249F0
+  text(153, "MYBBS");
+  put(162, {1, 0, 0});  // PersonalRead, reserved
+  return h;
+}
+
+TEST(MessageRecord, HeaderMatchesAHandBuiltFixture) {
+  const std::vector<uint8_t> expected = HandBuiltSampleHeader();
+  const std::vector<uint8_t> bytes = EncodeRecord(Sample());
+  ASSERT_EQ(bytes.size(), kRecordHeaderSize + 5);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kRecordHeaderSize), expected);
+
+  std::vector<uint8_t> stored = expected;
+  const std::vector<uint8_t> textBytes = {'H', 'i', 13, 10, kEndOfText};
+  stored.insert(stored.end(), textBytes.begin(), textBytes.end());
+  // Bytes behind a string's length and the reserved bytes are not significant on reading.
+  stored[4 + 1 + 7] = 'x';
+  stored[163] = 0xEE;
+  MessageRecord decoded;
+  ASSERT_TRUE(DecodeRecord(stored, decoded));
+  EXPECT_EQ(decoded, Sample());
+
+  uint8_t door[kDoorHeaderSize];
+  EncodeDoorHeader(Sample(), door);
+  EXPECT_TRUE(std::equal(door, door + kDoorHeaderSize, expected.begin() + 4));
 }
 
 TEST(MessageRecord, RoundTrip) {

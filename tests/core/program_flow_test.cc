@@ -115,6 +115,20 @@ TEST(FirstStartTest, ConfigAndTagFileOptionsNameTheSettingsFiles) {
   EXPECT_EQ(harness.ReadFile("TAGS.ZYR").value_or(std::vector<uint8_t>{}).size(), 511u);
 }
 
+// Without a terminal nothing pauses: neither the first start's notice nor a status text.
+TEST(FirstStartTest, WithoutTerminalNothingPauses) {
+  ProgramHarness harness(StartIn::kEmptyDirectory);
+  ProgramRun run = harness.RunWithoutTerminal({"/IMPORT", "NONE", "/PACK", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardError.find("CONFIG.ZYR not Found - Creating New Configuration File.\n"
+                                   "Work Directory Created...\n"
+                                   "NONE isn't available to import!\n"),
+            0u)
+      << run.standardError;
+  EXPECT_TRUE(run.waits.empty()) << run.waits.size() << " waits, the first of "
+                                 << run.waits.front().milliseconds << " ms";
+}
+
 // Utilities, Configuration, down to entry 10 ("Delete Default"), Enter toggles it; Esc
 // leaves the dialog, the submenu and the bar.
 std::vector<KeyCode> ToggleDeleteDefault() {
@@ -287,6 +301,50 @@ TEST(BatchPackTest, PackOfZeroDaysKeepsOnlyTodaysMessages) {
   const std::vector<base::MessageRecord> kept = outside.Messages();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].Subject, "today");
+}
+
+// Read, then F1 in the viewer: the reader's command menu with its frame at column 2,
+// line 4, every label on its row, the help line of the highlighted entry on the last row
+// and the pick characters (the second of "eXit", the seventh of "Block End") in the pick
+// colour; "x" then chooses eXit, which writes the read flags and ends the program.
+TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
+  ProgramHarness harness;
+  const ProgramSetup setup;
+  {
+    BaseOutside outside(harness, setup.now);
+    ASSERT_NE(outside.Base().Add(Message("only", base::Today())), 0);
+  }
+  ProgramRun run = RunKeys(harness, {Key('r'), tui::kF1, Key('x')});
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.scriptExhausted);
+  const tui::CellScreen& menu = run.screensBeforeKey.at(2);
+  EXPECT_EQ(menu.Get(2, 4).ch, 0xC9);
+  EXPECT_EQ(menu.Get(2, 22).ch, 0xC8);
+  const std::vector<std::string> labels = {
+      "Next        (Right Arrow)", "Prev        (Left Arrow)", "Reply       (Alt-R)",
+      "Enter       (Alt-E)",       "Quick Scan  (Alt-Q)",      "Find        (Alt-F)",
+      "Clear       (Alt-C)",       "Unread      (Alt-U)",      "Yours       (Alt-Y)",
+      "Kill        (Alt-K)",       "Save        (Alt-S)",      "Another     (Alt-A)",
+      "What        (Alt-W)",       "eXit        (Alt-X)",      "Block Begin (Ctrl-K,B)",
+      "Block End   (Ctrl-K,K)",    "Block Write (Ctrl-K,W)"};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int row = 5 + static_cast<int>(i);
+    EXPECT_EQ(menu.TextAt(4, row, static_cast<int>(labels[i].size())), labels[i]) << row;
+  }
+  const std::string help = "Display Next Message Matching Current Search Specification";
+  EXPECT_EQ(menu.RowText(25), help + std::string(80 - help.size(), ' '));
+  const auto& colors = settings::kColorDefaults;
+  EXPECT_EQ(menu.Get(4, 5).attr, colors.Attr(screen::color::kMenuBar));
+  EXPECT_EQ(menu.Get(5, 18).attr, colors.Attr(screen::color::kMenuPick));   // X of eXit
+  EXPECT_EQ(menu.Get(4, 18).attr, colors.Attr(screen::color::kMenuText));   // e of eXit
+  EXPECT_EQ(menu.Get(10, 20).attr, colors.Attr(screen::color::kMenuPick));  // E of Block End
+  EXPECT_EQ(menu.Get(4, 20).attr, colors.Attr(screen::color::kMenuText));
+  EXPECT_EQ(menu.Get(1, 25).attr, colors.Attr(screen::color::kMenuHelp));
+
+  BaseOutside outside(harness, setup.now);
+  const std::vector<base::MessageRecord> messages = outside.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].PersonalRead, 1) << "eXit updates the read flags";
 }
 
 // A door message by hand: the 144-byte header of the mail file, then its text.

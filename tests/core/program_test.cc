@@ -190,6 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                                tui::kEsc, Key('b'), Key('q')}}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
+// Leaving the bar with Esc takes the menu and its help line off the screen before the
+// program ends.
+TEST(ProgramTest, EscOnTheBarTakesTheMenuOffTheScreen) {
+  ProgramHarness harness;
+  ProgramRun run = RunKeys(harness, {Key('u'), tui::kEsc, tui::kEsc});
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.scriptExhausted);
+  const std::string blank(80, ' ');
+  for (int row : {1, 2, 3, 4, 25}) EXPECT_EQ(run.finalScreen.RowText(row), blank) << row;
+}
+
 struct SyntaxCase {
   const char* name;
   Arguments arguments;
@@ -273,6 +284,24 @@ TEST(ProgramTest, NoMouseSwitchesMouseReportingOff) {
   ProgramHarness harness;
   EXPECT_FALSE(RunKeys(harness, {tui::kEsc}, {"/NOMOUSE"}).mouseEnabled);
   EXPECT_TRUE(RunKeys(harness, {tui::kEsc}, {" /NOMOUSE"}).mouseEnabled);
+}
+
+// The options of the DOS screen kit and the overlay manager are accepted and change
+// nothing: the rows follow the terminal.
+TEST(ProgramTest, ScreenKitOptionsChangeNothing) {
+  ProgramHarness harness;
+  const ProgramRun plain = RunKeys(harness, {tui::kEsc});
+  const ProgramRun options = RunKeys(
+      harness, {tui::kEsc}, {"/50", "/43", "/NOEMS", "/slowscreen", "/NOSNOW", "/BIOSSCROLL"});
+  ASSERT_EQ(options.exitCode, 0);
+  ASSERT_EQ(plain.exitCode, 0);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(options.screensBeforeKey.at(0).RowText(row),
+              plain.screensBeforeKey.at(0).RowText(row))
+        << row;
+  }
+  EXPECT_EQ(options.screensBeforeKey.at(0).Get(3, 2).attr,
+            plain.screensBeforeKey.at(0).Get(3, 2).attr);
 }
 
 struct SizeCase {

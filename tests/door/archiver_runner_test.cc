@@ -5,7 +5,9 @@
 #include <cerrno>
 
 #include "door_fixture.h"
+#include "door_screen_fixture.h"
 #include "platform/directory.h"
+#include "screen/colors.h"
 #include "screen/fatal_error.h"
 #include "tui/ui.h"
 
@@ -92,6 +94,38 @@ TEST_F(ArchiverRunnerTest, RunArchiverPutsTheScreenBack) {
   EXPECT_EQ(tui::Screen().CursorColumn(), 5);
   EXPECT_EQ(tui::Screen().CursorRow(), 3);
   EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+TEST(ArchiverWindow, RectangleTitleAndColoursWhileTheChildRuns) {
+  screen::SetHeadlessOutput(false);
+  auto owned = std::make_unique<test::RecordingTerminal>();
+  test::RecordingTerminal& terminal = *owned;
+  tui::InstallTerminal(std::move(owned));
+  const screen::ColorTable savedColors = screen::Colors();
+  screen::Colors().Set(screen::color::kZipText, 0x1E);
+  screen::Colors().Set(screen::color::kZipBorder, 0x2C);
+  screen::Colors().Set(screen::color::kZipTitle, 0x3F);
+  tui::Screen().Write(1, 9, "row nine stays", 0x07);
+  tui::Screen().SetCursor(1, 1);
+  RunArchiver("PKZIP.EXE", {"/bin/sh", "-c", "printf 'adding: INSTRUCT'"});
+  screen::Colors() = savedColors;
+
+  const tui::CellScreen* during = terminal.LastShowing(11, "adding: INSTRUCT");
+  ASSERT_NE(during, nullptr) << "the child's output was never shown";
+  EXPECT_EQ(during->TextAt(2, 11, 16), "adding: INSTRUCT");
+  EXPECT_EQ(during->Get(2, 11).attr, 0x1E);
+  EXPECT_EQ(during->Get(79, 24).attr, 0x1E);
+  for (auto [column, row] : {std::pair{1, 10}, {80, 10}, {1, 25}, {80, 25}, {40, 25}, {1, 17},
+                             {80, 17}}) {
+    EXPECT_EQ(during->Get(column, row).attr, 0x2C) << column << "," << row;
+    EXPECT_NE(during->Get(column, row).ch, ' ') << column << "," << row;
+  }
+  size_t title = during->RowText(10).find("PKZIP.EXE");
+  ASSERT_NE(title, std::string::npos) << during->RowText(10);
+  EXPECT_EQ(during->Get(static_cast<int>(title) + 1, 10).attr, 0x3F);
+  EXPECT_EQ(during->RowText(9).substr(0, 14), "row nine stays");
+  EXPECT_EQ(tui::Windows().Size(), 0);
+  tui::UninstallTerminal();
 }
 
 TEST_F(ArchiverRunnerTest, LineOutputRunsWithoutAWindow) {

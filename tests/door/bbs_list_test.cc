@@ -59,6 +59,13 @@ TEST(BbsList, UpdateAddsChangesInPlaceOrWritesNothing) {
   changed[13] = 50;
   changed[14] = 0;
   EXPECT_EQ(test::ReadBytes(dir.File("BBS.LST")), changed);
+
+  // A change rewrites the two values only; the identifier's bytes stay, "xyz" included.
+  UpdateBbs("FIRST", 20, 0x0102, dir.Path());
+  changed[0] = 20;
+  changed[1] = 0x02;
+  changed[2] = 0x01;
+  EXPECT_EQ(test::ReadBytes(dir.File("BBS.LST")), changed);
 }
 
 TEST(BbsList, LookupsGiveDefaultsForMissingFileOrBbs) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door_fixture.h"
@@ -25,6 +27,66 @@ TEST_F(BbsMenuTest, AddTurnsTheEntryToUpperCaseAndRefusesDuplicates) {
   EXPECT_EQ(test::ReadBytes(dir_.File("BBS.LST")),
             test::Bytes().U8(0).U16(99).Str(8, "MYBBS").Get());
   EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+TEST_F(BbsMenuTest, AddWindowAndPickListRectangles) {
+  terminal_->PushText("mybbs");
+  terminal_->PushKey(tui::kEnter);
+  AddBbs(dir_.Path());
+  const tui::CellScreen* add = terminal_->LastShowing(15, "    ID Of BBS to Add : MYBBS");
+  ASSERT_NE(add, nullptr) << "the prompt was never shown on the window's third line";
+  EXPECT_EQ(add->TextAt(21, 15, 28), "    ID Of BBS to Add : MYBBS");
+  EXPECT_NE(add->RowText(12).find("Add a BBS"), std::string::npos);
+  for (auto [column, row] : {std::pair{20, 12}, {60, 12}, {20, 18}, {60, 18}}) {
+    EXPECT_NE(add->Get(column, row).ch, ' ') << column << "," << row;
+  }
+  EXPECT_EQ(add->Get(19, 15).ch, ' ');
+  EXPECT_EQ(add->Get(61, 15).ch, ' ');
+
+  // The pick lists: column 10, row 10 to column 70, row ScreenRows - 5 (20 here).
+  const struct {
+    const char* title;
+    std::function<std::string()> pick;
+  } lists[] = {
+      {"Select BBS", [&] { return SelectBbs(false, dir_.Path()); }},
+      {"Select Conference", [&] { return SelectConference("MYBBS", dir_.Path()); }},
+  };
+  for (const auto& list : lists) {
+    terminal_->PushKey(tui::kEsc);
+    EXPECT_EQ(list.pick(), "") << list.title;
+    const tui::CellScreen* shown = terminal_->LastShowing(10, list.title);
+    ASSERT_NE(shown, nullptr) << list.title;
+    for (auto [column, row] : {std::pair{10, 10}, {70, 10}, {10, 20}, {70, 20}}) {
+      EXPECT_NE(shown->Get(column, row).ch, ' ') << list.title << " " << column << "," << row;
+    }
+    EXPECT_EQ(shown->Get(10, 21).ch, ' ') << list.title;
+  }
+  EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+TEST_F(BbsMenuTest, PickListsOfferAtMost1024EntriesTheBlankOneIncluded) {
+  test::Bytes bbsList;
+  std::vector<ConferenceRecord> conferences;
+  for (int i = 0; i < 1030; ++i) {
+    bbsList.U8(0).U16(99).Str(8, "B" + std::to_string(i));
+    conferences.push_back({"C" + std::to_string(i), "", 0, 0, 1});
+  }
+  test::WriteBytes(dir_.File("BBS.LST"), bbsList);
+  ASSERT_EQ(SaveConferenceFile("B0", conferences, dir_.Path()), 0);
+  const struct {
+    const char* name;
+    std::function<std::string()> pick;
+    std::string last;
+  } cases[] = {
+      {"BBSs without blank", [&] { return SelectBbs(false, dir_.Path()); }, "B1023"},
+      {"BBSs with blank", [&] { return SelectBbs(true, dir_.Path()); }, "B1022"},
+      {"conferences", [&] { return SelectConference("B0", dir_.Path()); }, "C1022"},
+  };
+  for (const auto& c : cases) {
+    terminal_->PushKey(tui::kEnd);
+    terminal_->PushKey(tui::kEnter);
+    EXPECT_EQ(c.pick(), c.last) << c.name;
+  }
 }
 
 TEST_F(BbsMenuTest, AddRefusesBadIdentifiersAndAsksAgain) {

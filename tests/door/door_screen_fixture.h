@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,31 @@ class RecordingClock : public platform::FixedClock {
   std::vector<std::string> shown;
 };
 
+// Keeps every grid presented, so that a window shown only while something runs (a child
+// program, a viewer waiting for keys) can be read after it has been closed.
+class RecordingTerminal : public tui::HeadlessTerminal {
+ public:
+  void Present(const tui::CellScreen& screen) override {
+    HeadlessTerminal::Present(screen);
+    frames.push_back(screen);
+  }
+  // The last grid presented whose `row` holds `text`, or nullptr.
+  const tui::CellScreen* LastShowing(int row, const std::string& text) const {
+    const tui::CellScreen* found = nullptr;
+    for (const tui::CellScreen& frame : frames) {
+      if (frame.RowText(row).find(text) != std::string::npos) found = &frame;
+    }
+    return found;
+  }
+  std::vector<tui::CellScreen> frames;
+};
+
 class DoorScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    terminal_ = &tui::InstallHeadless(25);
+    auto terminal = std::make_unique<RecordingTerminal>();
+    terminal_ = terminal.get();
+    tui::InstallTerminal(std::move(terminal));
     clock_.terminal = terminal_;
     platform::SetCurrentClock(&clock_);
     screen::SetHeadlessOutput(false);
@@ -54,7 +76,7 @@ class DoorScreenTest : public ::testing::Test {
     return false;
   }
 
-  tui::HeadlessTerminal* terminal_ = nullptr;
+  RecordingTerminal* terminal_ = nullptr;
   RecordingClock clock_;
   TempDir dir_;
 };

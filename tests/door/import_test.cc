@@ -1,5 +1,7 @@
 #include "door/import.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "base/day_number.h"
@@ -35,6 +37,7 @@ class FakeHost : public ImportHost {
   int pickAnswer = 0;
   bool showWorks = true;
   std::vector<std::vector<uint8_t>> shown;
+  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
 
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowBusy(const std::string& text) override {
@@ -51,6 +54,7 @@ class FakeHost : public ImportHost {
                           const std::vector<std::string>& arguments) override {
     EXPECT_EQ(title, "PKUNZIP.EXE");
     runs.push_back(arguments);
+    if (runAnswer) return *runAnswer;
     return door::RunArchiver(title, arguments);
   }
   int PickPacket(const std::vector<std::string>& ids) override {
@@ -169,6 +173,19 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   EXPECT_EQ(report.Subject, "SESSION REPORT");
   EXPECT_EQ(report.To, "YOU");
   EXPECT_EQ(report.Time, 10 * 3600 + 30 * 60);
+  EXPECT_EQ(report.Date, today);
+  EXPECT_EQ(report.ImportDate, today);
+  EXPECT_EQ(report.BbsId, "MYBBS");
+  EXPECT_EQ(report.Conference, "");
+  EXPECT_EQ(report.Number, "");
+  EXPECT_EQ(report.Reference, "");
+  EXPECT_EQ(report.Deleted, 0);
+  EXPECT_EQ(report.Security, 0);
+  EXPECT_EQ(report.ReadFlag, 0);
+  EXPECT_EQ(report.Outgoing, 0);
+  EXPECT_EQ(report.PersonalRead, 0);
+  EXPECT_EQ(report.EchoFlag, 0);
+  EXPECT_EQ(report.TextLength, 6);
   EXPECT_EQ(std::string(report.Text.begin(), report.Text.end()), "Rep\r\n\x1a");
 
   EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{16, 120, "MYBBS"}));
@@ -179,6 +196,19 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
     EXPECT_FALSE(test::Exists(dir_.File(gone))) << gone;
   }
   EXPECT_TRUE(host_.runs.empty());
+}
+
+TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
+  settings_.noZip = true;
+  WriteMail("MYBBS.ml", {Message("General", "Only mail\r\n\x1a")});
+  Import().ImportPacketBatch("MYBBS");
+  EXPECT_EQ(host_.statuses, (std::vector<std::string>{"No Conference Listing in Downloaded File!",
+                                                      "Unable to open Reader Text File!"}));
+  ASSERT_EQ(host_.added.size(), 1u);
+  EXPECT_EQ(host_.added[0].Conference, "General");
+  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
+  EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
 }
 
 TEST_F(ImportTest, RealZipPacketThroughUnzip) {
@@ -228,6 +258,29 @@ TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
     EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
   }
   EXPECT_TRUE(host_.added.empty());
+}
+
+TEST_F(ImportTest, FatalErrors) {
+  // The run service failing to prepare the child ends the program.
+  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  host_.runAnswer = ArchiverRun{-2, 0};
+  try {
+    Import().ImportPacketBatch("MYBBS");
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.text, "Unable to shell to PKZIP : Code = -2");
+  }
+  host_.busyDepth = 0;
+
+  // A conference file that can be neither opened nor created.
+  platform::MakeDirectory(Lists("MYBBS.CNF"));
+  WriteListing("MYBBS.LST", ListingHeader{16, 99}, {{"General", "", 0, 0, 1}});
+  try {
+    Import().ImportConferenceListing("MYBBS");
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.text, "Unable to Open MYBBS.LST!");
+  }
 }
 
 TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
@@ -348,6 +401,38 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
   }
   EXPECT_EQ(joined, report);
   EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
+}
+
+TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
+  struct Case {
+    size_t size;
+    bool storeAsMessages;
+    size_t shown;   // times the viewer opened
+    size_t stored;  // messages added
+  };
+  const Case cases[] = {
+      {0, false, 1, 0},      // an empty report still opens the viewer
+      {0, true, 0, 0},       // an empty message is never added
+      {65534, false, 1, 0},  // the longest report that is shown
+      {65535, false, 0, 2},  // from here on always stored
+      {5, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    host_.shown.clear();
+    host_.added.clear();
+    std::vector<uint8_t> report(c.size, 'r');
+    for (size_t at = 70; at < report.size(); at += 72) report[at] = 13, report[at + 1] = 10;
+    test::WriteBytes(Work("MYBBS.TXT"), report);
+    Import().ImportDoorText("MYBBS", c.storeAsMessages);
+    std::string name = std::to_string(c.size) + (c.storeAsMessages ? " stored" : " shown");
+    ASSERT_EQ(host_.shown.size(), c.shown) << name;
+    if (c.shown) {
+      EXPECT_EQ(host_.shown[0], report) << name;
+    }
+    EXPECT_EQ(host_.added.size(), c.stored) << name;
+    EXPECT_TRUE(host_.statuses.empty()) << name;
+    EXPECT_FALSE(test::Exists(Work("MYBBS.TXT"))) << name;
+  }
 }
 
 TEST_F(ImportTest, ReportThatCannotBeShownStays) {

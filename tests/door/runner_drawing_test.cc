@@ -109,6 +109,20 @@ TEST(RunnerDrawing, TabStopsEveryEightColumnsFromTheLeftEdge) {
   }
 }
 
+TEST(RunnerDrawing, TabNearTheRightEdgeEndsAtTheNextRowsLeftEdge) {
+  // 72 characters put the cursor on the stop at offset 72 of the 78 columns: the tab
+  // fills offsets 72 to 77 and the wrap to the next row's left edge is the next stop.
+  tui::CellScreen screen;
+  screen.Fill(1, 1, 80, 25, tui::Cell{'.', 0x07});
+  screen.SetCursor(2, 11);
+  RunnerDrawing drawing(screen, kInside, kAttr);
+  drawing.Draw(std::string(72, 'x') + "\t");
+  EXPECT_EQ(Inside(screen, 11), std::string(72, 'x') + std::string(6, ' '));
+  EXPECT_EQ(drawing.Column(), 2);
+  EXPECT_EQ(drawing.Row(), 12);
+  EXPECT_EQ(Inside(screen, 12), std::string(78, '.'));
+}
+
 TEST(RunnerDrawing, BackspaceAndBell) {
   tui::CellScreen screen;
   screen.SetCursor(2, 11);

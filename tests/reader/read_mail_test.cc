@@ -207,6 +207,68 @@ TEST_F(ReadMailTest, ZoomTwiceReturnsToTheSameLayout) {
   EXPECT_EQ(RowBeforeKey(2, 3), RowBeforeKey(0, 3));
 }
 
+TEST_F(ReadMailTest, WindowsInTheirColours) {
+  testing::NumberedColors colors;
+  AddMessages({Message("1", "ALL", "A", "S1")});
+  Read(WithNo({AltKey('Q'), tui::kEsc, tui::kEsc}));
+  const tui::CellScreen& reading = screens_[0];
+  EXPECT_EQ(reading.Get(1, 1).attr, 79);    // header frame
+  EXPECT_EQ(reading.Get(37, 1).attr, 80);   // its title "F1=Help"
+  EXPECT_EQ(reading.Get(40, 4).attr, 78);   // header background
+  EXPECT_EQ(reading.Get(3, 10).attr, 4);    // message text
+  EXPECT_EQ(reading.Get(1, 12).attr, 4);    // the unframed text window
+  EXPECT_EQ(reading.Get(79, 24).attr, 4);
+  const tui::CellScreen& scan = screens_[1];
+  EXPECT_EQ(scan.Get(2, 3).attr, 21);       // quick scan frame
+  EXPECT_EQ(scan.Get(78, 22).attr, 21);
+  const size_t title = scan.RowText(3).find("Quick Scan");
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_EQ(scan.Get(static_cast<int>(title) + 1, 3).attr, 22);
+  EXPECT_EQ(scan.Get(3, 4).attr, 20);       // the cursor's line
+  EXPECT_EQ(scan.Get(10, 12).attr, 0);      // below the last line: black on black
+}
+
+struct WindowCase {
+  const char* name;
+  Keys keys;          // ReadMail's whole script, the final answer "N" to the flags included
+  size_t screen;      // the screen shown before this key shows the window
+  int left, top, right, bottom;  // the frame
+  int textRow, textColumn;
+  const char* text;
+};
+
+class ReaderWindowTest : public ReadMailTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(ReaderWindowTest, FramedWhereItBelongsWithItsText) {
+  const WindowCase& c = GetParam();
+  AddMessages({Message("1", "ALL", "A", "S1")});
+  Read(c.keys);
+  ASSERT_LT(c.screen, screens_.size());
+  const tui::CellScreen& shown = screens_[c.screen];
+  EXPECT_EQ(shown.Get(c.left, c.top).ch, 0xDA);
+  EXPECT_EQ(shown.Get(c.right, c.top).ch, 0xBF);
+  EXPECT_EQ(shown.Get(c.left, c.bottom).ch, 0xC0);
+  EXPECT_EQ(shown.Get(c.right, c.bottom).ch, 0xD9);
+  const std::string text = c.text;
+  EXPECT_EQ(shown.TextAt(c.textColumn, c.textRow, static_cast<int>(text.size())), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReaderWindowTest,
+    ::testing::Values(
+        WindowCase{"Header", WithNo({tui::kEsc}), 0, 1, 1, 79, 9, 1, 37, "F1=Help"},
+        WindowCase{"Flags", WithNo({tui::kEsc}), 1, 23, 12, 57, 14, 13, 24,
+                   " Update Personal Read Flags? Y"},
+        WindowCase{"Kill", WithNo({AltKey('K'), tui::kEsc, tui::kEsc}), 1, 25, 15, 55, 17, 16,
+                   26, "  Delete This Message? N"},
+        WindowCase{"Save", WithNo({AltKey('S'), tui::kEsc, tui::kEsc}), 1, 10, 12, 70, 14, 13,
+                   11, "  File Name to write To : PRN"},
+        WindowCase{"BlockWrite", WithNo({CtrlKey('K'), 'w', tui::kEsc, tui::kEsc}), 2, 10, 10,
+                   70, 12, 10, 31, "File Name to Write"},
+        WindowCase{"QuickScan", WithNo({AltKey('Q'), tui::kEsc, tui::kEsc}), 1, 2, 3, 78, 22, 4,
+                   3, "MYBBS    GENERAL    S1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReadMailTest, BeeperRingsForPersonalMail) {
   settings::Config().PersonalBeeper = true;
   AddMessages({Message("1", "YOU", "A", "S1"), Message("2", "ALL", "B", "S2")});

@@ -14,6 +14,7 @@
 #include "base/keyed_store.h"
 #include "base/message_record.h"
 #include "platform/clock.h"
+#include "screen/colors.h"
 #include "tui/cell_screen.h"
 #include "tui/keys.h"
 
@@ -22,6 +23,23 @@ namespace zr::reader::testing {
 // A live message of BBS "MYBBS", conference "GENERAL", with a one-line text.
 base::MessageRecord Message(const std::string& number, const std::string& to,
                             const std::string& from, const std::string& subject);
+
+// While it lives, every colour item is numbered by itself, so that an attribute on the
+// screen names the item it came from.
+class NumberedColors {
+ public:
+  NumberedColors() : kept_(screen::Colors()) {
+    for (int item = 1; item <= screen::kColorItemCount; ++item) {
+      screen::Colors().Set(item, static_cast<uint8_t>(item));
+    }
+  }
+  ~NumberedColors() { screen::Colors() = kept_; }
+  NumberedColors(const NumberedColors&) = delete;
+  NumberedColors& operator=(const NumberedColors&) = delete;
+
+ private:
+  screen::ColorTable kept_;
+};
 
 class ReaderTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "reader/reader_keys.h"
 #include "reader/reader_menu.h"
 #include "reader_fixture.h"
+#include "tui/ui.h"
 
 namespace zr::reader {
 namespace {
@@ -60,6 +61,42 @@ TEST(QuickScanLineTest, FieldsPaddedAndCut) {
   EXPECT_EQ(line.substr(20, 17), "A subject that is");
   EXPECT_EQ(line.substr(38, 17), "JOHN SMITH       ");
   EXPECT_EQ(line.substr(56, 18), "YOU               ");
+}
+
+struct PieceColorCase {
+  int firstColumn, lastColumn;
+  int item;
+};
+
+class QuickScanPaintTest : public testing::ReaderTest,
+                           public ::testing::WithParamInterface<PieceColorCase> {};
+
+// Later pieces overwrite the overlap of earlier ones, so each column range has one colour.
+TEST_P(QuickScanPaintTest, OtherLinesInFieldColours) {
+  const PieceColorCase& c = GetParam();
+  testing::NumberedColors colors;
+  std::string line;
+  for (int i = 0; i < 74; ++i) line += static_cast<char>('A' + i % 26);
+  PaintQuickScanLine(line, 6, false);
+  const tui::CellScreen& cells = tui::Screen();
+  for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
+    EXPECT_EQ(cells.Get(column, 6).attr, c.item) << "column " << column;
+    EXPECT_EQ(cells.Get(column, 6).ch, line[static_cast<size_t>(column - 3)]) << "column " << column;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, QuickScanPaintTest,
+                         ::testing::Values(PieceColorCase{3, 11, 23}, PieceColorCase{12, 22, 24},
+                                           PieceColorCase{23, 40, 25}, PieceColorCase{41, 58, 26},
+                                           PieceColorCase{59, 76, 27}));
+
+TEST_F(QuickScanPaintTest, CursorLineInTheSelectedColour) {
+  testing::NumberedColors colors;
+  const std::string line(74, 'x');
+  PaintQuickScanLine(line, 5, true);
+  EXPECT_EQ(tui::Screen().TextAt(3, 5, 74), line);
+  for (int column = 3; column <= 76; ++column) EXPECT_EQ(tui::Screen().Get(column, 5).attr, 20);
+  EXPECT_NE(tui::Screen().Get(77, 5).attr, 20);
 }
 
 TEST(ReaderKeysTest, BindingsFitTheDefaultTableAndMapToCommands) {

@@ -96,6 +96,13 @@ TEST_F(ScanTest, UnreadThenYours) {
   EXPECT_EQ(TextLine(4), "Text of 3   ");
 }
 
+TEST_F(ScanTest, YoursThenUnreadTakesAllUnreadMail) {
+  AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "YOU", "B", "S2")});
+  Read({AltKey('Y'), AltKey('U')});
+  EXPECT_EQ(TextLine(1), "Text of 2   ");
+  EXPECT_EQ(TextLine(2), "Text of 1   ");  // Unread clears the example first
+}
+
 TEST_F(ScanTest, ClearShowsTheFirstMessage) {
   AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
   Read({tui::kRight, AltKey('C')});
@@ -139,6 +146,16 @@ TEST_F(ScanTest, QuickScanEscReturnsToTheMessageShownBefore) {
   AddMessages({Message("200", "ALL", "A", "Two hundred"), Message("1000", "ALL", "C", "Other")});
   Read({AltKey('Q'), tui::kUp, tui::kEsc});
   EXPECT_EQ(TextLine(3), "Text of 200 ");
+}
+
+TEST_F(ScanTest, QuickScanListsAndShowsKilledMessages) {
+  base::MessageRecord killed = Message("1", "ALL", "A", "Killed one");
+  killed.Deleted = 1;
+  AddMessages({killed, Message("2", "ALL", "B", "S2")});
+  Read({AltKey('Q'), tui::kUp, tui::kEnter});
+  EXPECT_EQ(TextLine(0), "Text of 2   ");  // searches skip it
+  EXPECT_EQ(RowBeforeKey(1, 4).substr(22, 17), "Killed one       ");
+  EXPECT_EQ(TextLine(3), "Text of 1   ");
 }
 
 }  // namespace

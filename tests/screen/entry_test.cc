@@ -47,6 +47,19 @@ TEST_F(EntryTest, FieldAtTheWindowCursorInTheEntryColours) {
   EXPECT_EQ(terminal_->AttrAt(12, 6), ColorOf(color::kInputField));
 }
 
+TEST_F(EntryTest, ControlCharactersShowInTheAlternateTextColour) {
+  Colors().Set(color::kReadAlternate, 0x5D);
+  OpenPrompt();
+  terminal_->PushKey(tui::kEnter);
+  std::string text = "a\x01" "b";
+  ASSERT_TRUE(EnterLine(20, text, false, false, false, false));
+  EXPECT_EQ(text, "a\x01" "b");
+  EXPECT_EQ(terminal_->Shown().TextAt(12, 6, 3), "aAb");  // byte 1 shows as its letter
+  EXPECT_EQ(terminal_->AttrAt(12, 6), ColorOf(color::kInputField));
+  EXPECT_EQ(terminal_->AttrAt(13, 6), 0x5D);
+  EXPECT_EQ(terminal_->AttrAt(14, 6), ColorOf(color::kInputField));
+}
+
 TEST_F(EntryTest, UpperCaseAndEscRestoresTheText) {
   OpenPrompt();
   TypeLine("mixed Case");

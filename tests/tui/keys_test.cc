@@ -64,6 +64,33 @@ TEST(Cp437Test, GlyphsOfTheWholeCodePage) {
   }
 }
 
+TEST(Cp437Test, EveryByteShowsItsGlyph) {
+  // Sixteen bytes a row, 0x00 to 0xFF; byte 0 shows as a blank, 0xFF as a no-break space.
+  const char* const kRows[16] = {
+      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",
+      "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
+      " !\"#$%&'()*+,-./",
+      "0123456789:;<=>?",
+      "@ABCDEFGHIJKLMNO",
+      "PQRSTUVWXYZ[\\]^_",
+      "`abcdefghijklmno",
+      "pqrstuvwxyz{|}~⌂",
+      "ÇüéâäàåçêëèïîìÄÅ",
+      "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
+      "áíóúñÑªº¿⌐¬½¼¡«»",
+      "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",
+      "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
+      "αßΓπΣσµτΦΘΩδ∞φε∩",
+      "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+  };
+  for (int row = 0; row < 16; ++row) {
+    std::string bytes;
+    for (int b = row * 16; b < row * 16 + 16; ++b) bytes += static_cast<char>(b);
+    EXPECT_EQ(Cp437ToUtf8(bytes), kRows[row]) << "row " << row;
+  }
+}
+
 TEST(Cp437Test, TypedCharactersAndUtf8) {
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 0x82);
   EXPECT_EQ(UnicodeToCp437(U'\u03B2'), 0xE1);

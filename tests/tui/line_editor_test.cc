@@ -119,6 +119,22 @@ TEST_F(LineEditorTest, LongTextScrollsInTheField) {
   EXPECT_EQ(Screen().CursorColumn(), 11);
 }
 
+TEST_F(LineEditorTest, AFullFieldKeepsItsTextInView) {
+  LineEditOptions oneLetter = Options(1);
+  oneLetter.maxLength = 1;
+  oneLetter.insertMode = false;
+  Push({K('N')});
+  EXPECT_THROW(EditLine(oneLetter, "Y"), KeyScriptExhausted);
+  EXPECT_EQ(Screen().TextAt(11, 3, 1), "N");
+  EXPECT_EQ(Screen().CursorColumn(), 11);
+  LineEditOptions five = Options(5);
+  five.maxLength = 5;
+  Push({kEnd});
+  EXPECT_THROW(EditLine(five, "abcde"), KeyScriptExhausted);
+  EXPECT_EQ(Screen().TextAt(11, 3, 5), "abcde");
+  EXPECT_EQ(Screen().CursorColumn(), 15);
+}
+
 TEST_F(LineEditorTest, ResultStaysOnTheScreen) {
   Push({CtrlKey('Y'), K('o'), K('k'), kEnter});
   EditLine(Options(), "abc");

@@ -1,0 +1,72 @@
+#include "base/store_read_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zr::base {
+
+StoreReadCache::Block* StoreReadCache::Find(int64_t start) {
+  for (Block& b : blocks_)
+    if (b.start == start) return &b;
+  return nullptr;
+}
+
+int StoreReadCache::Load(StoreFile& file, int64_t start, Block*& out) {
+  Block* victim = &blocks_[0];
+  for (Block& b : blocks_)
+    if (b.lastUse < victim->lastUse) victim = &b;
+  victim->start = -1;
+  victim->bytes.resize(kBlockSize);
+  size_t got = 0;
+  if (int rc = file.ReadAt(start, victim->bytes.data(), kBlockSize, got); rc != 0) return rc;
+  victim->start = start;
+  victim->valid = got;
+  out = victim;
+  return 0;
+}
+
+int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t size,
+                         size_t& got) {
+  got = 0;
+  while (got < size) {
+    const int64_t at = offset + static_cast<int64_t>(got);
+    const int64_t start = at - at % static_cast<int64_t>(kBlockSize);
+    Block* block = Find(start);
+    if (!block) {
+      if (int rc = Load(file, start, block); rc != 0) return rc;
+    }
+    block->lastUse = ++clock_;
+    const size_t inBlock = static_cast<size_t>(at - start);
+    if (inBlock >= block->valid) break;  // the end of the file
+    const size_t n = std::min(size - got, block->valid - inBlock);
+    std::memcpy(data + got, block->bytes.data() + inBlock, n);
+    got += n;
+    if (block->valid < kBlockSize) break;
+  }
+  return 0;
+}
+
+void StoreReadCache::Wrote(int64_t offset, const uint8_t* data, size_t size) {
+  const int64_t end = offset + static_cast<int64_t>(size);
+  for (Block& b : blocks_) {
+    if (b.start < 0 || end <= b.start || offset >= b.start + static_cast<int64_t>(kBlockSize))
+      continue;
+    const int64_t from = std::max(offset, b.start);
+    const int64_t to = std::min(end, b.start + static_cast<int64_t>(kBlockSize));
+    const size_t fromIn = static_cast<size_t>(from - b.start);
+    // A write that leaves a hole behind the valid bytes, or lies in it, is not patched in:
+    // the block is read again when needed.
+    if (fromIn > b.valid) {
+      b.start = -1;
+      continue;
+    }
+    std::memcpy(b.bytes.data() + fromIn, data + (from - offset), static_cast<size_t>(to - from));
+    b.valid = std::max(b.valid, static_cast<size_t>(to - b.start));
+  }
+}
+
+void StoreReadCache::Invalidate() {
+  for (Block& b : blocks_) b.start = -1;
+}
+
+}  // namespace zr::base
