@@ -87,28 +87,45 @@ int SlotFile::ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes) {
   return got == bytes.size() ? 0 : store_code::kReadShort;
 }
 
+// Reads each slot's trailer, then only the record bytes the buffer still wants, straight
+// into the buffer: a header read of a long record touches no more than it needs.
 int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
   copied = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
-  std::vector<uint8_t> slot;
   int32_t at = ref;
   bool first = true;
   while (at != 0 && (first || copied < buffer.size())) {
-    if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
-    size_t count = GetInt16(&slot[l - 6]);
-    int32_t next = GetInt32(&slot[l - 4]);
+    if (!InRange(at)) return store_code::kReadShort;
+    const int64_t offset = OffsetOf(SlotNumber{at});
+    uint8_t trailer[6];
+    if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
+    size_t count = GetInt16(trailer);
+    int32_t next = GetInt32(trailer + 2);
     size_t room = first ? l - 6 : l - 7;
     // Only the last slot of a record may be partly filled; this also bounds any loop.
-    if (count > room || (next != 0 && count != room) ||
-        (!first && (slot[0] != kContinuationMarker || count == 0)))
+    if (count > room || (next != 0 && count != room) || (!first && count == 0))
       return store_code::kReadShort;
+    if (!first) {
+      uint8_t marker = 0;
+      if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
+      if (marker != kContinuationMarker) return store_code::kReadShort;
+    }
     size_t n = std::min(count, buffer.size() - copied);
-    if (n > 0) std::memcpy(buffer.data() + copied, slot.data() + (first ? 0 : 1), n);
+    if (n > 0) {
+      if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
+        return rc;
+    }
     copied += n;
     at = next;
     first = false;
   }
   return 0;
+}
+
+int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
+  size_t got = 0;
+  if (int rc = pager_.Read(StoreFileId::Dat, offset, data, size, got); rc != 0) return rc;
+  return got == size ? 0 : store_code::kReadShort;
 }
 
 int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {

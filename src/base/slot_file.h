@@ -70,6 +70,8 @@ class SlotFile {
     return static_cast<int64_t>(Value(slot)) * header_.slotLength;
   }
   bool InRange(int32_t slot) const { return slot >= 1 && slot <= header_.highest; }
+  // `size` bytes at `offset` of the DAT; 10070 when the file ends before them.
+  int ReadExactly(int64_t offset, uint8_t* data, size_t size);
   int Allocate(int32_t count, std::vector<SlotNumber>& slots);
   int Free(const std::vector<SlotNumber>& slots);
   std::vector<uint8_t> BuildImages(std::span<const uint8_t> data,

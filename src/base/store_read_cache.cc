@@ -6,6 +6,7 @@
 namespace zr::base {
 
 StoreReadCache::Block* StoreReadCache::Find(int64_t start) {
+  if (last_ && last_->start == start) return last_;
   for (Block& b : blocks_)
     if (b.start == start) return &b;
   return nullptr;
@@ -36,6 +37,7 @@ int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t 
       if (int rc = Load(file, start, block); rc != 0) return rc;
     }
     block->lastUse = ++clock_;
+    last_ = block;
     const size_t inBlock = static_cast<size_t>(at - start);
     if (inBlock >= block->valid) break;  // the end of the file
     const size_t n = std::min(size - got, block->valid - inBlock);
@@ -49,18 +51,19 @@ int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t 
 void StoreReadCache::Wrote(int64_t offset, const uint8_t* data, size_t size) {
   const int64_t end = offset + static_cast<int64_t>(size);
   for (Block& b : blocks_) {
-    if (b.start < 0 || end <= b.start || offset >= b.start + static_cast<int64_t>(kBlockSize))
-      continue;
-    const int64_t from = std::max(offset, b.start);
-    const int64_t to = std::min(end, b.start + static_cast<int64_t>(kBlockSize));
-    const size_t fromIn = static_cast<size_t>(from - b.start);
-    // A write that leaves a hole behind the valid bytes, or lies in it, is not patched in:
-    // the block is read again when needed.
-    if (fromIn > b.valid) {
+    if (b.start < 0) continue;
+    // A short block ends where the file ends; a write beyond that leaves zeros between,
+    // which the block does not hold: it is read again when needed.
+    if (b.valid < kBlockSize && offset > b.start + static_cast<int64_t>(b.valid)) {
       b.start = -1;
       continue;
     }
-    std::memcpy(b.bytes.data() + fromIn, data + (from - offset), static_cast<size_t>(to - from));
+    const int64_t blockEnd = b.start + static_cast<int64_t>(kBlockSize);
+    if (end <= b.start || offset >= blockEnd) continue;
+    const int64_t from = std::max(offset, b.start);
+    const int64_t to = std::min(end, blockEnd);
+    std::memcpy(b.bytes.data() + (from - b.start), data + (from - offset),
+                static_cast<size_t>(to - from));
     b.valid = std::max(b.valid, static_cast<size_t>(to - b.start));
   }
 }

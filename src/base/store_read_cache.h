@@ -37,6 +37,7 @@ class StoreReadCache {
 
   std::array<Block, kBlockCount> blocks_;
   uint64_t clock_ = 0;
+  Block* last_ = nullptr;  // the block used last, looked at first
 };
 
 }  // namespace zr::base

@@ -15,7 +15,8 @@ std::optional<std::string> AskBlockFileToWrite() {
   std::optional<std::string> result;
   for (;;) {
     window.GotoXY(1, 1);
-    if (!screen::EnterLine(58, name, true, false, false, false)) break;
+    // The name keeps the case typed (names are case-sensitive here).
+    if (!screen::EnterLine(58, name, false, false, false, false)) break;
     if (name.empty()) continue;
     if (screen::CanCreateFile(name)) {
       result = platform::FullPath(name);

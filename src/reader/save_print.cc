@@ -161,7 +161,9 @@ void SaveOrPrint(const base::MessageRecord& message) {
   screen::ShowWindow(window);
   window.WriteText("  File Name to write To : ");
   std::string target = settings::Config().SaveTarget;
-  const bool entered = screen::EnterLine(30, target, true, false, false, true);
+  // File names keep the case typed: on this system "saved.txt" and "SAVED.TXT" are two
+  // files, and a lower-case directory could not be named at all if letters were forced up.
+  const bool entered = screen::EnterLine(30, target, false, false, false, true);
   screen::CloseTopWindow();
   if (!entered) return;
   screen::ShowBusy("Printing/Saving Message");

@@ -115,8 +115,8 @@ TEST(ArchiverWindow, RectangleTitleAndColoursWhileTheChildRuns) {
   EXPECT_EQ(during->TextAt(2, 11, 16), "adding: INSTRUCT");
   EXPECT_EQ(during->Get(2, 11).attr, 0x1E);
   EXPECT_EQ(during->Get(79, 24).attr, 0x1E);
-  for (auto [column, row] : {std::pair{1, 10}, {80, 10}, {1, 25}, {80, 25}, {40, 25}, {1, 17},
-                             {80, 17}}) {
+  for (auto [column, row] :
+       {std::pair{1, 10}, {80, 10}, {1, 25}, {80, 25}, {40, 25}, {1, 17}, {80, 17}}) {
     EXPECT_EQ(during->Get(column, row).attr, 0x2C) << column << "," << row;
     EXPECT_NE(during->Get(column, row).ch, ' ') << column << "," << row;
   }

@@ -89,6 +89,16 @@ TEST_F(BbsMenuTest, PickListsOfferAtMost1024EntriesTheBlankOneIncluded) {
   }
 }
 
+TEST_F(BbsMenuTest, AddAsksAgainAfterAnEmptyEntry) {
+  terminal_->PushKey(tui::kEnter);
+  terminal_->PushText("x");
+  terminal_->PushKey(tui::kEnter);
+  AddBbs(dir_.Path());
+  EXPECT_EQ(clock_.shown.size(), 1u);  // only the status box of the add
+  EXPECT_TRUE(Showed("Adding X to Reader..."));
+  EXPECT_EQ(test::ReadBytes(dir_.File("BBS.LST")), test::Bytes().U8(0).U16(99).Str(8, "X").Get());
+}
+
 TEST_F(BbsMenuTest, AddRefusesBadIdentifiersAndAsksAgain) {
   terminal_->PushText("a/b");
   terminal_->PushKey(tui::kEnter);

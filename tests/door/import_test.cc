@@ -1,8 +1,8 @@
 #include "door/import.h"
 
-#include <optional>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "base/day_number.h"
 #include "door/bbs_identifier.h"
@@ -270,7 +270,7 @@ TEST_F(ImportTest, FatalErrors) {
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.text, "Unable to shell to PKZIP : Code = -2");
   }
-  host_.busyDepth = 0;
+  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL")));
 
   // A conference file that can be neither opened nor created.
   platform::MakeDirectory(Lists("MYBBS.CNF"));

@@ -228,6 +228,16 @@ TEST_F(ReadMailTest, WindowsInTheirColours) {
   EXPECT_EQ(scan.Get(10, 12).attr, 0);      // below the last line: black on black
 }
 
+TEST_F(ReadMailTest, MarkedBlockInTheBlockColour) {
+  testing::NumberedColors colors;
+  AddMessages({Message("1", "ALL", "A", "S1")});
+  Read(WithNo({tui::kF7, tui::kF8, tui::kEsc}));
+  const tui::CellScreen& marked = screens_[2];
+  EXPECT_EQ(marked.Get(3, 10).attr, 8);   // the first line, marked
+  EXPECT_EQ(marked.Get(11, 10).attr, 8);
+  EXPECT_EQ(marked.Get(3, 11).attr, 4);   // the line after it is not
+}
+
 struct WindowCase {
   const char* name;
   Keys keys;          // ReadMail's whole script, the final answer "N" to the flags included

@@ -8,6 +8,8 @@
 #include "reader/reader_keys.h"
 #include "reader/reader_menu.h"
 #include "reader_fixture.h"
+#include "screen/fatal_error.h"
+#include "screen/program_exit.h"
 #include "tui/ui.h"
 
 namespace zr::reader {
@@ -132,12 +134,84 @@ TEST(ReaderKeysTest, BindingsFitTheDefaultTableAndMapToCommands) {
 }
 
 TEST(ReaderKeysTest, MenuCodesGiveTheSameCommands) {
-  EXPECT_EQ(CommandOfMenuCode(kReaderNext), ReaderCommand::kNext);
-  EXPECT_EQ(CommandOfMenuCode(kReaderBlockWrite), ReaderCommand::kBlockWrite);
-  EXPECT_EQ(CommandOfMenuCode(kReaderExit), ReaderCommand::kExit);
-  EXPECT_EQ(CommandOfMenuCode(kReaderWhat), ReaderCommand::kWhat);
-  EXPECT_EQ(CommandOfMenuCode(99), ReaderCommand::kNone);
+  struct Expect {
+    uint16_t code;
+    ReaderCommand command;
+  };
+  const Expect expected[] = {
+      {2, ReaderCommand::kNext},        {3, ReaderCommand::kPrev},
+      {4, ReaderCommand::kReply},       {5, ReaderCommand::kClear},
+      {6, ReaderCommand::kUnread},      {7, ReaderCommand::kYours},
+      {8, ReaderCommand::kKill},        {9, ReaderCommand::kSave},
+      {10, ReaderCommand::kAnother},    {11, ReaderCommand::kWhat},
+      {12, ReaderCommand::kEnter},      {13, ReaderCommand::kFind},
+      {14, ReaderCommand::kQuickScan},  {15, ReaderCommand::kExit},
+      {16, ReaderCommand::kBlockBegin}, {17, ReaderCommand::kBlockEnd},
+      {18, ReaderCommand::kBlockWrite}, {1, ReaderCommand::kNone},
+      {19, ReaderCommand::kNone},       {99, ReaderCommand::kNone},
+  };
+  for (const Expect& e : expected) {
+    EXPECT_EQ(CommandOfMenuCode(e.code), e.command) << "code " << e.code;
+  }
 }
+
+struct FullTableCase {
+  const char* name;
+  size_t bindingsPresent;  // the reader's first bindings already in the full table
+  const char* fatalText;
+};
+
+class ReaderKeysFullTableTest : public testing::ReaderTest,
+                                public ::testing::WithParamInterface<FullTableCase> {};
+
+// The first binding that neither replaces an entry nor fits ends the program with its text.
+TEST_P(ReaderKeysFullTableTest, FirstBindingThatDoesNotFitIsFatal) {
+  using tui::AltKey;
+  using tui::CtrlKey;
+  struct Key {
+    tui::KeyCode first, second;
+  };
+  const Key readerKeys[] = {
+      {tui::kRight, 0},        {tui::kLeft, 0},         {AltKey('R'), 0}, {AltKey('E'), 0},
+      {AltKey('Q'), 0},        {AltKey('F'), 0},        {AltKey('C'), 0}, {AltKey('U'), 0},
+      {AltKey('Y'), 0},        {AltKey('K'), 0},        {AltKey('S'), 0}, {AltKey('A'), 0},
+      {AltKey('W'), 0},        {AltKey('X'), 0},        {CtrlKey('K'), 2}, {tui::kF7, 0},
+      {CtrlKey('K'), 11},      {tui::kF8, 0},           {CtrlKey('K'), 23}, {CtrlKey('K'), 8},
+      {AltKey('T'), 0},        {AltKey('Z'), 0},        {tui::kF1, 0},
+  };
+  tui::KeyTable table;
+  for (size_t i = 0; i < GetParam().bindingsPresent; ++i) {
+    const Key& k = readerKeys[i];
+    ASSERT_TRUE(table.Add(1, k.second == 0 ? 1 : 2, k.first, k.second));
+  }
+  // Characters 128 and up are none of the reader's keys.
+  for (tui::KeyCode ch = 128; ch < 256 && table.Add(1, 1, ch); ++ch) {
+  }
+  ASSERT_GT(table.UsedBytes(), 326u);
+  bool ended = false;
+  Run(
+      [&] {
+        try {
+          AddReaderKeys(table);
+        } catch (const screen::ProgramExit&) {
+          ended = true;
+        }
+      },
+      {tui::kEnter});
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(screen::LastFatalText(), GetParam().fatalText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReaderKeysFullTableTest,
+    ::testing::Values(FullTableCase{"Next", 0, "Unable to Add Command to MEMO Table!"},
+                      FullTableCase{"BlockBegin", 14, "unable to add keys to memo table!"},
+                      FullTableCase{"HideBlock", 19, "unable to add keys to memo table!"},
+                      FullTableCase{"TagLines", 20, "unable to add Command to MEMO Table!"},
+                      FullTableCase{"Zoom", 21, "unable to add Command to MEMO Table!"},
+                      FullTableCase{"Menu", 22, "Unable to Add Command to MEMO Table!"},
+                      FullTableCase{"MouseMenu", 23, "Unable to Add Command to MEMO Table!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zr::reader

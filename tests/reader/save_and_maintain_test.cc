@@ -28,15 +28,16 @@ class SaveCommandTest : public testing::ReaderTest {};
 TEST_F(SaveCommandTest, SaveTwiceToANewFileThroughThePrompt) {
   AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
   Keys keys = {AltKey('S'), CtrlKey('Y')};
-  Type(keys, "out.txt");  // typed letters become upper case
+  Type(keys, "out.txt");  // file names keep the case typed
   keys.insert(keys.end(), {tui::kEnter, tui::kRight, AltKey('S'), tui::kEnter, tui::kEsc,
                            tui::kEnter});
   Run([] { ReadMail(); }, keys);
   EXPECT_TRUE(SawText("  File Name to write To : PRN"));
-  EXPECT_EQ(settings::Config().SaveTarget, "OUT.TXT");
+  EXPECT_EQ(settings::Config().SaveTarget, "out.txt");
   EXPECT_TRUE(platform::IsRegularFile(Path("CONFIG.ZYR")));
   std::vector<uint8_t> bytes;
-  ASSERT_EQ(platform::ReadWholeFile(Path("OUT.TXT"), bytes), 0);
+  EXPECT_FALSE(platform::IsRegularFile(Path("OUT.TXT")));
+  ASSERT_EQ(platform::ReadWholeFile(Path("out.txt"), bytes), 0);
   const std::string text(bytes.begin(), bytes.end());
   // Saved on their first display: the flags in memory say "Y".
   base::MessageRecord first = Message("1", "ALL", "A", "S1");
