@@ -20,7 +20,8 @@ namespace {
 constexpr int kDeletePauseMs = 500;
 
 // Shows `names` (at most 1024, a blank entry first when asked) and gives the one picked.
-std::string PickName(const std::vector<std::string>& names, bool blankFirst, const char* title) {
+std::string PickName(const std::vector<std::string>& names, bool blankFirst, const char* title,
+                     int columns) {
   screen::ClearPickItems();
   int count = 0;
   if (blankFirst) screen::SetPickItem(++count, kBlankEntry);
@@ -30,7 +31,7 @@ std::string PickName(const std::vector<std::string>& names, bool blankFirst, con
   }
   int chosen = 1;
   bool picked = screen::PickFromList(screen::PickItemText, count, 10, 10, 70,
-                                     screen::ScreenRows - 5, title, chosen);
+                                     screen::ScreenRows - 5, title, chosen, columns);
   screen::ClearPickItems();
   if (!picked || (blankFirst && chosen == 1)) return "";
   return names[static_cast<size_t>(chosen - (blankFirst ? 2 : 1))];
@@ -109,7 +110,7 @@ std::string SelectBbs(bool offerBlank, const std::string& directory) {
   }
   std::vector<std::string> ids;
   for (const BbsRecord& record : records) ids.push_back(record.BbsId);
-  return PickName(ids, offerBlank, "Select BBS");
+  return PickName(ids, offerBlank, "Select BBS", 3);
 }
 
 std::string SelectConference(const std::string& id, const std::string& directory) {
@@ -127,7 +128,7 @@ std::string SelectConference(const std::string& id, const std::string& directory
   }
   std::vector<std::string> names;
   for (const ConferenceRecord& record : records) names.push_back(record.Name);
-  return PickName(names, true, "Select Conference");
+  return PickName(names, true, "Select Conference", 2);
 }
 
 }  // namespace zr::door

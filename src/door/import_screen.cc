@@ -74,7 +74,7 @@ int ScreenImportHost::PickPacket(const std::vector<std::string>& ids) {
   for (size_t i = 0; i < ids.size(); ++i) screen::SetPickItem(static_cast<int>(i + 1), ids[i]);
   int chosen = 1;
   bool picked = screen::PickFromList(screen::PickItemText, static_cast<int>(ids.size()), 10, 10, 70,
-                                     screen::ScreenRows - 5, "Select BBS to Import", chosen);
+                                     screen::ScreenRows - 5, "Select BBS to Import", chosen, 3);
   screen::ClearPickItems();
   return picked ? chosen - 1 : -1;
 }

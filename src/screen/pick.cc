@@ -10,7 +10,7 @@
 namespace zr::screen {
 
 bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, int top,
-                  int right, int bottom, std::string_view title, int& chosen) {
+                  int right, int bottom, std::string_view title, int& chosen, int columns) {
   if (LineOutput()) {
     EscapedFlag = true;
     return false;
@@ -21,7 +21,7 @@ bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, in
   }
   const auto& applied = AppliedColors().pickList;
   tui::PickColors colors{applied[0], applied[1], applied[2], applied[3]};
-  tui::PickResult result = tui::RunPickList(itemText, count, outer, title, colors, chosen);
+  tui::PickResult result = tui::RunPickList(itemText, count, outer, title, colors, chosen, columns);
   EscapedFlag = !result.picked;
   chosen = result.item;
   return !EscapedFlag;

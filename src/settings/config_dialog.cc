@@ -75,9 +75,6 @@ constexpr int kEntryWidth = 65;  // directory and path entries
 constexpr int kTextWidth = 30;   // your name, quoting prefix
 constexpr int kMarginWidth = 3;
 constexpr int kItemTop = 10, kItemBottom = 15;
-// Entries are padded so that the list keeps one entry to a line (two columns would need
-// twice this width in its 69 columns).
-constexpr size_t kListEntryWidth = 40;
 
 std::function<void()>& ClosedHook() {
   static std::function<void()> hook;
@@ -191,13 +188,8 @@ void SetConfigurationClosedHook(std::function<void()> hook) { ClosedHook() = std
 
 void ChangeConfiguration() {
   int chosen = 1;
-  auto entryText = [](int entry) {
-    std::string text = ConfigEntryText(entry);
-    if (text.size() < kListEntryWidth) text.resize(kListEntryWidth, ' ');
-    return text;
-  };
-  while (screen::PickFromList(entryText, kConfigEntryCount, 5, 3, 75,
-                              screen::ScreenRows - 3, "Change Configuration", chosen)) {
+  while (screen::PickFromList(ConfigEntryText, kConfigEntryCount, 5, 3, 75,
+                              screen::ScreenRows - 3, "Change Configuration", chosen, 1)) {
     ChangeConfigEntry(chosen);
   }
   SaveConfig();

@@ -11,11 +11,11 @@ namespace {
 class PickList {
  public:
   PickList(const PickItemFunction& itemText, int count, Rect outer, std::string_view title,
-           const PickColors& colors, int startItem);
+           const PickColors& colors, int startItem, int columns);
   PickResult Run();
 
  private:
-  void Layout();
+  void Layout(int requestedColumns);
   void Draw();
   void MoveTo(int item);
   int ItemAt(int column, int row) const;
@@ -40,18 +40,24 @@ WindowStyle PickStyle(std::string_view title, const PickColors& colors) {
 }
 
 PickList::PickList(const PickItemFunction& itemText, int count, Rect outer, std::string_view title,
-                   const PickColors& colors, int startItem)
+                   const PickColors& colors, int startItem, int columns)
     : itemText_(itemText),
       count_(std::max(count, 0)),
       colors_(colors),
       window_(outer, PickStyle(title, colors)),
       current_(count_ > 0 ? std::clamp(startItem, 1, count_) : 0) {
-  Layout();
+  Layout(columns);
 }
 
-// Each column holds the widest item and one blank on each side; as many columns as fit.
-void PickList::Layout() {
+// Asked-for columns share the width equally. Otherwise each column holds the widest item
+// and one blank on each side, and there are as many columns as fit.
+void PickList::Layout(int requestedColumns) {
   const int width = std::max(window_.InnerWidth(), 1);
+  if (requestedColumns > 0) {
+    columns_ = std::min(requestedColumns, width);
+    columnWidth_ = width / columns_;
+    return;
+  }
   int widest = 0;
   for (int item = 1; item <= count_; ++item)
     widest = std::max(widest, static_cast<int>(itemText_(item).size()));
@@ -149,9 +155,10 @@ PickResult PickList::Run() {
 }  // namespace
 
 PickResult RunPickList(const PickItemFunction& itemText, int count, Rect outer,
-                       std::string_view title, const PickColors& colors, int startItem) {
+                       std::string_view title, const PickColors& colors, int startItem,
+                       int columns) {
   CursorHidden hidden;
-  PickList list(itemText, count, outer, title, colors, startItem);
+  PickList list(itemText, count, outer, title, colors, startItem, columns);
   return list.Run();
 }
 

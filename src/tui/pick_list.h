@@ -33,8 +33,10 @@ struct PickResult {
 
 // Runs the list in a window at `outer` (frame included, single-line frame). The bar
 // starts on startItem (clamped to 1..count). With count <= 0 the window shows empty and
-// every key but Esc/right button is ignored; the result is then never picked.
+// every key but Esc/right button is ignored; the result is then never picked. `columns`
+// asks for that many columns of equal width; 0 lays out as many as the widest item allows.
 PickResult RunPickList(const PickItemFunction& itemText, int count, Rect outer,
-                       std::string_view title, const PickColors& colors, int startItem);
+                       std::string_view title, const PickColors& colors, int startItem,
+                       int columns = 0);
 
 }  // namespace zr::tui

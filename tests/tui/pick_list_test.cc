@@ -88,6 +88,17 @@ TEST_F(PickListTest, ItemsRunAcrossColumns) {
   EXPECT_EQ(shown.Get(2, 2).attr, kColors.text);
 }
 
+TEST_F(PickListTest, AskedForColumnsShareTheWidth) {
+  // 40 inner columns in 3 columns of 13; item 4 starts the second line.
+  terminal_->PushKeys({kDown, kEnter});
+  PickResult result = RunPickList(ItemText, 7, Rect{1, 1, 42, 6}, "", kColors, 1, 3);
+  EXPECT_TRUE(result.picked);
+  EXPECT_EQ(result.item, 4);
+  const CellScreen& shown = terminal_->Shown();
+  EXPECT_EQ(shown.TextAt(2, 2, 39), " Item1        Item2        Item3       ");
+  EXPECT_EQ(shown.TextAt(2, 4, 13), " Item7       ");
+}
+
 TEST_F(PickListTest, LeftButtonPicksTheItemUnderIt) {
   terminal_->PushMouse(kMouseLeft, 19, 3);  // second line, third column: item 8
   const PickResult result = RunPickList(ItemText, 12, Rect{1, 1, 42, 6}, "", kColors, 1);
