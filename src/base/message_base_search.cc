@@ -123,6 +123,9 @@ bool MessageBase::ReadCandidateHeader(RecordRef ref, MessageRecord& header) {
   // A freed slot reads as its four-byte link, a damaged one not at all: neither is a
   // message.
   if (store_->ReadRecord(ref, bytes) < bytes.size()) return false;
+  // Killed messages and the continuation slots a sequential scan passes over never match
+  // an example: they are not decoded at all.
+  if (GetInt32(bytes.data() + field::kDeleted) != 0) return false;
   header = DecodeHeader(bytes.data());
   return true;
 }

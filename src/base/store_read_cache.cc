@@ -29,10 +29,22 @@ int StoreReadCache::Load(StoreFile& file, int64_t start, Block*& out) {
 int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t size,
                          size_t& got) {
   got = 0;
+  const bool forward = lastEnd_ >= 0 && offset >= lastEnd_ - static_cast<int64_t>(kBlockSize) &&
+                       offset < lastEnd_ + 2 * static_cast<int64_t>(kBlockSize);
+  lastEnd_ = offset + static_cast<int64_t>(size);
   while (got < size) {
     const int64_t at = offset + static_cast<int64_t>(got);
     const int64_t start = at - at % static_cast<int64_t>(kBlockSize);
     Block* block = Find(start);
+    if (!block && !forward) {
+      // Read around the cache: just the bytes asked for that lie in this block.
+      const size_t n = std::min(size - got, static_cast<size_t>(start + kBlockSize - at));
+      size_t direct = 0;
+      if (int rc = file.ReadAt(at, data + got, n, direct); rc != 0) return rc;
+      got += direct;
+      if (direct < n) break;  // the end of the file
+      continue;
+    }
     if (!block) {
       if (int rc = Load(file, start, block); rc != 0) return rc;
     }
@@ -70,6 +82,7 @@ void StoreReadCache::Wrote(int64_t offset, const uint8_t* data, size_t size) {
 
 void StoreReadCache::Invalidate() {
   for (Block& b : blocks_) b.start = -1;
+  lastEnd_ = -1;
 }
 
 }  // namespace zr::base

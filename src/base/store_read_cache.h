@@ -1,6 +1,7 @@
 // Owns a small cache of blocks read from one store file, so that a scan over the slots
 // and the reads of a record's chain cost one system call per block instead of one per
-// slot. The owner passes every write that reaches the file through Wrote (the cached
+// slot. Only reads that go on forward near the previous one fill blocks; a read that
+// jumps elsewhere (a keyed walk, a single record) takes just its bytes from the file. The owner passes every write that reaches the file through Wrote (the cached
 // bytes are patched) and calls Invalidate when the file changed behind the cache.
 #pragma once
 
@@ -38,6 +39,7 @@ class StoreReadCache {
   std::array<Block, kBlockCount> blocks_;
   uint64_t clock_ = 0;
   Block* last_ = nullptr;  // the block used last, looked at first
+  int64_t lastEnd_ = -1;   // where the previous read ended; -1 before the first
 };
 
 }  // namespace zr::base

@@ -1,5 +1,6 @@
 // The DAT block cache: every read through it gives what the file holds, whatever writes
-// came before, and a forward scan over slots costs one file read per block.
+// came before; a forward scan over slots costs one file read per block, and reads that
+// jump about take only their own bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ class MemoryFile : public StoreFile {
  public:
   int ReadAt(int64_t offset, void* data, size_t size, size_t& got) override {
     ++reads;
+    bytesRead += size;
     got = 0;
     if (offset < static_cast<int64_t>(bytes.size()))
       got = std::min(size, bytes.size() - static_cast<size_t>(offset));
@@ -41,6 +43,7 @@ class MemoryFile : public StoreFile {
 
   std::vector<uint8_t> bytes;
   int reads = 0;
+  size_t bytesRead = 0;
 };
 
 std::vector<uint8_t> Expected(const MemoryFile& f, int64_t offset, size_t size) {
@@ -115,7 +118,22 @@ TEST(StoreReadCacheTest, AForwardScanOverSlotsReadsEachBlockOnce) {
     ASSERT_EQ(ReadThrough(cache, file, static_cast<int64_t>(s * kSlot), 165),
               Expected(file, static_cast<int64_t>(s * kSlot), 165));
   const size_t blocks = (kSlot * kSlots + StoreReadCache::kBlockSize - 1) / StoreReadCache::kBlockSize;
-  EXPECT_EQ(static_cast<size_t>(file.reads), blocks);
+  // The first read cannot know that a scan follows: it takes only its own bytes.
+  EXPECT_EQ(static_cast<size_t>(file.reads), blocks + 1);
+}
+
+TEST(StoreReadCacheTest, ReadsThatJumpAboutTakeOnlyTheirBytes) {
+  constexpr size_t kSlot = 512;
+  MemoryFile file;
+  file.bytes.resize(kSlot * 2000);
+  for (size_t i = 0; i < file.bytes.size(); ++i) file.bytes[i] = static_cast<uint8_t>(i * 7);
+  StoreReadCache cache;
+  for (size_t slot : {1500u, 20u, 900u, 1999u, 300u}) {
+    const auto offset = static_cast<int64_t>(slot * kSlot);
+    ASSERT_EQ(ReadThrough(cache, file, offset, 165), Expected(file, offset, 165));
+  }
+  EXPECT_EQ(file.reads, 5);
+  EXPECT_EQ(file.bytesRead, 5u * 165u);
 }
 
 }  // namespace
