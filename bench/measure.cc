@@ -116,6 +116,13 @@ int64_t FileSize(const std::string& path) {
 
 void CopyFile(const std::string& from, const std::string& to) {
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  // The copy is committed here, before any timing, so that a timed commit to disk pays
+  // only for the workload's own changes.
+  int fd = ::open(to.c_str(), O_WRONLY);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::close(fd);
+  }
 }
 
 void RemoveTree(const std::string& path) { std::filesystem::remove_all(path); }

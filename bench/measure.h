@@ -28,6 +28,7 @@ struct DiskReference {
 DiskReference MeasureDisk(const std::string& directory, int64_t bytes);
 
 int64_t FileSize(const std::string& path);
+// Copies a file and commits the copy to disk.
 void CopyFile(const std::string& from, const std::string& to);
 void RemoveTree(const std::string& path);
 std::string MakeTempDirectory();

@@ -12,17 +12,32 @@ StoreReadCache::Block* StoreReadCache::Find(int64_t start) {
   return nullptr;
 }
 
-int StoreReadCache::Load(StoreFile& file, int64_t start, Block*& out) {
+StoreReadCache::Block* StoreReadCache::Victim() {
   Block* victim = &blocks_[0];
   for (Block& b : blocks_)
     if (b.lastUse < victim->lastUse) victim = &b;
-  victim->start = -1;
-  victim->bytes.resize(kBlockSize);
+  return victim;
+}
+
+int StoreReadCache::Load(StoreFile& file, int64_t start, size_t blocks, Block*& out) {
+  scratch_.resize(blocks * kBlockSize);
   size_t got = 0;
-  if (int rc = file.ReadAt(start, victim->bytes.data(), kBlockSize, got); rc != 0) return rc;
-  victim->start = start;
-  victim->valid = got;
-  out = victim;
+  if (int rc = file.ReadAt(start, scratch_.data(), scratch_.size(), got); rc != 0) return rc;
+  out = nullptr;
+  for (size_t i = 0; i < blocks; ++i) {
+    const int64_t blockStart = start + static_cast<int64_t>(i * kBlockSize);
+    const size_t from = i * kBlockSize;
+    if (i > 0 && from >= got) break;  // nothing of the file lies there
+    Block* block = Find(blockStart);
+    if (!block) block = Victim();
+    block->start = blockStart;
+    block->valid = from < got ? std::min(kBlockSize, got - from) : 0;
+    block->bytes.assign(scratch_.begin() + static_cast<long>(from),
+                        scratch_.begin() + static_cast<long>(from + block->valid));
+    block->bytes.resize(kBlockSize);
+    block->lastUse = ++clock_;
+    if (i == 0) out = block;
+  }
   return 0;
 }
 
@@ -36,17 +51,9 @@ int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t 
     const int64_t at = offset + static_cast<int64_t>(got);
     const int64_t start = at - at % static_cast<int64_t>(kBlockSize);
     Block* block = Find(start);
-    if (!block && !forward) {
-      // Read around the cache: just the bytes asked for that lie in this block.
-      const size_t n = std::min(size - got, static_cast<size_t>(start + kBlockSize - at));
-      size_t direct = 0;
-      if (int rc = file.ReadAt(at, data + got, n, direct); rc != 0) return rc;
-      got += direct;
-      if (direct < n) break;  // the end of the file
-      continue;
-    }
     if (!block) {
-      if (int rc = Load(file, start, block); rc != 0) return rc;
+      const size_t blocks = forward ? kReadAheadBlocks : 1;
+      if (int rc = Load(file, start, blocks, block); rc != 0) return rc;
     }
     block->lastUse = ++clock_;
     last_ = block;

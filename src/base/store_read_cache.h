@@ -1,7 +1,7 @@
 // Owns a small cache of blocks read from one store file, so that a scan over the slots
 // and the reads of a record's chain cost one system call per block instead of one per
-// slot. Only reads that go on forward near the previous one fill blocks; a read that
-// jumps elsewhere (a keyed walk, a single record) takes just its bytes from the file. The owner passes every write that reaches the file through Wrote (the cached
+// slot. A read that goes on forward near the previous one fills several blocks with one
+// system call; a read that jumps elsewhere (a keyed walk, a single record) fills one. The owner passes every write that reaches the file through Wrote (the cached
 // bytes are patched) and calls Invalidate when the file changed behind the cache.
 #pragma once
 
@@ -16,8 +16,9 @@ namespace zr::base {
 
 class StoreReadCache {
  public:
-  static constexpr size_t kBlockSize = 16384;
-  static constexpr size_t kBlockCount = 16;
+  static constexpr size_t kBlockSize = 4096;
+  static constexpr size_t kBlockCount = 64;
+  static constexpr size_t kReadAheadBlocks = 8;  // filled together while reading forward
 
   // Reads like StoreFile::ReadAt (an errno value; `got` short at the end of the file),
   // filling missing blocks from `file`.
@@ -34,10 +35,13 @@ class StoreReadCache {
     std::vector<uint8_t> bytes;
   };
   Block* Find(int64_t start);
-  int Load(StoreFile& file, int64_t start, Block*& out);
+  Block* Victim();
+  // Reads `blocks` blocks from `start` in one call; `out` is the first of them.
+  int Load(StoreFile& file, int64_t start, size_t blocks, Block*& out);
 
   std::array<Block, kBlockCount> blocks_;
   uint64_t clock_ = 0;
+  std::vector<uint8_t> scratch_;
   Block* last_ = nullptr;  // the block used last, looked at first
   int64_t lastEnd_ = -1;   // where the previous read ended; -1 before the first
 };

@@ -1,6 +1,6 @@
 // The DAT block cache: every read through it gives what the file holds, whatever writes
-// came before; a forward scan over slots costs one file read per block, and reads that
-// jump about take only their own bytes.
+// came before; a forward scan over slots reads several blocks a call, and a read that
+// jumps about reads one block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +108,7 @@ TEST(StoreReadCacheTest, EndOfFileReadsAreShortOrEmpty) {
   EXPECT_EQ(ReadThrough(cache, file, 900, 512), Expected(file, 900, 512));
 }
 
-TEST(StoreReadCacheTest, AForwardScanOverSlotsReadsEachBlockOnce) {
+TEST(StoreReadCacheTest, AForwardScanReadsAheadInFewCalls) {
   constexpr size_t kSlot = 512, kSlots = 1000;
   MemoryFile file;
   file.bytes.resize(kSlot * kSlots);
@@ -118,11 +118,14 @@ TEST(StoreReadCacheTest, AForwardScanOverSlotsReadsEachBlockOnce) {
     ASSERT_EQ(ReadThrough(cache, file, static_cast<int64_t>(s * kSlot), 165),
               Expected(file, static_cast<int64_t>(s * kSlot), 165));
   const size_t blocks = (kSlot * kSlots + StoreReadCache::kBlockSize - 1) / StoreReadCache::kBlockSize;
-  // The first read cannot know that a scan follows: it takes only its own bytes.
-  EXPECT_EQ(static_cast<size_t>(file.reads), blocks + 1);
+  // The first read cannot know that a scan follows: it reads one block; from then on the
+  // scan reads ahead, each block being read exactly once.
+  constexpr size_t kAhead = StoreReadCache::kReadAheadBlocks;
+  EXPECT_EQ(static_cast<size_t>(file.reads), 1 + (blocks - 1 + kAhead - 1) / kAhead);
+  EXPECT_EQ(file.bytesRead, (1 + (file.reads - 1) * kAhead) * StoreReadCache::kBlockSize);
 }
 
-TEST(StoreReadCacheTest, ReadsThatJumpAboutTakeOnlyTheirBytes) {
+TEST(StoreReadCacheTest, ReadsThatJumpAboutReadOneBlockEach) {
   constexpr size_t kSlot = 512;
   MemoryFile file;
   file.bytes.resize(kSlot * 2000);
@@ -133,7 +136,10 @@ TEST(StoreReadCacheTest, ReadsThatJumpAboutTakeOnlyTheirBytes) {
     ASSERT_EQ(ReadThrough(cache, file, offset, 165), Expected(file, offset, 165));
   }
   EXPECT_EQ(file.reads, 5);
-  EXPECT_EQ(file.bytesRead, 5u * 165u);
+  EXPECT_EQ(file.bytesRead, 5u * StoreReadCache::kBlockSize);
+  // The slot's own tail, in the same block, costs no further read.
+  ASSERT_EQ(ReadThrough(cache, file, 300 * kSlot + 506, 6), Expected(file, 300 * kSlot + 506, 6));
+  EXPECT_EQ(file.reads, 5);
 }
 
 }  // namespace
