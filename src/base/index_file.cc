@@ -128,17 +128,29 @@ int IndexFile::GetPage(int index, int32_t page, CachedPage*& out) {
 
 int IndexFile::AllocatePage(int index, CachedPage*& out) {
   IndexHeader& h = Mutable(index);
-  if (h.firstFree == -1) {
-    if (h.highest == INT32_MAX) return store_code::kWriteShort;
-    ++h.highest;
-    if (int rc =
-            cache_.Insert(index, h.highest, std::vector<uint8_t>(PageImageSize(h.keyLength), 0),
-                          pager_.Safe(), out);
-        rc != 0)
-      return rc;
-    out->dirty = true;
-    return 0;
+  if (h.firstFree != -1) {
+    int rc = TakeFreePage(index, out);
+    if (rc != store_code::kBadPageSize) return rc;
+    // The chain cannot be followed: another writer may keep its freed pages in a form of
+    // its own. Those pages are left alone (a page in use is never taken) and the index
+    // grows instead.
+    h.firstFree = -1;
+    h.freeCount = 0;
   }
+  if (h.highest == INT32_MAX) return store_code::kWriteShort;
+  ++h.highest;
+  if (int rc = cache_.Insert(index, h.highest,
+                             std::vector<uint8_t>(PageImageSize(h.keyLength), 0), pager_.Safe(), out);
+      rc != 0)
+    return rc;
+  out->dirty = true;
+  return 0;
+}
+
+// Takes the head of the free chain when it is a freed page as this store writes them
+// (count 0, the next one in the leftmost-child field); 10120 when it is not.
+int IndexFile::TakeFreePage(int index, CachedPage*& out) {
+  IndexHeader& h = Mutable(index);
   if (h.freeCount <= 0) return store_code::kBadPageSize;
   if (int rc = GetPage(index, h.firstFree, out); rc != 0) return rc;
   PageView v(out->image.data(), h.keyLength);

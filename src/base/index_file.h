@@ -17,8 +17,9 @@
 namespace zr::base {
 
 constexpr size_t kIndexHeaderSize = 26;
-// Deeper than any tree of 2^31 keys with 31 items a page can be: a deeper walk is a loop.
-constexpr int kMaxTreeDepth = 16;
+// Deeper than any B-tree of 2^31 keys can be, even one whose pages hold a single item
+// (another writer may fill its pages as it likes): a deeper walk is a loop.
+constexpr int kMaxTreeDepth = 32;
 
 struct IndexHeader {
   int32_t firstFree = -1;
@@ -79,6 +80,7 @@ class IndexFile {
   }
   int CheckPage(int index, const std::vector<uint8_t>& image) const;
   int AllocatePage(int index, CachedPage*& out);
+  int TakeFreePage(int index, CachedPage*& out);
   void FreePage(int index, CachedPage* page);
   int SplitUp(int index, CachedPage* page, Path& path);
   int Rebalance(int index, CachedPage* page, Path& path);

@@ -17,7 +17,7 @@
 //   21     5    reserved (0)
 // First slot of a record (its number is the record reference):
 //   0      L-6  record bytes 0 .. L-7
-//   L-6    2    uint16 count of record bytes in this slot (1 to L-6)
+//   L-6    2    uint16 count of record bytes in this slot (0 to L-6)
 //   L-4    4    next slot of the record, 0 when none
 // Continuation slot:
 //   0      1    marker byte 1
@@ -73,6 +73,12 @@
 //      leaf lies at the same depth; every page but the root holds at least 31 items.
 //   4. The key count of each index header equals the pairs in its tree.
 //   5. Every reference in an index names the first slot of a record.
+// Files of another writer of this layout are read as they stand: reserved bytes, bytes
+// behind a key's length or a page's last item, and a freed slot beyond its link are never
+// read; a record's slots before the last may be partly filled (the counts hold); pages may
+// hold any number of items and be numbered in any order. A free page chain not in this
+// store's form is left alone and the index grows instead. Audit() checks this store's own
+// invariants above, not those of every valid file.
 // Every number read from disk is checked before use; damage is an error code, never a
 // crash or a loop.
 #pragma once

@@ -46,6 +46,11 @@ int DecodeDataHeader(const uint8_t* in, DataHeader& h) {
   return 0;
 }
 
+bool RecordSlotFits(size_t count, bool first, uint8_t marker, size_t slotLength) {
+  if (first) return count <= slotLength - 6;
+  return marker == kContinuationMarker && count >= 1 && count <= slotLength - 7;
+}
+
 int32_t SlotsForRecord(size_t size, int slotLength) {
   size_t first = static_cast<size_t>(slotLength) - 6, more = static_cast<size_t>(slotLength) - 7;
   if (size <= first) return 1;
@@ -101,15 +106,11 @@ int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
     if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
     size_t count = GetInt16(trailer);
     int32_t next = GetInt32(trailer + 2);
-    size_t room = first ? l - 6 : l - 7;
-    // Only the last slot of a record may be partly filled; this also bounds any loop.
-    if (count > room || (next != 0 && count != room) || (!first && count == 0))
-      return store_code::kReadShort;
+    uint8_t marker = 0;
     if (!first) {
-      uint8_t marker = 0;
       if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
-      if (marker != kContinuationMarker) return store_code::kReadShort;
     }
+    if (!RecordSlotFits(count, first, marker, l)) return store_code::kReadShort;
     size_t n = std::min(count, buffer.size() - copied);
     if (n > 0) {
       if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
@@ -137,14 +138,9 @@ int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
     if (!seen.insert(at).second) return store_code::kReadShort;
     if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
     bool first = slots.empty();
-    size_t count = GetInt16(&slot[l - 6]);
-    int32_t next = GetInt32(&slot[l - 4]);
-    size_t room = first ? l - 6 : l - 7;
-    if (count > room || (next != 0 && count != room) ||
-        (!first && (slot[0] != kContinuationMarker || count == 0)))
-      return store_code::kReadShort;
+    if (!RecordSlotFits(GetInt16(&slot[l - 6]), first, slot[0], l)) return store_code::kReadShort;
     slots.push_back(SlotNumber{at});
-    at = next;
+    at = GetInt32(&slot[l - 4]);
   }
   return 0;
 }

@@ -37,6 +37,12 @@ void EncodeDataHeader(const DataHeader& header, uint8_t* out /* 26 bytes */);
 // 10140 for an impossible slot length, chain or count.
 int DecodeDataHeader(const uint8_t* in /* 26 bytes */, DataHeader& header);
 
+// Whether a slot's trailer count and marker byte can belong to a record's slot: the count
+// fits the slot, and a continuation slot carries the marker and at least one byte (which
+// bounds every walk by the bytes it reads). A slot before the last may be partly filled:
+// the count is what holds, however the writer filled the slots.
+bool RecordSlotFits(size_t count, bool first, uint8_t marker, size_t slotLength);
+
 // Number of slots a record of `size` bytes needs with slot length L.
 int32_t SlotsForRecord(size_t size, int slotLength);
 

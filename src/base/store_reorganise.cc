@@ -5,6 +5,7 @@
 
 #include "base/keyed_store.h"
 #include "base/message_record.h"
+#include "base/slot_file.h"
 #include "base/store_engine.h"
 #include "base/store_status.h"
 
@@ -19,9 +20,7 @@ bool ReadOldRecord(StoreFile& old, int64_t slotCount, size_t l, int64_t first,
   for (bool isFirst = true;; isFirst = false) {
     size_t count = GetInt16(&slot[l - 6]);
     int32_t next = GetInt32(&slot[l - 4]);
-    size_t room = isFirst ? l - 6 : l - 7;
-    if (count > room || (next != 0 && count != room) || (!isFirst && (slot[0] != 1 || count == 0)))
-      return false;
+    if (!RecordSlotFits(count, isFirst, slot[0], l)) return false;
     const uint8_t* from = slot.data() + (isFirst ? 0 : 1);
     record.insert(record.end(), from, from + count);
     if (next == 0) return true;

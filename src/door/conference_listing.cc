@@ -16,9 +16,13 @@ ListingStatus DecodeConferenceListing(std::span<const uint8_t> bytes, Conference
     header = ListingHeader{bytes[0], base::GetInt16(bytes.data() + 1)};
     at = kListingHeaderSize;
   }
-  if ((bytes.size() - at) % kListingEntrySize != 0) return ListingStatus::Damaged;
+  // A stray remainder after whole entries (an end-of-file byte, a cut last entry) is left
+  // unread, as in the mail file; bytes that hold no whole entry at all are no listing.
+  const size_t wholeEntries = (bytes.size() - at) / kListingEntrySize;
+  if (wholeEntries == 0 && bytes.size() > at) return ListingStatus::Damaged;
+  const size_t end = at + wholeEntries * kListingEntrySize;
   listing.header = header;
-  for (; at < bytes.size() && listing.entries.size() < limit; at += kListingEntrySize) {
+  for (; at < end && listing.entries.size() < limit; at += kListingEntrySize) {
     ConferenceRecord entry;
     entry.Name = base::GetString(bytes.data() + at, kConferenceNameWidth);
     entry.Description =

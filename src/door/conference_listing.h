@@ -43,8 +43,8 @@ struct ConferenceListing {
 
 enum class ListingStatus {
   Ok,
-  // The header is cut short, or the entries do not fill a whole number of 87-byte
-  // entries: the file was damaged on the way, and conferences may be missing from it.
+  // The header is cut short, or bytes follow it that hold no whole 87-byte entry: nothing
+  // in the file can be trusted. (A remainder after one or more whole entries is ignored.)
   Damaged,
 };
 

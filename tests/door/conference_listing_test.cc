@@ -59,7 +59,11 @@ TEST(ConferenceListing, SizesThatDoNotFitAreDamaged) {
       {"one byte below 16", {5}, ListingStatus::Damaged, 0},
       {"one byte header", {16}, ListingStatus::Damaged, 0},
       {"two byte header", {16, 1}, ListingStatus::Damaged, 0},
-      {"partial last entry", partial, ListingStatus::Damaged, 0},
+      {"partial last entry is left unread", partial, ListingStatus::Ok, 1},
+      {"end-of-file byte after the entries", Entry(Bytes().U8(20).U16(50), "A", "a").U8(26),
+       ListingStatus::Ok, 1},
+      {"header and a part of an entry", Bytes().U8(20).U16(50).U8(1).U8(65), ListingStatus::Damaged,
+       0},
   };
   for (const Case& c : cases) {
     ConferenceListing listing;
