@@ -6,6 +6,8 @@
 // a free page chain in a form of that writer's own. The store must read and change them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <span>
 #include <tuple>
@@ -36,8 +38,8 @@ std::vector<uint8_t> Bytes(const std::string& s) {
 }
 
 std::vector<uint8_t> LiveRecord(const std::string& body) {
-  std::vector<uint8_t> r(4, 0);
-  r.insert(r.end(), body.begin(), body.end());
+  std::vector<uint8_t> r(4 + body.size(), 0);  // four zero bytes: a live record
+  std::copy(body.begin(), body.end(), r.begin() + 4);
   return r;
 }
 
@@ -168,24 +170,16 @@ std::vector<uint8_t> ForeignIndexFile() {
   return ix.Get();
 }
 
-using Pairs = std::vector<std::pair<std::string, RecordRef>>;
-
-Pairs Forward(KeyedStore& store, int index) {
-  Pairs out;
-  RecordRef ref = 0;
-  std::string key;
-  for (bool ok = store.SearchKey(index, "", ref, key); ok; ok = store.NextKey(index, ref, key))
-    out.emplace_back(key, ref);
-  return out;
-}
+using testing::IndexPairs;
+using testing::Pairs;
 
 TEST_F(StoreForeignTest, HalfEmptyPagesAreSearchedInKeyOrder) {
   Write(ForeignDataFile(2), ForeignIndexFile());
   auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store) << StoreErrorCode();
   const Pairs all = {{"AA", 10}, {"C", 20}, {"MM", 30}, {"Q", 40}, {"Q", 41}, {"ZZ", 5}};
-  EXPECT_EQ(Forward(*store, 1), all);
-  EXPECT_EQ(Forward(*store, 2), (Pairs{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(IndexPairs(*store, 1), all);
+  EXPECT_EQ(IndexPairs(*store, 2), (Pairs{{"a", 1}, {"b", 2}}));
 
   Pairs backward;
   RecordRef ref = 0;
@@ -221,7 +215,7 @@ TEST_F(StoreForeignTest, HalfEmptyTreeTakesDeletesAndAddsWithoutTouchingAForeign
   // Leaf page 2 falls to one item and merges with page 1; the root gives way.
   ASSERT_TRUE(store->DeleteKey(1, 10, "AA"));
   model.erase({"AA", 10});
-  EXPECT_EQ(Forward(*store, 1), Pairs(model.begin(), model.end()));
+  EXPECT_EQ(IndexPairs(*store, 1), Pairs(model.begin(), model.end()));
   // Enough keys for splits that need more pages than the store's own freed ones.
   for (int i = 0; i < 150; ++i) {
     std::string key{char('D' + i % 9), char('a' + i / 9)};
@@ -230,8 +224,8 @@ TEST_F(StoreForeignTest, HalfEmptyTreeTakesDeletesAndAddsWithoutTouchingAForeign
   }
   ASSERT_TRUE(store->DeleteKey(1, 41, "Q"));
   model.erase({"Q", 41});
-  EXPECT_EQ(Forward(*store, 1), Pairs(model.begin(), model.end()));
-  EXPECT_EQ(Forward(*store, 2), (Pairs{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(IndexPairs(*store, 1), Pairs(model.begin(), model.end()));
+  EXPECT_EQ(IndexPairs(*store, 2), (Pairs{{"a", 1}, {"b", 2}}));
   ASSERT_TRUE(store->Close());
 
   std::vector<uint8_t> after = FileBytes(dir_.Base() + ".IX");
@@ -241,7 +235,7 @@ TEST_F(StoreForeignTest, HalfEmptyTreeTakesDeletesAndAddsWithoutTouchingAForeign
             std::vector<uint8_t>(ix.begin() + PageAt(1, 3), ix.begin() + PageAt(1, 3) + kPage1));
   store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store) << StoreErrorCode();
-  EXPECT_EQ(Forward(*store, 1), Pairs(model.begin(), model.end()));
+  EXPECT_EQ(IndexPairs(*store, 1), Pairs(model.begin(), model.end()));
 }
 
 }  // namespace

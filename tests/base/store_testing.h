@@ -101,6 +101,18 @@ struct StoreContent {
   bool operator==(const StoreContent&) const = default;
 };
 
+using Pairs = std::vector<std::pair<std::string, RecordRef>>;
+
+// Every pair of one index, from the first on.
+inline Pairs IndexPairs(KeyedStore& store, int index) {
+  Pairs out;
+  RecordRef ref = 0;
+  std::string key;
+  for (bool ok = store.SearchKey(index, "", ref, key); ok; ok = store.NextKey(index, ref, key))
+    out.emplace_back(key, ref);
+  return out;
+}
+
 // Reads the records at `refs` and walks every index from its first pair.
 inline StoreContent ReadContent(KeyedStore& store, const std::vector<RecordRef>& refs) {
   StoreContent c;
@@ -110,14 +122,7 @@ inline StoreContent ReadContent(KeyedStore& store, const std::vector<RecordRef>&
     if (StoreOk() && n >= 4 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 0)
       c.records[ref].assign(buffer.begin(), buffer.begin() + static_cast<long>(n));
   }
-  for (int k = 1; k <= store.IndexCount(); ++k) {
-    std::vector<std::pair<std::string, RecordRef>> list;
-    RecordRef ref = 0;
-    std::string key;
-    for (bool ok = store.SearchKey(k, "", ref, key); ok; ok = store.NextKey(k, ref, key))
-      list.emplace_back(key, ref);
-    c.pairs.push_back(std::move(list));
-  }
+  for (int k = 1; k <= store.IndexCount(); ++k) c.pairs.push_back(IndexPairs(store, k));
   return c;
 }
 
