@@ -110,6 +110,9 @@ void AddReaderKeys(tui::KeyTable& table) {
       {rc::kZoom, 1, AltKey('Z'), 0, kLowerCommandText},
       {rc::kMenu, 1, tui::kF1, 0, kCommandText},
       {rc::kMenuMouse, 1, tui::kMouseBoth, 0, kCommandText},
+      // Ctrl-Break arrives from the terminal as Ctrl-C: in the reader it leaves, like Esc,
+      // instead of the viewer's own page-down.
+      {tui::memo::kExit, 1, CtrlKey('C'), 0, kCommandText},
   };
   for (const Binding& b : bindings) {
     if (!table.Add(b.code, b.keyCount, b.first, b.second)) screen::FatalError(b.failure);

@@ -104,6 +104,15 @@ TEST_F(ReadMailTest, EscAtTheQuestionStaysInTheReader) {
   EXPECT_EQ(Stored(refs[1]).PersonalRead, 1);
 }
 
+TEST_F(ReadMailTest, CtrlBreakLeavesLikeEsc) {
+  // The terminal delivers Ctrl-Break as Ctrl-C.
+  const auto refs = AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
+  Read({tui::kRight, CtrlKey('C'), tui::kEnter});
+  EXPECT_TRUE(SawText("Update Personal Read Flags?"));
+  EXPECT_EQ(Stored(refs[0]).PersonalRead, 1);
+  EXPECT_EQ(Stored(refs[1]).PersonalRead, 1);
+}
+
 TEST_F(ReadMailTest, NoQuestionWhenNothingIsPending) {
   base::MessageRecord m = Message("1", "ALL", "A", "S1");
   m.PersonalRead = 1;
