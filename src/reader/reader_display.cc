@@ -27,7 +27,8 @@ tui::MemoSettings ViewerSettings(const ReaderState& state) {
   s.rightMargin = 72;
   s.lineLimit = 2000;
   s.bufferSize = base::kMaxTextLength;
-  s.statusLine = false;  // the status line is the composer's; reading needs none
+  s.statusLine = true;    // where the reader stands in the text, on the bottom row
+  s.statusModes = false;  // nothing is typed in the reader: no insert or indent mode
   return s;
 }
 

@@ -225,13 +225,20 @@ void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
   }
 }
 
+// The status text fills the bottom row up to the clock's place (column 72).
 std::string MemoView::StatusText() const {
+  constexpr size_t kStatusWidth = 71;
   const int percent = (CursorLine() + 1) * 100 / LineCount();
   char text[96];
-  std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%  Insert: %-3s  Indent: %-3s   ",
-                CursorLine() + 1, CursorColumn() + 1, percent,
-                settings_.insertMode ? "On" : "Off", settings_.autoIndent ? "On" : "Off");
-  return text;
+  int n = std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%", CursorLine() + 1,
+                        CursorColumn() + 1, percent);
+  if (settings_.statusModes && n > 0 && static_cast<size_t>(n) < sizeof text) {
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  Insert: %-3s  Indent: %-3s",
+                  settings_.insertMode ? "On" : "Off", settings_.autoIndent ? "On" : "Off");
+  }
+  std::string status = text;
+  status.resize(kStatusWidth, ' ');
+  return status;
 }
 
 void MemoView::Draw(CellScreen& screen) const {

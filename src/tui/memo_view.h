@@ -47,6 +47,7 @@ struct MemoSettings {
   bool insertMode = true;  // shown on the status line
   bool autoIndent = false;  // shown on the status line
   bool statusLine = false;
+  bool statusModes = true;  // insert and indent on the status line (not for a read-only view)
   int statusRow = 0;  // the status line's screen row; 0 = the screen's bottom row
 };
 

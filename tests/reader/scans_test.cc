@@ -45,7 +45,9 @@ TEST_F(ScanTest, FindBySubjectInAnotherCase) {
   EXPECT_TRUE(SawText("Enter the Subject to Search on (if any)"));
   EXPECT_TRUE(SawText("(Blank)"));
   EXPECT_EQ(RowBeforeKey(1, 25).substr(0, 44), "Select the BBS ID Code to Search on (if any)");
-  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 70), std::string(70, ' '));
+  // The help line is gone; the viewer's status line holds the bottom row again.
+  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 32), " Line: 1      Column: 1     33% ");
+  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(32, 39), std::string(39, ' '));
 }
 
 TEST_F(ScanTest, FindWithReadNThenReadBlank) {

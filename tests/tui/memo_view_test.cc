@@ -324,6 +324,15 @@ TEST(MemoViewTest, StatusLineOnTheBottomRow) {
   EXPECT_EQ(screen.TextAt(1, 8, 60),
             " Line: 5      Column: 2     50%  Insert: Off  Indent: Off   ");
   EXPECT_EQ(screen.Get(1, 8).attr, 0x30);
+  EXPECT_EQ(screen.TextAt(60, 8, 13), std::string(12, ' ') + " ");  // up to column 71
+  EXPECT_EQ(screen.Get(71, 8).attr, 0x30);
+  EXPECT_EQ(screen.Get(72, 8).attr, 0x07);  // the clock's place is left alone
+
+  settings.statusModes = false;  // a read-only view has no modes to show
+  MemoView viewer(text, settings, nullptr);
+  Press(viewer, "<down>");
+  viewer.Draw(screen);
+  EXPECT_EQ(screen.TextAt(1, 8, 71), " Line: 2      Column: 1     20%" + std::string(40, ' '));
 }
 
 class TempDir {
