@@ -1,7 +1,6 @@
 // The reader test fixture.
 #include "reader_fixture.h"
 
-#include <cstdlib>
 
 #include "base/day_number.h"
 #include "base/message_base.h"
@@ -93,11 +92,7 @@ base::MessageRecord Message(const std::string& number, const std::string& to,
 }
 
 void ReaderTest::SetUp() {
-  char pattern[] = "/tmp/zr-reader-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  directory_ = pattern;
-  platform::CurrentDirectory(previousDirectory_);
-  ASSERT_EQ(platform::ChangeDirectory(directory_), 0);
+  directory_.emplace("zr-reader", zr::testing::Enter::kYes);
   clock_ = std::make_unique<RecordingClock>(pausedScreens_);
   platform::SetCurrentClock(clock_.get());
   auto owned = std::make_unique<RecordingTerminal>(screens_, bells_);
@@ -120,8 +115,7 @@ void ReaderTest::TearDown() {
   tui::UninstallTerminal();
   terminal = nullptr;
   platform::SetCurrentClock(nullptr);
-  platform::ChangeDirectory(previousDirectory_);
-  std::system(("rm -rf '" + directory_ + "'").c_str());
+  directory_.reset();  // back to the previous directory, then removed
 }
 
 std::vector<base::RecordRef> ReaderTest::AddMessages(

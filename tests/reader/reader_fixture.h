@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/keyed_store.h"
+#include "support/temp_directory.h"
 #include "base/message_record.h"
 #include "platform/clock.h"
 #include "screen/colors.h"
@@ -65,7 +67,7 @@ class ReaderTest : public ::testing::Test {
   bool SawText(const std::string& text) const;
   // Whether a status or busy box with `text` was on the screen while the clock paused.
   bool StatusShown(const std::string& text) const;
-  std::string Path(const std::string& name) const { return directory_ + "/" + name; }
+  std::string Path(const std::string& name) const { return *directory_ / name; }
 
   std::vector<tui::CellScreen> screens_;
   std::vector<std::string> statusTexts_;
@@ -73,8 +75,7 @@ class ReaderTest : public ::testing::Test {
   int bells_ = 0;
 
  private:
-  std::string directory_;
-  std::string previousDirectory_;
+  std::optional<zr::testing::TempDirectory> directory_;
   std::unique_ptr<platform::FixedClock> clock_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "base/day_number.h"
@@ -119,7 +121,8 @@ TEST_F(SaveFileTest, PrinterGetsTheMessageThroughThePrintCommand) {
   const std::string script = Path("fake-lp");
   const std::string body = "#!/bin/sh\ncat >> '" + Path("printed") + "'\n";
   platform::WriteWholeFile(script, std::vector<uint8_t>(body.begin(), body.end()));
-  std::system(("chmod +x '" + script + "'").c_str());
+  std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
   SetPrintCommands({script});
   const base::MessageRecord m = testing::Message("1", "A", "B", "C");
   EXPECT_EQ(WriteMessageTo(m, "prn"), SaveResult::kSaved);

@@ -2,9 +2,10 @@
 // notation), and the view expected afterwards (visible rows, cursor, marked block).
 #include "tui/memo_view.h"
 
+#include "support/temp_directory.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -335,21 +336,8 @@ TEST(MemoViewTest, StatusLineOnTheBottomRow) {
   EXPECT_EQ(screen.TextAt(1, 8, 71), " Line: 2      Column: 1     20%" + std::string(40, ' '));
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/zr-memo-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 TEST(MemoViewTest, WriteBlockWritesTheMarkedBytes) {
-  TempDir dir;
+  zr::testing::TempDirectory dir("zr-memo");
   const std::vector<uint8_t> text = Bytes("ab\r\ncd\r\nef\x1a");
   MemoView view(text, TestSettings(), nullptr);
   EXPECT_EQ(view.WriteBlock(dir / "none"), BlockWriteResult::kNothingMarked);
