@@ -4,9 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "base/message_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "support/temp_directory.h"
 
 namespace zr::base::mbtest {
 
@@ -44,21 +43,10 @@ class CapturingReporter : public Reporter {
 };
 
 // A fresh directory under the system's temporary directory, removed afterwards.
-class ScratchDir {
+class ScratchDir : public zr::testing::TempDirectory {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zr_base_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  ScratchDir() : TempDirectory("zr-base") {}
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
 // 1 June 2024, noon: the day every test calls today.

@@ -1,41 +1,10 @@
 #include "door_fixture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include "platform/directory.h"
 #include "platform/file.h"
 
 namespace zr::door::test {
-
-namespace {
-
-void RemoveTree(const std::string& path) {
-  std::vector<platform::DirectoryEntry> entries;
-  platform::FindEntries(path + "/*", entries);
-  for (const auto& entry : entries) {
-    std::string full = path + "/" + entry.name;
-    if (entry.kind == platform::EntryKind::Directory) {
-      RemoveTree(full);
-    } else {
-      platform::RemoveFile(full);
-    }
-  }
-  platform::RemoveDirectory(path);
-}
-
-}  // namespace
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/zr_door_XXXXXX";
-  char* made = mkdtemp(pattern);
-  EXPECT_NE(made, nullptr);
-  path_ = made ? made : "/tmp";
-}
-
-TempDir::~TempDir() {
-  RemoveTree(path_);
-}
 
 Bytes& Bytes::U8(uint8_t v) {
   bytes_.push_back(v);

@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 namespace zr::door::test {
 
-class TempDir {
+class TempDir : public zr::testing::TempDirectory {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : TempDirectory("zr-door") {}
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
 // Appends fields in little-endian order; Str writes a length byte, the text and zeros up
