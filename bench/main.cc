@@ -81,10 +81,9 @@ void PrintRow(const char* workload, int n, const Summary& z, const Summary& q, i
     return;
   }
   double ratio = q.seconds > 0 ? z.seconds / q.seconds : 0;
-  std::printf("%-26s %7d %10.4f %10.4f %7.2f %12lld %12lld %9lld %9lld\n", workload, n,
-              z.seconds, q.seconds, ratio, static_cast<long long>(zBytes),
-              static_cast<long long>(qBytes), static_cast<long long>(z.peakKiB),
-              static_cast<long long>(q.peakKiB));
+  std::printf("%-26s %7d %10.4f %10.4f %7.2f %12lld %12lld %9lld %9lld\n", workload, n, z.seconds,
+              q.seconds, ratio, static_cast<long long>(zBytes), static_cast<long long>(qBytes),
+              static_cast<long long>(z.peakKiB), static_cast<long long>(q.peakKiB));
   std::fflush(stdout);
 }
 
@@ -120,108 +119,137 @@ void RunSize(int n, int runs) {
   };
 
   // 1. import: add every message with its keys, then commit to disk.
-  Summary zImport = Median(runs, [&] { removeBase(refBase); }, [&] {
-    ZephyrinSide z(refBase);
-    z.Open();
-    z.Import(messages);
-    z.Close();
-  });
-  Summary qImport = Median(runs, [] {}, [&] {
-    SqliteSide q(refDb, BuildKeyFor);
-    q.Create();
-    q.Import(messages);
-  });
+  Summary zImport = Median(
+      runs, [&] { removeBase(refBase); },
+      [&] {
+        ZephyrinSide z(refBase);
+        z.Open();
+        z.Import(messages);
+        z.Close();
+      });
+  Summary qImport = Median(
+      runs, [] {},
+      [&] {
+        SqliteSide q(refDb, BuildKeyFor);
+        q.Create();
+        q.Import(messages);
+      });
   const int64_t zBytes = ZephyrinSide(refBase).FileBytes();
   const int64_t qBytes = FileSize(refDb);
   PrintRow("1 import", n, zImport, qImport, zBytes, qBytes);
 
   // 2. the whole import path from a door mail file on disk.
-  Summary zMail = Median(runs, [&] { removeBase(workBase); }, [&] {
-    ZephyrinSide z(workBase);
-    z.Open();
-    z.ImportMailFile(mailFile, "BENCH");
-    z.Close();
-  });
-  Summary qMail = Median(runs, [] {}, [&] {
-    std::vector<uint8_t> bytes;
-    platform::ReadWholeFile(mailFile, bytes);
-    door::DoorMessageReader reader(bytes, door::HeaderForm::Detect);
-    std::vector<base::MessageRecord> batch;
-    base::MessageRecord record;
-    SqliteSide q(workDb, BuildKeyFor);
-    q.Create();
-    while (reader.Next(record) == door::ReadStatus::Message) {
-      record.BbsId = "BENCH";
-      batch.push_back(record);
-    }
-    q.Import(batch);
-  });
-  PrintRow("2 import mail file", n, zMail, qMail, FileSize(workBase + ".DAT") + FileSize(workBase + ".IX"),
-           FileSize(workDb));
+  Summary zMail = Median(
+      runs, [&] { removeBase(workBase); },
+      [&] {
+        ZephyrinSide z(workBase);
+        z.Open();
+        z.ImportMailFile(mailFile, "BENCH");
+        z.Close();
+      });
+  Summary qMail = Median(
+      runs, [] {},
+      [&] {
+        std::vector<uint8_t> bytes;
+        platform::ReadWholeFile(mailFile, bytes);
+        door::DoorMessageReader reader(bytes, door::HeaderForm::Detect);
+        std::vector<base::MessageRecord> batch;
+        base::MessageRecord record;
+        SqliteSide q(workDb, BuildKeyFor);
+        q.Create();
+        while (reader.Next(record) == door::ReadStatus::Message) {
+          record.BbsId = "BENCH";
+          batch.push_back(record);
+        }
+        q.Import(batch);
+      });
+  PrintRow("2 import mail file", n, zMail, qMail,
+           FileSize(workBase + ".DAT") + FileSize(workBase + ".IX"), FileSize(workDb));
 
   // 3. a sequential search that matches nothing.
   const std::string noSubject = "NO SUCH SUBJECT ANYWHERE";
   std::unique_ptr<ZephyrinSide> z;
   std::unique_ptr<SqliteSide> q;
-  Summary zScan = Median(runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
-                         [&] { z->ScanSubject(noSubject); });
-  Summary qScan = Median(runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
-                         [&] { q->ScanSubject(noSubject); });
+  Summary zScan = Median(
+      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      [&] { z->ScanSubject(noSubject); });
+  Summary qScan = Median(
+      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
+      [&] { q->ScanSubject(noSubject); });
   PrintRow("3 sequential search", n, zScan, qScan, zBytes, qBytes);
 
   // 4. a keyed walk over one BBS and conference, headers only.
   const std::string bbs = SyntheticMessages::BbsIds()[0];
   const std::string conference = SyntheticMessages::Conferences()[0];
-  Summary zWalk = Median(runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
-                         [&] { z->WalkConference(bbs, conference); });
-  Summary qWalk = Median(runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
-                         [&] { q->WalkConference(bbs, conference); });
+  Summary zWalk = Median(
+      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      [&] { z->WalkConference(bbs, conference); });
+  Summary qWalk = Median(
+      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
+      [&] { q->WalkConference(bbs, conference); });
   PrintRow("4 keyed walk", n, zWalk, qWalk, zBytes, qBytes);
 
   // 5. a read-flag rewrite of every tenth message.
   std::vector<base::RecordRef> refs;
-  Summary zRewrite = Median(runs, [&] {
-    copyBase();
-    z = std::make_unique<ZephyrinSide>(workBase);
-    z->Open();
-    refs = z->EveryTenthRecord();
-  }, [&] { z->RewriteReadFlags(refs); });
-  Summary qRewrite = Median(runs, [&] {
-    copyBase();
-    q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
-    q->Open();
-  }, [&] { q->RewriteEveryTenth(); });
+  Summary zRewrite = Median(
+      runs,
+      [&] {
+        copyBase();
+        z = std::make_unique<ZephyrinSide>(workBase);
+        z->Open();
+        refs = z->EveryTenthRecord();
+      },
+      [&] { z->RewriteReadFlags(refs); });
+  Summary qRewrite = Median(
+      runs,
+      [&] {
+        copyBase();
+        q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
+        q->Open();
+      },
+      [&] { q->RewriteEveryTenth(); });
   PrintRow("5 flag rewrite 10%", n, zRewrite, qRewrite, zBytes, qBytes);
 
   // 6. pack: reorganise the whole base and rebuild every index.
-  Summary zPack = Median(runs, [&] {
-    copyBase();
-    z = std::make_unique<ZephyrinSide>(workBase);
-    z->Open();
-  }, [&] { z->Pack(); });
-  Summary qPack = Median(runs, [&] {
-    copyBase();
-    q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
-    q->Open();
-  }, [&] { q->Pack(); });
+  Summary zPack = Median(
+      runs,
+      [&] {
+        copyBase();
+        z = std::make_unique<ZephyrinSide>(workBase);
+        z->Open();
+      },
+      [&] { z->Pack(); });
+  Summary qPack = Median(
+      runs,
+      [&] {
+        copyBase();
+        q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
+        q->Open();
+      },
+      [&] { q->Pack(); });
   PrintRow("6 pack", n, zPack, qPack, zBytes, qBytes);
 
   // 7. open an existing base and make the first keyed search.
-  Summary zOpen = Median(runs, [] {}, [&] { ZephyrinSide(refBase).FirstKeyed(bbs); });
-  Summary qOpen = Median(runs, [] {}, [&] {
-    base::MessageRecord probe;
-    probe.BbsId = bbs;
-    SqliteSide side(refDb, BuildKeyFor);
-    side.Open();
-    side.FirstKeyed(base::BuildKey(probe, 1).substr(0, 4));
-  });
+  Summary zOpen = Median(
+      runs, [] {}, [&] { ZephyrinSide(refBase).FirstKeyed(bbs); });
+  Summary qOpen = Median(
+      runs, [] {},
+      [&] {
+        base::MessageRecord probe;
+        probe.BbsId = bbs;
+        SqliteSide side(refDb, BuildKeyFor);
+        side.Open();
+        side.FirstKeyed(base::BuildKey(probe, 1).substr(0, 4));
+      });
   PrintRow("7 open + first search", n, zOpen, qOpen, zBytes, qBytes);
 
   // 8. the reader's Next, from the key to the finished screen: the time of many steps less
   // the time of a few, so that opening the reader does not count.
   constexpr int kFewSteps = 10, kManySteps = 1010;
-  Summary few = Median(runs, [] {}, [&] { ReadWithNextSteps(refBase, kFewSteps); });
-  Summary many = Median(runs, [] {}, [&] { ReadWithNextSteps(refBase, kManySteps); });
+  Summary few = Median(
+      runs, [] {}, [&] { ReadWithNextSteps(refBase, kFewSteps); });
+  Summary many = Median(
+      runs, [] {}, [&] { ReadWithNextSteps(refBase, kManySteps); });
   if (few.error.empty() && many.error.empty())
     std::printf("%-26s %7d %10.3f ms per message (no SQLite counterpart)\n", "8 reader Next", n,
                 (many.seconds - few.seconds) * 1000.0 / (kManySteps - kFewSteps));

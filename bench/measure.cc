@@ -125,7 +125,9 @@ void CopyFile(const std::string& from, const std::string& to) {
   }
 }
 
-void RemoveTree(const std::string& path) { std::filesystem::remove_all(path); }
+void RemoveTree(const std::string& path) {
+  std::filesystem::remove_all(path);
+}
 
 std::string MakeTempDirectory() {
   char pattern[] = "/tmp/zephyrin-bench-XXXXXX";

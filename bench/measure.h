@@ -17,8 +17,7 @@ struct Measurement {
 };
 
 // Runs `prepare` (untimed) and then `work` (timed) in a forked child.
-Measurement MeasureInChild(const std::function<void()>& prepare,
-                           const std::function<void()>& work);
+Measurement MeasureInChild(const std::function<void()>& prepare, const std::function<void()>& work);
 
 // Sequential write (with a commit to disk) and read back of `bytes` bytes in `directory`.
 struct DiskReference {

@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-
 namespace zr::bench {
 namespace {
 
@@ -44,7 +43,9 @@ class Statement {
 SqliteSide::SqliteSide(std::string path, KeyBuilder keys)
     : path_(std::move(path)), keys_(std::move(keys)) {}
 
-SqliteSide::~SqliteSide() { Close(); }
+SqliteSide::~SqliteSide() {
+  Close();
+}
 
 void SqliteSide::Exec(const char* sql) {
   char* error = nullptr;
@@ -74,8 +75,8 @@ void SqliteSide::Create() {
       " importdate INTEGER, bbsid TEXT, personalread INTEGER,"
       " k1 BLOB, k2 BLOB, k3 BLOB, k4 BLOB, k5 BLOB, k6 BLOB, k7 BLOB, text BLOB)");
   for (int k = 1; k <= 7; ++k) {
-    std::string sql = "CREATE INDEX i" + std::to_string(k) + " ON messages(k" +
-                      std::to_string(k) + ")";
+    std::string sql =
+        "CREATE INDEX i" + std::to_string(k) + " ON messages(k" + std::to_string(k) + ")";
     Exec(sql.c_str());
   }
 }

@@ -5,9 +5,9 @@
 namespace zr::bench {
 namespace {
 
-const char* const kSyllables[] = {"ka", "lo", "mi", "ter", "an", "bus", "cor", "del", "fin",
-                                  "gra", "hol", "is", "jun", "kev", "lam", "mor", "nel", "ost",
-                                  "pra", "qui", "ros", "sun", "tal", "ul", "ver", "wil"};
+const char* const kSyllables[] = {"ka",  "lo",  "mi",  "ter", "an",  "bus", "cor", "del", "fin",
+                                  "gra", "hol", "is",  "jun", "kev", "lam", "mor", "nel", "ost",
+                                  "pra", "qui", "ros", "sun", "tal", "ul",  "ver", "wil"};
 const char* const kWords[] = {"the",   "modem", "board",  "call",   "file",  "upload", "door",
                               "mail",  "reply", "system", "sysop",  "baud",  "night",  "line",
                               "error", "fast",  "slow",   "thanks", "again", "about",  "with",

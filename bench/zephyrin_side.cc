@@ -37,7 +37,9 @@ ZephyrinSide::ZephyrinSide(std::string baseName)
   base_->Init({"/BASENAME", baseName_});
 }
 
-ZephyrinSide::~ZephyrinSide() { Close(); }
+ZephyrinSide::~ZephyrinSide() {
+  Close();
+}
 
 void ZephyrinSide::Open() {
   base_->Open();

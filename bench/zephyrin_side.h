@@ -17,7 +17,7 @@ class ZephyrinSide {
   explicit ZephyrinSide(std::string baseName);
   ~ZephyrinSide();
 
-  void Open();   // creates the base when its files are missing
+  void Open();  // creates the base when its files are missing
   void Close();
 
   void Import(const std::vector<base::MessageRecord>& messages);  // adds, then flushes

@@ -22,7 +22,9 @@ int32_t DayNumber(int y, unsigned m, unsigned d) {
   return static_cast<int32_t>((sys_days{date} - kDayZero).count());
 }
 
-int32_t DayNumber(const CivilDate& date) { return DayNumber(date.year, date.month, date.day); }
+int32_t DayNumber(const CivilDate& date) {
+  return DayNumber(date.year, date.month, date.day);
+}
 
 bool DateOfDay(int32_t dayNumber, CivilDate& date) {
   static const int32_t kLastDay = DayNumber(kLastYear, 12, 31);

@@ -139,8 +139,8 @@ int IndexFile::AllocatePage(int index, CachedPage*& out) {
   }
   if (h.highest == INT32_MAX) return store_code::kWriteShort;
   ++h.highest;
-  if (int rc = cache_.Insert(index, h.highest,
-                             std::vector<uint8_t>(PageImageSize(h.keyLength), 0), pager_.Safe(), out);
+  if (int rc = cache_.Insert(index, h.highest, std::vector<uint8_t>(PageImageSize(h.keyLength), 0),
+                             pager_.Safe(), out);
       rc != 0)
     return rc;
   out->dirty = true;

@@ -24,7 +24,9 @@ void PutInt32(uint8_t* at, int32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint16_t GetInt16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint16_t GetInt16(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
 
 int32_t GetInt32(const uint8_t* at) {
   uint32_t v = 0;

@@ -189,7 +189,8 @@ int SlotFile::Free(const std::vector<SlotNumber>& slots) {
       PutInt32(image, i + 1 < to ? Value(slots[i + 1]) : header_.firstFree);
       PutInt16(image + l - 6, kFreedSlotCount);
     }
-    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(slots[from]), images.data(), images.size());
+    if (int rc =
+            pager_.Write(StoreFileId::Dat, OffsetOf(slots[from]), images.data(), images.size());
         rc != 0)
       return rc;
     header_.firstFree = Value(slots[from]);

@@ -41,8 +41,7 @@ int StoreReadCache::Load(StoreFile& file, int64_t start, size_t blocks, Block*& 
   return 0;
 }
 
-int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t size,
-                         size_t& got) {
+int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t size, size_t& got) {
   got = 0;
   const bool forward = lastEnd_ >= 0 && offset >= lastEnd_ - static_cast<int64_t>(kBlockSize) &&
                        offset < lastEnd_ + 2 * static_cast<int64_t>(kBlockSize);

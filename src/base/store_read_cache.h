@@ -1,8 +1,9 @@
 // Owns a small cache of blocks read from one store file, so that a scan over the slots
 // and the reads of a record's chain cost one system call per block instead of one per
 // slot. A read that goes on forward near the previous one fills several blocks with one
-// system call; a read that jumps elsewhere (a keyed walk, a single record) fills one. The owner passes every write that reaches the file through Wrote (the cached
-// bytes are patched) and calls Invalidate when the file changed behind the cache.
+// system call; a read that jumps elsewhere (a keyed walk, a single record) fills one. The owner
+// passes every write that reaches the file through Wrote (the cached bytes are patched) and calls
+// Invalidate when the file changed behind the cache.
 #pragma once
 
 #include <array>

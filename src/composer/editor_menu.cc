@@ -37,8 +37,14 @@ tui::Menu BuildEditorMenu() {
   return reader::BuildCommandMenu(kEditorMenuLeft, kEditorMenuTop, EditorMenuItems());
 }
 
-void InstallEditorMenu() { Instance().Install(); }
-void DisposeEditorMenu() { Instance().Dispose(); }
-tui::Menu& EditorMenu() { return Instance().Get(); }
+void InstallEditorMenu() {
+  Instance().Install();
+}
+void DisposeEditorMenu() {
+  Instance().Dispose();
+}
+tui::Menu& EditorMenu() {
+  return Instance().Get();
+}
 
 }  // namespace zr::composer

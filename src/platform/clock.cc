@@ -14,8 +14,11 @@ class RealClock : public Clock {
     time_t t = ::time(nullptr);
     struct tm local {};
     ::localtime_r(&t, &local);
-    return LocalDateTime{local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                         static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min,
+    return LocalDateTime{local.tm_year + 1900,
+                         static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday),
+                         local.tm_hour,
+                         local.tm_min,
                          local.tm_sec};
   }
   int64_t MonotonicMilliseconds() override {
@@ -36,8 +39,12 @@ Clock& SystemClock() {
   return clock;
 }
 
-Clock& CurrentClock() { return installed ? *installed : SystemClock(); }
+Clock& CurrentClock() {
+  return installed ? *installed : SystemClock();
+}
 
-void SetCurrentClock(Clock* clock) { installed = clock; }
+void SetCurrentClock(Clock* clock) {
+  installed = clock;
+}
 
 }  // namespace zr::platform

@@ -21,7 +21,9 @@ DeferredTermination::DeferredTermination() {
   ::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
-DeferredTermination::~DeferredTermination() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+DeferredTermination::~DeferredTermination() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 int DeferredTermination::TakePending() {
   const sigset_t set = TerminationSignals();

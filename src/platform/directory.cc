@@ -90,8 +90,7 @@ int FindEntries(const std::string& pattern, std::vector<DirectoryEntry>& entries
   return 0;
 }
 
-bool FindNameCaseBlind(const std::string& directory, const std::string& name,
-                       std::string& onDisk) {
+bool FindNameCaseBlind(const std::string& directory, const std::string& name, std::string& onDisk) {
   if (name.empty() || name.find('/') != std::string::npos) return false;
   std::vector<DirectoryEntry> all;
   if (ListDirectory(directory.empty() ? "." : directory, all) != 0) return false;

@@ -31,8 +31,7 @@ int FindEntries(const std::string& pattern, std::vector<DirectoryEntry>& entries
 // Looks for `name` in `directory` ("" = the current one) whatever the case of its letters
 // on disk. On success `onDisk` is the name as spelled on disk (an exact match wins over
 // other spellings); false when there is none.
-bool FindNameCaseBlind(const std::string& directory, const std::string& name,
-                       std::string& onDisk);
+bool FindNameCaseBlind(const std::string& directory, const std::string& name, std::string& onDisk);
 
 // Joins a directory and a name with "/", unless the directory is empty or already ends in
 // "/", "\" or ":" (the last two kept from DOS configurations).

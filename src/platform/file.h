@@ -11,11 +11,11 @@
 namespace zr::platform {
 
 enum class OpenMode {
-  Read,            // existing file, read only
-  ReadWrite,       // existing file, read and write
-  Create,          // create or truncate, read and write
-  CreateExclusive, // create a file that must not exist yet, read and write
-  Append,          // create if missing, every write goes to the end
+  Read,             // existing file, read only
+  ReadWrite,        // existing file, read and write
+  Create,           // create or truncate, read and write
+  CreateExclusive,  // create a file that must not exist yet, read and write
+  Append,           // create if missing, every write goes to the end
 };
 
 class File {

@@ -56,7 +56,8 @@ struct PreparedArguments {
   std::vector<std::string> arguments;
   std::vector<char*> pointers;
   explicit PreparedArguments(const std::vector<std::string>& given) : arguments(given) {
-    program = arguments[0].empty() || arguments[0][0] == '/' ? arguments[0] : FullPath(arguments[0]);
+    program =
+        arguments[0].empty() || arguments[0][0] == '/' ? arguments[0] : FullPath(arguments[0]);
     for (auto& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
   }

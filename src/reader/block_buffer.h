@@ -12,7 +12,7 @@ namespace zr::reader {
 inline constexpr size_t kMaxBlockBytes = 65535;
 
 struct BlockBufferData {
-  std::vector<uint8_t> bytes;  // at most kMaxBlockBytes
+  std::vector<uint8_t> bytes;   // at most kMaxBlockBytes
   const void* owner = nullptr;  // the view (or its user) the block was marked in
 };
 

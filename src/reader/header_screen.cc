@@ -33,19 +33,18 @@ struct FieldLayout {
 
 const FieldLayout kLayout[] = {
     {hf::kBbs, "BBS: ", 3, 3, 3, 8, tui::FieldKind::kText, "!!!!!!!!", 8, 33},
-    {hf::kConference, "Conference: ", 3, 24, 3, 36, tui::FieldKind::kText,
-     "XXXXXXXXXXXXXXX", 15, 36},
+    {hf::kConference, "Conference: ", 3, 24, 3, 36, tui::FieldKind::kText, "XXXXXXXXXXXXXXX", 15,
+     36},
     {hf::kImported, "Imported: ", 3, 58, 3, 68, tui::FieldKind::kDate, "", 10, 42},
-    {hf::kTo, "To: ", 5, 5, 5, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
-     45},
+    {hf::kTo, "To: ", 5, 5, 5, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30, 45},
     {hf::kNumber, "Number: ", 5, 44, 5, 52, tui::FieldKind::kText, "999999", 6, 54},
     {hf::kDate, "Date: ", 5, 62, 5, 68, tui::FieldKind::kDate, "", 10, 63},
-    {hf::kFrom, "From: ", 6, 3, 6, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
-     30, 48},
+    {hf::kFrom, "From: ", 6, 3, 6, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
+     48},
     {hf::kReference, "Reference: ", 6, 41, 6, 52, tui::FieldKind::kText, "999999", 6, 57},
     {hf::kTime, "Time: ", 6, 62, 6, 68, tui::FieldKind::kTime, "", 8, 66},
-    {hf::kSubject, "Subj: ", 7, 3, 7, 9, tui::FieldKind::kText,
-     "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30, 51},
+    {hf::kSubject, "Subj: ", 7, 3, 7, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
+     51},
     {hf::kSecurity, "Security: ", 7, 42, 7, 52, tui::FieldKind::kToggle, "!!!!!!!", 7, 60},
     {hf::kRead, "Read: ", 7, 62, 7, 68, tui::FieldKind::kToggle, "!", 1, 69},
     {hf::kEcho, "Echo Flag: ", 8, 5, 8, 16, tui::FieldKind::kToggle, "!", 1, 75},
@@ -88,22 +87,56 @@ std::string PadTo(std::string text, size_t width) {
 
 void BindField(tui::EntryField& field, base::MessageRecord& r) {
   switch (field.id) {
-    case hf::kBbs: field.text = tui::BindText(r.BbsId); field.maxLength = 8; break;
-    case hf::kConference: field.text = tui::BindText(r.Conference); break;
-    case hf::kImported: field.number = tui::BindNumber(r.ImportDate); break;
-    case hf::kTo: field.text = tui::BindText(r.To); break;
-    case hf::kNumber: field.text = tui::BindText(r.Number); field.maxLength = 10; break;
-    case hf::kDate: field.number = tui::BindNumber(r.Date); break;
-    case hf::kFrom: field.text = tui::BindText(r.From); break;
-    case hf::kReference: field.text = tui::BindText(r.Reference); field.maxLength = 10; break;
-    case hf::kTime: field.number = tui::BindNumber(r.Time); break;
-    case hf::kSubject: field.text = tui::BindText(r.Subject); break;
-    case hf::kSecurity: field.number = tui::BindNumber(r.Security); break;
-    case hf::kRead: field.number = tui::BindNumber(r.ReadFlag); break;
-    case hf::kEcho: field.number = tui::BindNumber(r.EchoFlag); break;
-    case hf::kLevel: field.number = tui::BindNumber(screen::ReadingLevel); break;
-    case hf::kPersonalRead: field.number = tui::BindNumber(r.PersonalRead); break;
-    default: break;
+    case hf::kBbs:
+      field.text = tui::BindText(r.BbsId);
+      field.maxLength = 8;
+      break;
+    case hf::kConference:
+      field.text = tui::BindText(r.Conference);
+      break;
+    case hf::kImported:
+      field.number = tui::BindNumber(r.ImportDate);
+      break;
+    case hf::kTo:
+      field.text = tui::BindText(r.To);
+      break;
+    case hf::kNumber:
+      field.text = tui::BindText(r.Number);
+      field.maxLength = 10;
+      break;
+    case hf::kDate:
+      field.number = tui::BindNumber(r.Date);
+      break;
+    case hf::kFrom:
+      field.text = tui::BindText(r.From);
+      break;
+    case hf::kReference:
+      field.text = tui::BindText(r.Reference);
+      field.maxLength = 10;
+      break;
+    case hf::kTime:
+      field.number = tui::BindNumber(r.Time);
+      break;
+    case hf::kSubject:
+      field.text = tui::BindText(r.Subject);
+      break;
+    case hf::kSecurity:
+      field.number = tui::BindNumber(r.Security);
+      break;
+    case hf::kRead:
+      field.number = tui::BindNumber(r.ReadFlag);
+      break;
+    case hf::kEcho:
+      field.number = tui::BindNumber(r.EchoFlag);
+      break;
+    case hf::kLevel:
+      field.number = tui::BindNumber(screen::ReadingLevel);
+      break;
+    case hf::kPersonalRead:
+      field.number = tui::BindNumber(r.PersonalRead);
+      break;
+    default:
+      break;
   }
 }
 
@@ -166,8 +199,12 @@ void EnterExampleField(tui::EntryScreen& screen, int id) {
 
 }  // namespace
 
-void SetExampleToggles(bool on) { exampleToggles = on; }
-bool ExampleToggles() { return exampleToggles; }
+void SetExampleToggles(bool on) {
+  exampleToggles = on;
+}
+bool ExampleToggles() {
+  return exampleToggles;
+}
 
 int64_t FlagToggleStep(int64_t value, int direction) {
   const int64_t last = exampleToggles ? 2 : 1;

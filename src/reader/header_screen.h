@@ -17,10 +17,9 @@ namespace zr::reader {
 
 // Field numbers, in the cursor's order.
 namespace header_field {
-inline constexpr int kBbs = 0, kConference = 1, kImported = 2, kTo = 3, kNumber = 4,
-                     kDate = 5, kFrom = 6, kReference = 7, kTime = 8, kSubject = 9,
-                     kSecurity = 10, kRead = 11, kEcho = 12, kLevel = 13,
-                     kPersonalRead = 14;
+inline constexpr int kBbs = 0, kConference = 1, kImported = 2, kTo = 3, kNumber = 4, kDate = 5,
+                     kFrom = 6, kReference = 7, kTime = 8, kSubject = 9, kSecurity = 10, kRead = 11,
+                     kEcho = 12, kLevel = 13, kPersonalRead = 14;
 }  // namespace header_field
 
 // The toggles cycle 0, 1, 2 (2 shown blank, "any") while this is on, else 0, 1.

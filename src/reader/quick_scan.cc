@@ -91,18 +91,35 @@ class ScanBrowser {
     const long last = static_cast<long>(entries_.size()) - 1;
     long at = static_cast<long>(cursor_);
     switch (key) {
-      case tui::kUp: at -= 1; break;
-      case tui::kDown: at += 1; break;
-      case tui::kPgUp: at -= lines_; break;
-      case tui::kPgDn: at += lines_; break;
-      case tui::kHome: case tui::kCtrlPgUp: case tui::kCtrlHome: at = 0; break;
-      case tui::kEnd: case tui::kCtrlPgDn: case tui::kCtrlEnd: at = last; break;
+      case tui::kUp:
+        at -= 1;
+        break;
+      case tui::kDown:
+        at += 1;
+        break;
+      case tui::kPgUp:
+        at -= lines_;
+        break;
+      case tui::kPgDn:
+        at += lines_;
+        break;
+      case tui::kHome:
+      case tui::kCtrlPgUp:
+      case tui::kCtrlHome:
+        at = 0;
+        break;
+      case tui::kEnd:
+      case tui::kCtrlPgDn:
+      case tui::kCtrlEnd:
+        at = last;
+        break;
       case tui::kMouseLeft: {
         const int row = tui::MouseRow() - kFirstRow;
         if (row >= 0 && row < lines_) at = static_cast<long>(top_) + row;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     cursor_ = static_cast<size_t>(std::clamp(at, 0L, last));
   }
@@ -114,8 +131,7 @@ class ScanBrowser {
       const size_t index = top_ + static_cast<size_t>(row);
       tui::Screen().Fill(3, kFirstRow + row, 77, kFirstRow + row, tui::Cell{' ', 0});
       if (index >= entries_.size()) continue;
-      PaintQuickScanLine(LineOf(store_, entries_[index].ref), kFirstRow + row,
-                         index == cursor_);
+      PaintQuickScanLine(LineOf(store_, entries_[index].ref), kFirstRow + row, index == cursor_);
     }
     tui::Screen().SetCursor(3, kFirstRow + static_cast<int>(cursor_ - top_));
   }
@@ -148,8 +164,10 @@ void PaintQuickScanLine(const std::string& line, int row, bool selected) {
     size_t first, last;  // characters of the line, from 1
     int column, color;
   };
-  constexpr Piece kPieces[] = {{1, 9, 3, kScanBbs},      {10, 21, 12, kScanConference},
-                               {21, 39, 23, kScanSubject}, {39, 56, 41, kScanFrom},
+  constexpr Piece kPieces[] = {{1, 9, 3, kScanBbs},
+                               {10, 21, 12, kScanConference},
+                               {21, 39, 23, kScanSubject},
+                               {39, 56, 41, kScanFrom},
                                {57, 74, 59, kScanTo}};
   for (const Piece& p : kPieces) {
     if (p.first > line.size()) continue;

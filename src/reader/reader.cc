@@ -55,34 +55,71 @@ ReaderCommand WaitForCommand(ReaderState& state) {
 bool CarryOut(ReaderState& state, ReaderCommand command) {
   ReaderHooks& hooks = TheReaderHooks();
   switch (command) {
-    case ReaderCommand::kNext: NextMessage(state); break;
-    case ReaderCommand::kPrev: PreviousMessage(state); break;
-    case ReaderCommand::kReply: RunHook(hooks.reply, state); break;
-    case ReaderCommand::kEnter: RunHook(hooks.enter, state); break;
-    case ReaderCommand::kTagLines: RunHook(hooks.tagLines, state); break;
-    case ReaderCommand::kQuickScan: QuickScan(state); break;
-    case ReaderCommand::kFind: FindCommand(state); break;
-    case ReaderCommand::kClear: ClearExampleCommand(state); break;
-    case ReaderCommand::kUnread: UnreadScan(state, true); break;
-    case ReaderCommand::kYours: YoursScan(state); break;
-    case ReaderCommand::kKill: KillMessage(state); break;
-    case ReaderCommand::kSave: SaveOrPrint(state.message); break;
-    case ReaderCommand::kAnother: StartAnotherReader(state); break;
+    case ReaderCommand::kNext:
+      NextMessage(state);
+      break;
+    case ReaderCommand::kPrev:
+      PreviousMessage(state);
+      break;
+    case ReaderCommand::kReply:
+      RunHook(hooks.reply, state);
+      break;
+    case ReaderCommand::kEnter:
+      RunHook(hooks.enter, state);
+      break;
+    case ReaderCommand::kTagLines:
+      RunHook(hooks.tagLines, state);
+      break;
+    case ReaderCommand::kQuickScan:
+      QuickScan(state);
+      break;
+    case ReaderCommand::kFind:
+      FindCommand(state);
+      break;
+    case ReaderCommand::kClear:
+      ClearExampleCommand(state);
+      break;
+    case ReaderCommand::kUnread:
+      UnreadScan(state, true);
+      break;
+    case ReaderCommand::kYours:
+      YoursScan(state);
+      break;
+    case ReaderCommand::kKill:
+      KillMessage(state);
+      break;
+    case ReaderCommand::kSave:
+      SaveOrPrint(state.message);
+      break;
+    case ReaderCommand::kAnother:
+      StartAnotherReader(state);
+      break;
     case ReaderCommand::kWhat:
       PushLevel(state, nullptr);
       GoToReference(state);
       break;
-    case ReaderCommand::kExit: ExitReaderQuickly(state); break;
-    case ReaderCommand::kZoom: ToggleHeader(state); break;
-    case ReaderCommand::kBlockBegin: MarkReaderBlock(state, true); break;
-    case ReaderCommand::kBlockEnd: MarkReaderBlock(state, false); break;
-    case ReaderCommand::kBlockWrite: WriteReaderBlock(state); break;
+    case ReaderCommand::kExit:
+      ExitReaderQuickly(state);
+      break;
+    case ReaderCommand::kZoom:
+      ToggleHeader(state);
+      break;
+    case ReaderCommand::kBlockBegin:
+      MarkReaderBlock(state, true);
+      break;
+    case ReaderCommand::kBlockEnd:
+      MarkReaderBlock(state, false);
+      break;
+    case ReaderCommand::kBlockWrite:
+      WriteReaderBlock(state);
+      break;
     case ReaderCommand::kHideBlock:
       if (state.viewer) state.viewer->ToggleBlockHidden();
       break;
     case ReaderCommand::kLeave:
       return !state.levels.empty() || AskUpdateFlags(state);
-    default: break;
+    default:
+      break;
   }
   return false;
 }

@@ -33,8 +33,12 @@ void StepOrReport(ReaderState& state, bool forward) {
 
 }  // namespace
 
-void NextMessage(ReaderState& state) { StepOrReport(state, true); }
-void PreviousMessage(ReaderState& state) { StepOrReport(state, false); }
+void NextMessage(ReaderState& state) {
+  StepOrReport(state, true);
+}
+void PreviousMessage(ReaderState& state) {
+  StepOrReport(state, false);
+}
 
 void ReportNoMatch() {
   screen::ShowStatus("No Messages Match Current Example!");

@@ -32,7 +32,9 @@ tui::MemoSettings ViewerSettings(const ReaderState& state) {
   return s;
 }
 
-bool IsPersonal(const base::MessageRecord& message) { return message.To == "YOU"; }
+bool IsPersonal(const base::MessageRecord& message) {
+  return message.To == "YOU";
+}
 
 bool IsPending(const ReaderState& state) {
   const auto& list = state.pendingFlags;
@@ -85,8 +87,8 @@ void ShowMessage(ReaderState& state) {
 void ToggleHeader(ReaderState& state) {
   if (!state.textWindow) return;
   const int bottom = screen::ScreenRows - 1;
-  const tui::Rect rect = state.headerHidden ? tui::Rect{1, kHeaderRows + 1, 79, bottom}
-                                            : tui::Rect{1, 1, 79, bottom};
+  const tui::Rect rect =
+      state.headerHidden ? tui::Rect{1, kHeaderRows + 1, 79, bottom} : tui::Rect{1, 1, 79, bottom};
   if (!state.textWindow->Resize(rect)) return;
   state.headerHidden = !state.headerHidden;
   ShowMessage(state);

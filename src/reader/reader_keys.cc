@@ -21,7 +21,9 @@ struct Binding {
 };
 
 // Second keys of Ctrl-K sequences are stored as their control codes.
-constexpr tui::KeyCode Ctl(char letter) { return static_cast<tui::KeyCode>(letter - '@'); }
+constexpr tui::KeyCode Ctl(char letter) {
+  return static_cast<tui::KeyCode>(letter - '@');
+}
 
 struct CodeCommand {
   tui::MemoCommand code;

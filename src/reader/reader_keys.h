@@ -11,19 +11,38 @@
 namespace zr::reader {
 
 enum class ReaderCommand {
-  kNone, kNext, kPrev, kReply, kEnter, kQuickScan, kFind, kClear, kUnread, kYours, kKill,
-  kSave, kAnother, kWhat, kExit, kBlockBegin, kBlockEnd, kBlockWrite, kHideBlock,
-  kTagLines, kZoom, kMenu, kLeave,
+  kNone,
+  kNext,
+  kPrev,
+  kReply,
+  kEnter,
+  kQuickScan,
+  kFind,
+  kClear,
+  kUnread,
+  kYours,
+  kKill,
+  kSave,
+  kAnother,
+  kWhat,
+  kExit,
+  kBlockBegin,
+  kBlockEnd,
+  kBlockWrite,
+  kHideBlock,
+  kTagLines,
+  kZoom,
+  kMenu,
+  kLeave,
 };
 
 // The viewer code of each command the reader binds.
 namespace reader_code {
-inline constexpr tui::MemoCommand kNext = 35, kQuickScan = 36, kPrev = 37, kReply = 38,
-                                  kEnter = 39, kWhat = 40, kFind = 41, kClear = 42,
-                                  kAnother = 43, kUnread = 44, kBlockBegin = 45,
-                                  kBlockEnd = 46, kExit = 47, kYours = 48, kBlockWrite = 49,
-                                  kKill = 50, kSave = 51, kHideBlock = 52, kMenu = 57,
-                                  kMenuMouse = 58, kTagLines = 59, kZoom = 60;
+inline constexpr tui::MemoCommand kNext = 35, kQuickScan = 36, kPrev = 37, kReply = 38, kEnter = 39,
+                                  kWhat = 40, kFind = 41, kClear = 42, kAnother = 43, kUnread = 44,
+                                  kBlockBegin = 45, kBlockEnd = 46, kExit = 47, kYours = 48,
+                                  kBlockWrite = 49, kKill = 50, kSave = 51, kHideBlock = 52,
+                                  kMenu = 57, kMenuMouse = 58, kTagLines = 59, kZoom = 60;
 }  // namespace reader_code
 
 // Adds the reader's bindings to `table` in their fixed order. A binding that does not fit

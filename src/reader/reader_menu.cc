@@ -74,8 +74,14 @@ tui::Menu& ProgramMenu::Get() {
   return *menu_;
 }
 
-void InstallReaderMenu() { Instance().Install(); }
-void DisposeReaderMenu() { Instance().Dispose(); }
-tui::Menu& ReaderMenu() { return Instance().Get(); }
+void InstallReaderMenu() {
+  Instance().Install();
+}
+void DisposeReaderMenu() {
+  Instance().Dispose();
+}
+tui::Menu& ReaderMenu() {
+  return Instance().Get();
+}
 
 }  // namespace zr::reader

@@ -50,7 +50,7 @@ struct ReaderState {
   std::string quoteInitials = "  ";
   // References whose read flags were set in memory only, most recent first, no repeats.
   std::vector<base::RecordRef> pendingFlags;
-  base::RecordRef shownRef = 0;  // the message displayed last
+  base::RecordRef shownRef = 0;     // the message displayed last
   std::vector<ReaderLevel> levels;  // the top level is the last
   std::unique_ptr<tui::Window> headerWindow;
   std::unique_ptr<tui::Window> textWindow;

@@ -25,9 +25,13 @@ std::vector<std::string>& PrintCommands() {
   return commands;
 }
 
-std::string Pad(const std::string& text, size_t width) { return base::PadRight(text, width); }
+std::string Pad(const std::string& text, size_t width) {
+  return base::PadRight(text, width);
+}
 
-std::string Line(const std::string& text) { return text + kCrLf; }
+std::string Line(const std::string& text) {
+  return text + kCrLf;
+}
 
 std::string EchoText(uint8_t echo) {
   if (echo == 1) return "   Echo Flag : Y";
@@ -44,8 +48,7 @@ int64_t AppendPosition(platform::File& file) {
   std::vector<uint8_t> tail(static_cast<size_t>(size - from));
   size_t got = 0;
   if (file.ReadAt(from, tail.data(), tail.size(), got) != 0) return -1;
-  const auto eof = std::find(tail.begin(), tail.begin() + static_cast<long>(got),
-                             base::kEndOfText);
+  const auto eof = std::find(tail.begin(), tail.begin() + static_cast<long>(got), base::kEndOfText);
   return from + (eof - tail.begin());
 }
 
@@ -83,11 +86,20 @@ SaveResult Print(const base::MessageRecord& message) {
 
 void ReportFailure(SaveResult result, const std::string& target) {
   switch (result) {
-    case SaveResult::kCannotOpen: screen::ShowStatus("Unable to open " + target); break;
-    case SaveResult::kWriteFailed: screen::ShowStatus("Error writing to " + target); break;
-    case SaveResult::kNoPrinter: screen::ShowStatus("No print command (lp or lpr) found"); break;
-    case SaveResult::kPrintFailed: screen::ShowStatus("The print command failed"); break;
-    case SaveResult::kSaved: break;
+    case SaveResult::kCannotOpen:
+      screen::ShowStatus("Unable to open " + target);
+      break;
+    case SaveResult::kWriteFailed:
+      screen::ShowStatus("Error writing to " + target);
+      break;
+    case SaveResult::kNoPrinter:
+      screen::ShowStatus("No print command (lp or lpr) found");
+      break;
+    case SaveResult::kPrintFailed:
+      screen::ShowStatus("The print command failed");
+      break;
+    case SaveResult::kSaved:
+      break;
   }
 }
 
@@ -102,8 +114,8 @@ std::string PrintDate(int32_t day) {
 }
 
 std::string PrintTime(int32_t seconds) {
-  const int32_t t = ((seconds % base::kSecondsPerDay) + base::kSecondsPerDay) %
-                    base::kSecondsPerDay;
+  const int32_t t =
+      ((seconds % base::kSecondsPerDay) + base::kSecondsPerDay) % base::kSecondsPerDay;
   const int hours = t / 3600;
   const int minutes = t / 60 % 60;
   const int clockHour = hours % 12 == 0 ? 12 : hours % 12;
@@ -118,12 +130,12 @@ std::string PrintedHeader(const base::MessageRecord& m) {
   out += Line(" BBS: " + Pad(m.BbsId, 16) + " Conference : " + Pad(m.Conference, 15) +
               " Imported: " + PrintDate(m.ImportDate));
   out += Line("");
-  out += Line("   To: " + Pad(m.To, 30) + "    Number: " + Pad(m.Number, 10) + " Date: " +
-              PrintDate(m.Date));
+  out += Line("   To: " + Pad(m.To, 30) + "    Number: " + Pad(m.Number, 10) +
+              " Date: " + PrintDate(m.Date));
   out += Line(" From: " + Pad(m.From, 30) + " Reference: " + Pad(m.Reference, 10) +
               " Time: " + PrintTime(m.Time));
-  out += Line(" Subj: " + Pad(m.Subject, 30) + "  Security: " +
-              (m.Security == 0 ? "PUBLIC     Read: " : "PRIVATE    Read: ") +
+  out += Line(" Subj: " + Pad(m.Subject, 30) +
+              "  Security: " + (m.Security == 0 ? "PUBLIC     Read: " : "PRIVATE    Read: ") +
               (m.ReadFlag == 1 ? "Y" : "N"));
   out += Line(EchoText(m.EchoFlag) + std::string(35, ' ') +
               (m.PersonalRead == 1 ? "Personal Read: Y" : "Personal Read: N"));
@@ -150,7 +162,9 @@ bool IsPrinterName(const std::string& target) {
   return base::UpperCase(base::TrimBlanks(target)) == "PRN";
 }
 
-void SetPrintCommands(std::vector<std::string> commands) { PrintCommands() = std::move(commands); }
+void SetPrintCommands(std::vector<std::string> commands) {
+  PrintCommands() = std::move(commands);
+}
 
 SaveResult WriteMessageTo(const base::MessageRecord& message, const std::string& target) {
   return IsPrinterName(target) ? Print(message) : AppendToFile(message, target);

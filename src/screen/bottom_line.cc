@@ -29,6 +29,8 @@ void BlankClock() {
   BlankBottomRow(kClockColumn, kClockWidth);
 }
 
-void BlankBottomLine() { BlankBottomRow(1, kBottomLineWidth); }
+void BlankBottomLine() {
+  BlankBottomRow(1, kBottomLineWidth);
+}
 
 }  // namespace zr::screen

@@ -5,7 +5,9 @@
 namespace zr::screen {
 
 namespace {
-bool IsItem(int item) { return item >= 1 && item <= kColorItemCount; }
+bool IsItem(int item) {
+  return item >= 1 && item <= kColorItemCount;
+}
 }  // namespace
 
 uint8_t ColorTable::Attr(int item) const {

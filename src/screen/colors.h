@@ -119,7 +119,9 @@ struct ColorTable {
 
 // The table the whole program draws with; all zero until the settings fill it in.
 ColorTable& Colors();
-inline uint8_t ColorOf(int item) { return Colors().Attr(item); }
+inline uint8_t ColorOf(int item) {
+  return Colors().Attr(item);
+}
 
 // The copies the pick lists and menus draw with, taken from the table when the colours
 // are applied (after loading and after every colour edit).

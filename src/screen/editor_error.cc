@@ -7,11 +7,16 @@ namespace zr::screen {
 
 std::string_view EditorErrorText(int errorNumber) {
   switch (errorNumber) {
-    case 1: return "Edit buffer is full";
-    case 2: return "Line too long, carriage return inserted";
-    case 3: return "Limit on number of lines has been reached";
-    case 4: return "Limit on number of lines has been exceeded";
-    default: return "Unknown error";
+    case 1:
+      return "Edit buffer is full";
+    case 2:
+      return "Line too long, carriage return inserted";
+    case 3:
+      return "Limit on number of lines has been reached";
+    case 4:
+      return "Limit on number of lines has been exceeded";
+    default:
+      return "Unknown error";
   }
 }
 

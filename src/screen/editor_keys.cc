@@ -20,7 +20,9 @@ EditorKeys& Keys() {
 
 }  // namespace
 
-void TakeStartupEditorKeys() { Keys().startup = tui::CurrentMemoKeys(); }
+void TakeStartupEditorKeys() {
+  Keys().startup = tui::CurrentMemoKeys();
+}
 
 void SaveEditorKeys() {
   EditorKeys& keys = Keys();
@@ -35,8 +37,12 @@ void RestoreEditorKeys() {
   keys.saved.pop_back();
 }
 
-size_t SavedEditorKeyCount() { return Keys().saved.size(); }
+size_t SavedEditorKeyCount() {
+  return Keys().saved.size();
+}
 
-void ClearSavedEditorKeys() { Keys().saved.clear(); }
+void ClearSavedEditorKeys() {
+  Keys().saved.clear();
+}
 
 }  // namespace zr::screen

@@ -79,8 +79,8 @@ bool IsYesOrNo(const std::string& text) {
 
 }  // namespace
 
-bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed,
-               bool mustExist, bool mustBeCreatable) {
+bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
+               bool mustBeCreatable) {
   tui::LineEditOptions options = FieldAtCursor(width);
   options.upperCase = upperCase;
   return EditLineWith(options, text, emptyAllowed, mustExist, mustBeCreatable);

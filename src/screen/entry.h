@@ -14,8 +14,8 @@ namespace zr::screen {
 // text only when `emptyAllowed`; `mustBeCreatable`: the name can be opened or created
 // (else "Invalid Path!"); `mustExist`: FileExists (else "File does not Exist!").
 // After Esc the text is the one given. Returns false after Esc.
-bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed,
-               bool mustExist, bool mustBeCreatable);
+bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
+               bool mustBeCreatable);
 
 // Number entries at the cursor, no range besides the type's own. Returns false after Esc
 // (the number then unchanged).

@@ -57,8 +57,12 @@ constexpr const char* kReturnPrompt = "press (enter) to return to DOS.";
 
 }  // namespace
 
-void SetHeadlessOutput(bool on) { headless = on; }
-bool HeadlessOutput() { return headless; }
+void SetHeadlessOutput(bool on) {
+  headless = on;
+}
+bool HeadlessOutput() {
+  return headless;
+}
 
 void WriteErrorLine(std::string_view text) {
   std::string line(text);
@@ -67,7 +71,9 @@ void WriteErrorLine(std::string_view text) {
   std::fflush(stderr);
 }
 
-const std::string& LastFatalText() { return FatalText(); }
+const std::string& LastFatalText() {
+  return FatalText();
+}
 
 void FatalError(std::string_view text) {
   FatalText() = text;

@@ -35,6 +35,8 @@ bool IsValidDirectory(const std::string& name) {
   return CanCreateFile(platform::JoinPath(name, "A"));
 }
 
-int EraseFile(const std::string& name) { return platform::RemoveFile(name); }
+int EraseFile(const std::string& name) {
+  return platform::RemoveFile(name);
+}
 
 }  // namespace zr::screen

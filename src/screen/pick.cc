@@ -9,8 +9,8 @@
 
 namespace zr::screen {
 
-bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, int top,
-                  int right, int bottom, std::string_view title, int& chosen, int columns) {
+bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, int top, int right,
+                  int bottom, std::string_view title, int& chosen, int columns) {
   if (LineOutput()) {
     EscapedFlag = true;
     return false;

@@ -15,8 +15,7 @@ namespace zr::screen {
 // the right mouse button. A rectangle that does not fit the screen ends the program with
 // "Unable to Construct Pick List : " + title. `columns` fixes the number of columns; 0
 // lets the list lay out as many as its widest item allows.
-bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, int top,
-                  int right, int bottom, std::string_view title, int& chosen,
-                  int columns = 0);
+bool PickFromList(const tui::PickItemFunction& itemText, int count, int left, int top, int right,
+                  int bottom, std::string_view title, int& chosen, int columns = 0);
 
 }  // namespace zr::screen

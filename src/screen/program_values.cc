@@ -17,7 +17,9 @@ std::array<std::string, kPickItemCount>& PickItems() {
   return items;
 }
 
-bool IsPickItem(int number) { return number >= 1 && number <= kPickItemCount; }
+bool IsPickItem(int number) {
+  return number >= 1 && number <= kPickItemCount;
+}
 
 }  // namespace
 

@@ -33,7 +33,9 @@ std::vector<std::unique_ptr<tui::Window>>& OwnWindows() {
   return windows;
 }
 
-std::string_view BoxText(std::string_view text) { return text.substr(0, kLongestBoxText); }
+std::string_view BoxText(std::string_view text) {
+  return text.substr(0, kLongestBoxText);
+}
 
 // The status and busy boxes: three rows ending in the middle row of the screen.
 tui::Window& OpenBox(std::string_view text, int leftBase, int rightBase, std::string_view title) {
@@ -52,9 +54,13 @@ bool FitsScreen(const tui::Rect& r) {
          r.right >= r.left + 2 && r.bottom >= r.top + 2;
 }
 
-bool LineOutput() { return HeadlessOutput() || !tui::HasTerminal(); }
+bool LineOutput() {
+  return HeadlessOutput() || !tui::HasTerminal();
+}
 
-void SetWindowEffects(bool exploding, bool noisy) { Effects() = {exploding, noisy}; }
+void SetWindowEffects(bool exploding, bool noisy) {
+  Effects() = {exploding, noisy};
+}
 
 tui::Window& OpenWindow(int left, int top, int right, int bottom, std::string_view title) {
   tui::Rect outer{left, top, right, bottom};

@@ -122,19 +122,19 @@ const screen::ColorTable kColorDefaults = {{
     30, 30, 78, 30, 30, 78, 30, 30, 78, 30,  // items 51-60
     30, 78, 30, 30, 78, 30, 30, 78, 30, 30,  // items 61-70
     78, 30, 30, 78, 30, 30, 78, 30, 14, 15,  // items 71-80
-    7, 14, 15, 30, 14, 15, 15, 14, 30, 78,  // items 81-90
+    7,  14, 15, 30, 14, 15, 15, 14, 30, 78,  // items 81-90
 }};
 
 const screen::ColorTable kMonochromeDefaults = {{
-    7, 7, 15, 7, 7, 15, 7, 112, 112, 7,  // items 1-10
-    7, 7, 112, 7, 7, 7, 112, 15, 15, 112,  // items 11-20
-    7, 15, 7, 7, 7, 7, 7, 7, 15, 112,  // items 21-30
-    7, 15, 7, 7, 112, 7, 7, 112, 7, 7,  // items 31-40
-    112, 7, 7, 112, 7, 7, 112, 7, 7, 112,  // items 41-50
-    7, 7, 112, 7, 7, 112, 7, 7, 112, 7,  // items 51-60
-    7, 112, 7, 7, 112, 7, 7, 112, 7, 7,  // items 61-70
-    112, 7, 7, 112, 7, 7, 15, 7, 15, 15,  // items 71-80
-    7, 15, 15, 7, 15, 15, 15, 15, 7, 112,  // items 81-90
+    7,   7,   15,  7,   7,   15,  7,   112, 112, 7,    // items 1-10
+    7,   7,   112, 7,   7,   7,   112, 15,  15,  112,  // items 11-20
+    7,   15,  7,   7,   7,   7,   7,   7,   15,  112,  // items 21-30
+    7,   15,  7,   7,   112, 7,   7,   112, 7,   7,    // items 31-40
+    112, 7,   7,   112, 7,   7,   112, 7,   7,   112,  // items 41-50
+    7,   7,   112, 7,   7,   112, 7,   7,   112, 7,    // items 51-60
+    7,   112, 7,   7,   112, 7,   7,   112, 7,   7,    // items 61-70
+    112, 7,   7,   112, 7,   7,   15,  7,   15,  15,   // items 71-80
+    7,   15,  15,  7,   15,  15,  15,  15,  7,   112,  // items 81-90
 }};
 
 std::string_view ColorLabel(int item) {
@@ -165,9 +165,13 @@ void InitColors(const std::vector<std::string>& parameters, bool monochromeDispl
   screen::Colors() = module.monochrome ? kMonochromeDefaults : kColorDefaults;
 }
 
-bool MonochromeSwitch() { return Module().monochrome; }
+bool MonochromeSwitch() {
+  return Module().monochrome;
+}
 
-const std::string& ColorFileName() { return Module().fileName; }
+const std::string& ColorFileName() {
+  return Module().fileName;
+}
 
 void LoadColors() {
   const std::string& name = Module().fileName;
@@ -193,8 +197,10 @@ void SaveColors() {
 void ApplyColors() {
   const screen::ColorTable& table = screen::Colors();
   screen::ToolkitColors& applied = screen::AppliedColors();
-  for (int i = 0; i < 4; ++i) applied.pickList[static_cast<size_t>(i)] = table.Attr(screen::color::kPickText + i);
-  for (int i = 0; i < 6; ++i) applied.menu[static_cast<size_t>(i)] = table.Attr(screen::color::kMenuBorder + i);
+  for (int i = 0; i < 4; ++i)
+    applied.pickList[static_cast<size_t>(i)] = table.Attr(screen::color::kPickText + i);
+  for (int i = 0; i < 6; ++i)
+    applied.menu[static_cast<size_t>(i)] = table.Attr(screen::color::kMenuBorder + i);
 }
 
 }  // namespace zr::settings

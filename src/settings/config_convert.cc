@@ -8,8 +8,8 @@ namespace {
 
 constexpr size_t kTagLine = 198;
 // The previous layout (see the header's table).
-constexpr ConfigOffsets kOldLayout{0, 66, 132, 264, 330, 396, 462, 463, 464, 495,
-                                   526, 527, 528, 529};
+constexpr ConfigOffsets kOldLayout{0,   66,  132, 264, 330, 396, 462,
+                                   463, 464, 495, 526, 527, 528, 529};
 
 }  // namespace
 

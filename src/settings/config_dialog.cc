@@ -23,10 +23,10 @@ struct ConfigEntry {
   const char* prefix;  // the label padded to the value's column, with ": "
   ItemKind kind;
   std::string ReaderConfig::*text = nullptr;  // directory, path and text items
-  bool ReaderConfig::*flag = nullptr;          // toggles
+  bool ReaderConfig::*flag = nullptr;         // toggles
   const char* title = "";
-  const char* prompt = "";   // the line of text shown above or before the entry
-  const char* yes = "";      // toggles: the status messages for the new state
+  const char* prompt = "";  // the line of text shown above or before the entry
+  const char* yes = "";     // toggles: the status messages for the new state
   const char* no = "";
   const char* dosName = "";  // path items: the archiver searched for
   const char* infoZipName = "";
@@ -40,11 +40,10 @@ const std::array<ConfigEntry, kConfigEntryCount> kEntries = {{
      " Select Download Directory ", " Enter/Edit Your Download Directory "},
     {"Work Dir               : ", ItemKind::kDirectory, &C::WorkDir, nullptr,
      " Select Work Directory ", " Enter/Edit Your Work Directory "},
-    {"PKZIP Path             : ", ItemKind::kPath, &C::PkzipPath, nullptr,
-     " Select PKZIP Path ", " Enter/Edit PKZIP.EXE Path Below", "", "", "PKZIP.EXE", "zip"},
+    {"PKZIP Path             : ", ItemKind::kPath, &C::PkzipPath, nullptr, " Select PKZIP Path ",
+     " Enter/Edit PKZIP.EXE Path Below", "", "", "PKZIP.EXE", "zip"},
     {"PKUNZIP Path           : ", ItemKind::kPath, &C::PkunzipPath, nullptr,
-     " Select PKUNZIP Path ", " Enter/Edit PKUNZIP.EXE Path Below", "", "", "PKUNZIP.EXE",
-     "unzip"},
+     " Select PKUNZIP Path ", " Enter/Edit PKUNZIP.EXE Path Below", "", "", "PKUNZIP.EXE", "unzip"},
     {"Exploding Windows      : ", ItemKind::kToggle, nullptr, &C::ExplodingWindows, "", "",
      "Windows now \"Explode.\"", "Windows no longer \"Explode\""},
     {"\"Noisy\" Windows        : ", ItemKind::kToggle, nullptr, &C::NoisyWindows, "", "",
@@ -142,9 +141,8 @@ void EditText(const ConfigEntry& e) {
 }
 
 void EditMargin() {
-  tui::Window& window =
-      OpenItemWindow(4, 76, " Select Editor Right Margin ",
-                     "       Editor's Right Margin (for word wrap) : ", false);
+  tui::Window& window = OpenItemWindow(4, 76, " Select Editor Right Margin ",
+                                       "       Editor's Right Margin (for word wrap) : ", false);
   const int x = window.WhereX(), y = window.WhereY();
   uint16_t margin = Config().RightMargin;
   while (screen::EnterNumber(kMarginWidth, margin)) {
@@ -166,9 +164,12 @@ std::string ConfigEntryText(int entry) {
   const ConfigEntry& e = kEntries[static_cast<size_t>(entry - 1)];
   std::string text = e.prefix;
   switch (e.kind) {
-    case ItemKind::kToggle: return text + (Config().*e.flag ? "YES" : "NO");
-    case ItemKind::kMargin: return text + std::to_string(Config().RightMargin);
-    default: return text + Config().*e.text;
+    case ItemKind::kToggle:
+      return text + (Config().*e.flag ? "YES" : "NO");
+    case ItemKind::kMargin:
+      return text + std::to_string(Config().RightMargin);
+    default:
+      return text + Config().*e.text;
   }
 }
 
@@ -176,20 +177,32 @@ void ChangeConfigEntry(int entry) {
   if (entry < 1 || entry > kConfigEntryCount) return;
   const ConfigEntry& e = kEntries[static_cast<size_t>(entry - 1)];
   switch (e.kind) {
-    case ItemKind::kDirectory: EditDirectory(e); break;
-    case ItemKind::kPath: EditPath(e); break;
-    case ItemKind::kToggle: EditToggle(e); break;
-    case ItemKind::kText: EditText(e); break;
-    case ItemKind::kMargin: EditMargin(); break;
+    case ItemKind::kDirectory:
+      EditDirectory(e);
+      break;
+    case ItemKind::kPath:
+      EditPath(e);
+      break;
+    case ItemKind::kToggle:
+      EditToggle(e);
+      break;
+    case ItemKind::kText:
+      EditText(e);
+      break;
+    case ItemKind::kMargin:
+      EditMargin();
+      break;
   }
 }
 
-void SetConfigurationClosedHook(std::function<void()> hook) { ClosedHook() = std::move(hook); }
+void SetConfigurationClosedHook(std::function<void()> hook) {
+  ClosedHook() = std::move(hook);
+}
 
 void ChangeConfiguration() {
   int chosen = 1;
-  while (screen::PickFromList(ConfigEntryText, kConfigEntryCount, 5, 3, 75,
-                              screen::ScreenRows - 3, "Change Configuration", chosen, 1)) {
+  while (screen::PickFromList(ConfigEntryText, kConfigEntryCount, 5, 3, 75, screen::ScreenRows - 3,
+                              "Change Configuration", chosen, 1)) {
     ChangeConfigEntry(chosen);
   }
   SaveConfig();

@@ -9,10 +9,9 @@ namespace {
 // Offsets of the 469-byte layout (see the header's table).
 constexpr size_t kUploadDir = 0, kDownloadDir = 66, kWorkDir = 132, kPkzipPath = 198,
                  kPkunzipPath = 264, kSaveTarget = 330, kExploding = 396, kNoisy = 397,
-                 kYourName = 398, kQuotingPrefix = 429, kDeleteDefault = 460,
-                 kAutoUnread = 461, kBeeper = 462, kDoorText = 463, kMarkedRead = 464,
-                 kMoveAfterReply = 465, kReserved = 466, kAutoIndent = 467,
-                 kRightMargin = 468;
+                 kYourName = 398, kQuotingPrefix = 429, kDeleteDefault = 460, kAutoUnread = 461,
+                 kBeeper = 462, kDoorText = 463, kMarkedRead = 464, kMoveAfterReply = 465,
+                 kReserved = 466, kAutoIndent = 467, kRightMargin = 468;
 
 }  // namespace
 
@@ -58,10 +57,10 @@ void DecodeSharedFields(const uint8_t* b, const ConfigOffsets& at, ReaderConfig&
 }
 
 ReaderConfig DecodeConfig(std::span<const uint8_t, kConfigSize> b) {
-  static constexpr ConfigOffsets kCurrent{kUploadDir,  kDownloadDir,  kWorkDir,  kPkzipPath,
-                                          kPkunzipPath, kSaveTarget,  kExploding, kNoisy,
-                                          kYourName,   kQuotingPrefix, kDeleteDefault,
-                                          kAutoUnread, kBeeper,       kDoorText};
+  static constexpr ConfigOffsets kCurrent{kUploadDir,   kDownloadDir,   kWorkDir,       kPkzipPath,
+                                          kPkunzipPath, kSaveTarget,    kExploding,     kNoisy,
+                                          kYourName,    kQuotingPrefix, kDeleteDefault, kAutoUnread,
+                                          kBeeper,      kDoorText};
   ReaderConfig c;
   DecodeSharedFields(b.data(), kCurrent, c);
   c.NewMsgsMarkedRead = b[kMarkedRead] != 0;

@@ -36,8 +36,7 @@ void LoadTagLines() {
     return;
   }
   // A file that is there but unreadable is left alone like one of the wrong size.
-  if (result == 0)
-    screen::ShowStatus("Tag Line file (" + TagFileName() + ") is Incorrect Size!");
+  if (result == 0) screen::ShowStatus("Tag Line file (" + TagFileName() + ") is Incorrect Size!");
   screen::ShowStatus("Unable to load Tag Lines...");
 }
 
@@ -47,6 +46,8 @@ bool SaveTagLines(const TagLineSet& set) {
   return false;
 }
 
-bool SaveTagLines() { return SaveTagLines(TagLines()); }
+bool SaveTagLines() {
+  return SaveTagLines(TagLines());
+}
 
 }  // namespace zr::settings

@@ -10,7 +10,9 @@ namespace {
 constexpr size_t kLineFieldSize = kTagLineWidth + 1;
 constexpr uint8_t kMaxSelection = 10;
 
-size_t LineOffset(size_t index) { return 1 + kLineFieldSize * index; }
+size_t LineOffset(size_t index) {
+  return 1 + kLineFieldSize * index;
+}
 
 bool IsBlankLine(const std::string& line) {
   return std::all_of(line.begin(), line.end(),
@@ -45,12 +47,13 @@ TagLineSet& TagLines() {
   return set;
 }
 
-void SeedTagRandom(uint32_t seed) { Generator().seed(seed); }
+void SeedTagRandom(uint32_t seed) {
+  Generator().seed(seed);
+}
 
 RandomIndex ProgramRandomIndex() {
-  return [](size_t count) {
-    return std::uniform_int_distribution<size_t>(0, count - 1)(Generator());
-  };
+  return
+      [](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(Generator()); };
 }
 
 size_t ChooseTagLine(const TagLineSet& set, const RandomIndex& random) {
@@ -74,8 +77,7 @@ std::vector<uint8_t> BuildTagBlock(const std::string& line) {
   return {block.begin(), block.end()};
 }
 
-bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set,
-                   const RandomIndex& random) {
+bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set, const RandomIndex& random) {
   std::vector<uint8_t>& text = record.Text;
   if (text.size() > base::kMaxTextLength) text.resize(base::kMaxTextLength);
   auto end = std::find(text.begin(), text.end(), base::kEndOfText);

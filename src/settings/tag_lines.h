@@ -60,8 +60,7 @@ std::vector<uint8_t> BuildTagBlock(const std::string& line);
 // written there; TextLength follows. When the block would not fit in the 40000 text
 // bytes, the block is left out: the text keeps what stood before its first 26, closed by
 // a 26 (room allowing), and false is returned. Text before the first 26 is never cut.
-bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set,
-                   const RandomIndex& random);
+bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set, const RandomIndex& random);
 bool AppendTagLine(base::MessageRecord& record);  // TagLines() and the program's generator
 
 }  // namespace zr::settings

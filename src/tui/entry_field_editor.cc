@@ -8,7 +8,9 @@ namespace zr::tui {
 
 namespace {
 
-size_t AtLeastOne(size_t n) { return std::max<size_t>(n, 1); }
+size_t AtLeastOne(size_t n) {
+  return std::max<size_t>(n, 1);
+}
 
 std::string Padded(std::string text, size_t width) {
   text.resize(width, ' ');
@@ -30,7 +32,8 @@ FieldLayout LayoutOf(const EntryField& f) {
   switch (f.kind) {
     case FieldKind::kText:
       layout.picture = f.picture;
-      if (width == 0) width = f.picture.empty() ? static_cast<size_t>(f.maxLength) : f.picture.size();
+      if (width == 0)
+        width = f.picture.empty() ? static_cast<size_t>(f.maxLength) : f.picture.size();
       layout.width = AtLeastOne(width);
       layout.maxLength = f.maxLength > 0 ? static_cast<size_t>(f.maxLength) : layout.width;
       break;
@@ -137,8 +140,8 @@ bool FieldEditor::Type(uint8_t ch) {
 }
 
 bool FieldEditor::TypeInSlot(uint8_t ch) {
-  std::optional<uint8_t> c = layout_.kind == FieldKind::kDate ? DateSlotChar(cursor_, ch)
-                                                              : TimeSlotChar(cursor_, ch);
+  std::optional<uint8_t> c =
+      layout_.kind == FieldKind::kDate ? DateSlotChar(cursor_, ch) : TimeSlotChar(cursor_, ch);
   if (!c) return false;
   text_[cursor_] = static_cast<char>(*c);
   MoveSlot(1);
@@ -151,9 +154,13 @@ bool FieldEditor::HandleKey(KeyCode key) {
   if (IsSlotted()) {
     switch (key) {
       case kLeft:
-      case kBackspace: return MoveSlot(-1);
-      case kRight: return MoveSlot(1);
-      case kHome: MoveTo(0); return true;
+      case kBackspace:
+        return MoveSlot(-1);
+      case kRight:
+        return MoveSlot(1);
+      case kHome:
+        MoveTo(0);
+        return true;
       case kEnd:
         MoveTo(layout_.width - 1);
         if (!IsSlot(cursor_)) MoveSlot(-1);
@@ -162,7 +169,8 @@ bool FieldEditor::HandleKey(KeyCode key) {
         if (text_[cursor_] < '0' || text_[cursor_] > '9') return false;
         text_[cursor_] = ' ';
         return true;
-      default: return IsPrintable(key) && TypeInSlot(CharOf(key));
+      default:
+        return IsPrintable(key) && TypeInSlot(CharOf(key));
     }
   }
   if (fresh_ && (key == kBackspace || key == kDel)) {
@@ -172,11 +180,23 @@ bool FieldEditor::HandleKey(KeyCode key) {
     return true;
   }
   switch (key) {
-    case kLeft: if (cursor_ == 0) return false; MoveTo(cursor_ - 1); return true;
-    case kRight: if (cursor_ >= last) return false; MoveTo(cursor_ + 1); return true;
-    case kHome: MoveTo(0); return true;
-    case kEnd: MoveTo(last); return true;
-    case kIns: insert_ = !insert_; return true;
+    case kLeft:
+      if (cursor_ == 0) return false;
+      MoveTo(cursor_ - 1);
+      return true;
+    case kRight:
+      if (cursor_ >= last) return false;
+      MoveTo(cursor_ + 1);
+      return true;
+    case kHome:
+      MoveTo(0);
+      return true;
+    case kEnd:
+      MoveTo(last);
+      return true;
+    case kIns:
+      insert_ = !insert_;
+      return true;
     case kBackspace:
       if (cursor_ == 0) return false;
       text_.erase(cursor_ - 1, 1);

@@ -9,7 +9,9 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr size_t kAmPmSlot = 6;
 
-bool IsDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(uint8_t ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 // The number in text[from, from + count), blanks allowed before the digits; nothing when
 // there are no digits or something else stands there.
@@ -59,8 +61,7 @@ std::string FormatDate(int64_t day, const DateCalendar& calendar) {
       !calendar.split(static_cast<int32_t>(day), year, month, dayOfMonth))
     return "  /  /    ";
   char text[32];
-  std::snprintf(text, sizeof text, "%2u/%02u/%04d", month % 100, dayOfMonth % 100,
-                year % 10000);
+  std::snprintf(text, sizeof text, "%2u/%02u/%04d", month % 100, dayOfMonth % 100, year % 10000);
   return text;
 }
 
@@ -69,8 +70,7 @@ std::optional<int64_t> ParseDate(std::string_view text, const DateCalendar& cale
     return std::nullopt;
   auto month = NumberIn(text, 0, 2), day = NumberIn(text, 3, 2), year = NumberIn(text, 6, 4);
   if (!month || !day || !year) return std::nullopt;
-  int32_t number = calendar.join(*year, static_cast<unsigned>(*month),
-                                 static_cast<unsigned>(*day));
+  int32_t number = calendar.join(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
   if (number < 0) return std::nullopt;
   if (calendar.today && number > calendar.today()) return std::nullopt;
   return number;
@@ -97,7 +97,9 @@ std::optional<int64_t> ParseTime(std::string_view text) {
   return int64_t{hour24} * 3600 + int64_t{*minute} * 60;
 }
 
-bool IsDateSlot(size_t index) { return index < kDateWidth && index != 2 && index != 5; }
+bool IsDateSlot(size_t index) {
+  return index < kDateWidth && index != 2 && index != 5;
+}
 
 bool IsTimeSlot(size_t index) {
   return index == 0 || index == 1 || index == 3 || index == 4 || index == kAmPmSlot;

@@ -37,10 +37,18 @@ std::optional<int64_t> NumberOf(const std::string& text) {
   return value;
 }
 
-bool IsCancelKey(KeyCode key) { return key == kEsc || key == kMouseRight; }
-bool IsAcceptKey(KeyCode key) { return key == kCtrlEnter || key == kF10; }
-bool IsNextKey(KeyCode key) { return key == kEnter || key == kTab || key == kDown; }
-bool IsPreviousKey(KeyCode key) { return key == kUp || key == kShiftTab; }
+bool IsCancelKey(KeyCode key) {
+  return key == kEsc || key == kMouseRight;
+}
+bool IsAcceptKey(KeyCode key) {
+  return key == kCtrlEnter || key == kF10;
+}
+bool IsNextKey(KeyCode key) {
+  return key == kEnter || key == kTab || key == kDown;
+}
+bool IsPreviousKey(KeyCode key) {
+  return key == kUp || key == kShiftTab;
+}
 
 }  // namespace
 
@@ -82,7 +90,9 @@ void EntryScreen::SetErrorHandler(std::function<void(const std::string&)> handle
   onError_ = std::move(handler);
 }
 
-void EntryScreen::SetCalendar(DateCalendar calendar) { calendar_ = std::move(calendar); }
+void EntryScreen::SetCalendar(DateCalendar calendar) {
+  calendar_ = std::move(calendar);
+}
 
 void EntryScreen::ReportError(const std::string& text) {
   if (onError_)
@@ -105,8 +115,7 @@ void EntryScreen::LoadField(size_t index) {
     case FieldKind::kDate:
     case FieldKind::kTime:
       s.value = f.number.get ? f.number.get() : 0;
-      s.loaded = f.kind == FieldKind::kDate ? FormatDate(s.value, calendar_)
-                                            : FormatTime(s.value);
+      s.loaded = f.kind == FieldKind::kDate ? FormatDate(s.value, calendar_) : FormatTime(s.value);
       s.editor.Start(layout, s.loaded);
       break;
     case FieldKind::kToggle:
@@ -147,8 +156,8 @@ bool EntryScreen::StoreField(size_t index, bool reportErrors) {
       if (text == s.loaded) return true;
       bool date = f.kind == FieldKind::kDate;
       std::optional<int64_t> value = date ? ParseDate(text, calendar_) : ParseTime(text);
-      if (!value) return refuse(date ? "Not a valid date (1/01/1600 to today)."
-                                     : "Not a valid time.");
+      if (!value)
+        return refuse(date ? "Not a valid date (1/01/1600 to today)." : "Not a valid time.");
       if (f.number.set) f.number.set(*value);
       s.value = *value;
       s.loaded = date ? FormatDate(*value, calendar_) : FormatTime(*value);
@@ -182,7 +191,9 @@ void EntryScreen::Draw(CellScreen& screen) {
   }
 }
 
-void EntryScreen::Draw() { Draw(Screen()); }
+void EntryScreen::Draw() {
+  Draw(Screen());
+}
 
 int EntryScreen::NextEnterable(int from, int direction) const {
   int n = static_cast<int>(fields_.size());
@@ -193,7 +204,9 @@ int EntryScreen::NextEnterable(int from, int direction) const {
   return -1;
 }
 
-EntryResult EntryScreen::Edit() { return Edit(fields_.empty() ? 0 : fields_.front().id); }
+EntryResult EntryScreen::Edit() {
+  return Edit(fields_.empty() ? 0 : fields_.front().id);
+}
 
 EntryResult EntryScreen::Edit(int startId) {
   exitKey_ = 0;

@@ -97,14 +97,14 @@ struct EntryField {
   int maxLength = 0;  // text only: the longest value (0 = width); longer than the width
                       // scrolls the text within the field
   FieldColors colors;
-  bool required = false;     // may not be left empty (blanks count as empty)
-  bool isProtected = false;  // shown, never entered
-  bool trim = false;         // text: blanks at both ends are removed when it is stored
-  TextBinding text;          // kText
-  NumberBinding number;      // every other kind
-  int64_t minimum = 0, maximum = 0;  // kNumber's range
+  bool required = false;                // may not be left empty (blanks count as empty)
+  bool isProtected = false;             // shown, never entered
+  bool trim = false;                    // text: blanks at both ends are removed when it is stored
+  TextBinding text;                     // kText
+  NumberBinding number;                 // every other kind
+  int64_t minimum = 0, maximum = 0;     // kNumber's range
   std::vector<ToggleText> toggleTexts;  // kToggle; a value not listed shows as blanks
-  ToggleStep step;  // kToggle; empty = cycle through toggleTexts in their order
+  ToggleStep step;                      // kToggle; empty = cycle through toggleTexts in their order
   FieldHook onEnter;
   FieldHook onLeave;
 };

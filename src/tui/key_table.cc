@@ -20,8 +20,7 @@ size_t WalkEntries(const std::array<uint8_t, KeyTable::kSize>& bytes, Visit visi
   return at;
 }
 
-std::span<const uint8_t> EntryKeys(const std::array<uint8_t, KeyTable::kSize>& bytes,
-                                   size_t at) {
+std::span<const uint8_t> EntryKeys(const std::array<uint8_t, KeyTable::kSize>& bytes, size_t at) {
   return std::span<const uint8_t>(bytes.data() + at + 1, bytes[at] - 1);
 }
 
@@ -32,7 +31,9 @@ struct DefaultBinding {
 };
 
 // Ctrl-<letter> as the character it types, for the second key of a sequence.
-constexpr KeyCode Ctl(char letter) { return static_cast<KeyCode>(letter - '@'); }
+constexpr KeyCode Ctl(char letter) {
+  return static_cast<KeyCode>(letter - '@');
+}
 
 std::vector<DefaultBinding> DefaultBindings() {
   using namespace memo;

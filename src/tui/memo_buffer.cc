@@ -43,10 +43,9 @@ const MemoLine& MemoBuffer::Line(int index) const {
 
 int MemoBuffer::LineOf(size_t offset) const {
   // The last line whose start is not after `offset`.
-  const auto it = std::upper_bound(lines_.begin(), lines_.end(), offset,
-                                   [](size_t value, const MemoLine& line) {
-                                     return value < line.start;
-                                   });
+  const auto it =
+      std::upper_bound(lines_.begin(), lines_.end(), offset,
+                       [](size_t value, const MemoLine& line) { return value < line.start; });
   return std::max(0, static_cast<int>(it - lines_.begin()) - 1);
 }
 

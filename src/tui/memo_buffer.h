@@ -33,9 +33,7 @@ class MemoBuffer {
   const MemoLine& Line(int index) const;  // index clamped to 0 .. LineCount()-1
   // A blank for an offset the buffer no longer holds (its owner shrank it and has not
   // called Reindex yet), so a stale index can never read outside the buffer.
-  uint8_t ByteAt(size_t offset) const {
-    return offset < text_->size() ? (*text_)[offset] : ' ';
-  }
+  uint8_t ByteAt(size_t offset) const { return offset < text_->size() ? (*text_)[offset] : ' '; }
 
   // The line holding `offset` (offsets at a break or at the text end belong to the line
   // they end).

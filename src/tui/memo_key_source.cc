@@ -5,8 +5,14 @@
 
 namespace zr::tui {
 
-KeyCode ProgramMemoKeys::ReadKey() { return tui::ReadKey(); }
-int ProgramMemoKeys::MouseColumn() const { return tui::MouseColumn(); }
-int ProgramMemoKeys::MouseRow() const { return tui::MouseRow(); }
+KeyCode ProgramMemoKeys::ReadKey() {
+  return tui::ReadKey();
+}
+int ProgramMemoKeys::MouseColumn() const {
+  return tui::MouseColumn();
+}
+int ProgramMemoKeys::MouseRow() const {
+  return tui::MouseRow();
+}
 
 }  // namespace zr::tui

@@ -14,12 +14,13 @@ constexpr int kWidestLine = 127;
 constexpr int kNoLineLimit = 32767;
 constexpr uint8_t kTabByte = 9;
 
-bool IsWordByte(uint8_t byte) { return byte != ' ' && byte != kTabByte; }
+bool IsWordByte(uint8_t byte) {
+  return byte != ' ' && byte != kTabByte;
+}
 
 }  // namespace
 
-MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings,
-                   const KeyTable* keys)
+MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys)
     : settings_(settings),
       keys_(keys != nullptr ? keys : &CurrentMemoKeys()),
       buffer_(text, settings.tabWidth) {
@@ -54,11 +55,17 @@ std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int
   return std::nullopt;
 }
 
-int MemoView::CursorLine() const { return buffer_.LineOf(cursor_); }
+int MemoView::CursorLine() const {
+  return buffer_.LineOf(cursor_);
+}
 
-int MemoView::CursorColumn() const { return buffer_.ColumnOf(CursorLine(), cursor_); }
+int MemoView::CursorColumn() const {
+  return buffer_.ColumnOf(CursorLine(), cursor_);
+}
 
-int MemoView::MaxTop() const { return std::max(0, buffer_.LineCount() - Height()); }
+int MemoView::MaxTop() const {
+  return std::max(0, buffer_.LineCount() - Height());
+}
 
 void MemoView::SetCursor(size_t offset) {
   cursor_ = std::min(offset, buffer_.TextEnd());
@@ -115,9 +122,9 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
     case kCharLeft:
       // From a line's start to the end of the line above.
       if (cursor_ > 0) {
-        SetCursor(cursor_ == current.start ? buffer_.Line(line - 1).start +
-                                                  buffer_.Line(line - 1).length
-                                            : cursor_ - 1);
+        SetCursor(cursor_ == current.start
+                      ? buffer_.Line(line - 1).start + buffer_.Line(line - 1).length
+                      : cursor_ - 1);
       }
       break;
     case kCharRight:
@@ -125,10 +132,18 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
                     ? current.next
                     : std::min(cursor_ + 1, current.start + current.length));
       break;
-    case kWordLeft: MoveWord(-1); break;
-    case kWordRight: MoveWord(+1); break;
-    case kLineUp: MoveToLine(line - 1); break;
-    case kLineDown: MoveToLine(line + 1); break;
+    case kWordLeft:
+      MoveWord(-1);
+      break;
+    case kWordRight:
+      MoveWord(+1);
+      break;
+    case kLineUp:
+      MoveToLine(line - 1);
+      break;
+    case kLineDown:
+      MoveToLine(line + 1);
+      break;
     case kScrollUp:
       if (top_ > 0) --top_;
       if (line >= top_ + Height()) MoveToLine(top_ + Height() - 1);
@@ -145,19 +160,33 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
       top_ = std::min(MaxTop(), top_ + Height());
       MoveToLine(line + Height());
       break;
-    case kLineStart: SetCursor(current.start); break;
-    case kLineEnd: SetCursor(current.start + current.length); break;
-    case kWindowTop: MoveToLine(top_); break;
-    case kWindowBottom: MoveToLine(std::min(LastLine(), top_ + Height() - 1)); break;
-    case kTextStart: SetCursor(0); break;
-    case kTextEnd: SetCursor(buffer_.TextEnd()); break;
+    case kLineStart:
+      SetCursor(current.start);
+      break;
+    case kLineEnd:
+      SetCursor(current.start + current.length);
+      break;
+    case kWindowTop:
+      MoveToLine(top_);
+      break;
+    case kWindowBottom:
+      MoveToLine(std::min(LastLine(), top_ + Height() - 1));
+      break;
+    case kTextStart:
+      SetCursor(0);
+      break;
+    case kTextEnd:
+      SetCursor(buffer_.TextEnd());
+      break;
     case kGoBlockBegin:
       if (HasBlock()) SetCursor(blockBegin_);
       break;
     case kGoBlockEnd:
       if (HasBlock()) SetCursor(blockEnd_);
       break;
-    case kMouseCursor: PlaceAtMouse(mouseColumn, mouseRow); break;
+    case kMouseCursor:
+      PlaceAtMouse(mouseColumn, mouseRow);
+      break;
     case kHelp:
       if (onHelp_) onHelp_();
       break;
@@ -198,8 +227,7 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   const std::vector<uint8_t> bytes = BlockBytes();
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
-  return written == 0 && closed == 0 ? BlockWriteResult::kWritten
-                                     : BlockWriteResult::kWriteFailed;
+  return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;
 }
 
 uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {

@@ -41,14 +41,14 @@ struct MemoSettings {
   uint8_t blockAttr = 0x70;
   uint8_t statusAttr = 0x70;
   int tabWidth = 8;
-  int rightMargin = 72;   // the word-wrap column; capped at 127
-  int lineLimit = 2000;   // 0 or less means 32767
+  int rightMargin = 72;  // the word-wrap column; capped at 127
+  int lineLimit = 2000;  // 0 or less means 32767
   size_t bufferSize = 40000;
-  bool insertMode = true;  // shown on the status line
+  bool insertMode = true;   // shown on the status line
   bool autoIndent = false;  // shown on the status line
   bool statusLine = false;
   bool statusModes = true;  // insert and indent on the status line (not for a read-only view)
-  int statusRow = 0;  // the status line's screen row; 0 = the screen's bottom row
+  int statusRow = 0;        // the status line's screen row; 0 = the screen's bottom row
 };
 
 // Where Edit() takes its keys from: the program's key reader (ProgramMemoKeys, in
@@ -68,8 +68,7 @@ class MemoView {
  public:
   // `text` must outlive the view. Keys are looked up in `keys` (the current memo key
   // table unless given).
-  MemoView(const std::vector<uint8_t>& text, MemoSettings settings,
-           const KeyTable* keys = nullptr);
+  MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys = nullptr);
 
   void SetErrorHandler(std::function<void(int)> handler) { onError_ = std::move(handler); }
   void SetHelpHook(std::function<void()> hook) { onHelp_ = std::move(hook); }
@@ -116,7 +115,7 @@ class MemoView {
   int Width() const { return settings_.area.Width(); }
   int LastLine() const { return buffer_.LineCount() - 1; }
   int MaxTop() const;
-  void MoveToLine(int line);  // keeps the wanted column
+  void MoveToLine(int line);      // keeps the wanted column
   void SetCursor(size_t offset);  // sets the wanted column from the offset
   void KeepCursorVisible();
   void MoveWord(int direction);

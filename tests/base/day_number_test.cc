@@ -13,8 +13,8 @@ struct DayCase {
 
 TEST(DayNumber, KnownDays) {
   const DayCase cases[] = {
-      {1600, 1, 1, 0},      {1600, 3, 1, 60},      {1990, 1, 1, 142445},
-      {1999, 12, 31, 146096}, {1600, 2, 29, 59},   {2000, 2, 29, 146156},
+      {1600, 1, 1, 0},        {1600, 3, 1, 60},  {1990, 1, 1, 142445},
+      {1999, 12, 31, 146096}, {1600, 2, 29, 59}, {2000, 2, 29, 146156},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.number) << c.year << "-" << c.month;

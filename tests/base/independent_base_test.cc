@@ -53,39 +53,132 @@ struct HandMessage {
 // The stored keys were worked out from the key table by hand (padding, folding through
 // the code page 437 table, the 5- and 6-bit packing, the cut to the declared length).
 const HandMessage kMessages[] = {
-    {1, 0, "MYBBS", "General", "YOU", "Welcome", "100", 0, kFarFuture, 1,
+    {1,
+     0,
+     "MYBBS",
+     "General",
+     "YOU",
+     "Welcome",
+     "100",
+     0,
+     kFarFuture,
+     1,
      {"MYBBGENERAL100 ", "YOU            ", "GENERAL        ", "MYBBS   ", "0"},
      "6e442980009e5ba5ca1b00000000000000de5b23bed94000000000000000000000",
      "6e442980009e5ba5ca1b00000000000000de5b23bed9400000000000000000000000"},
-    {2, 0, "MYBBS", "General", "ALICE", "Re: Welcome", "101", 1, kLongAgo, 1,
+    {2,
+     0,
+     "MYBBS",
+     "General",
+     "ALICE",
+     "Re: Welcome",
+     "101",
+     1,
+     kLongAgo,
+     1,
      {"MYBBGENERAL101 ", "ALICE          ", "GENERAL        ", "MYBBS   ", "1"},
      "6e442980009e5ba5ca1b00000000000000ca5680de5b23bed94000000000000000",
      "6e442980009e5ba5ca1b00000000000000ca5680de5b23bed9400000000000000000"},
-    {5, 0, "MYBBS", "Programming", "YOU", "Long one", "1234567", 0, kFarFuture, 12,
+    {5,
+     0,
+     "MYBBS",
+     "Programming",
+     "YOU",
+     "Long one",
+     "1234567",
+     0,
+     kFarFuture,
+     12,
      {"MYBBPROGRAM1234", "YOU            ", "PROGRAMMING    ", "MYBBS   ", "0"},
      "6e44298000c32be7ca1b6da6e9c0000000b2fba702fba500000000000000000000",
      "6e44298000c32be7ca1b6da6e9c0000000b2fba702fba50000000000000000000000"},
-    {6, 1, "MYBBS", "General", "YOU", "Killed", "102", 0, kFarFuture, 1,
+    {6,
+     1,
+     "MYBBS",
+     "General",
+     "YOU",
+     "Killed",
+     "102",
+     0,
+     kFarFuture,
+     1,
      {"MYBBGENERAL102 ", "YOU            ", "GENERAL        ", "MYBBS   ", "0"},
      "6e442980009e5ba5ca1b00000000000000ae9b2c96400000000000000000000000",
      "6e442980009e5ba5ca1b00000000000000ae9b2c9640000000000000000000000000"},
-    {8, 0, "ABC1", "\x84""ccent", "YOU", "Accents", " 12 ", 0, kLongAgo, 1,
-     {"ABC1\x8e""CCENT 12  ", "YOU            ", "\x8e""CCENT         ", "ABC1    ", "0"},
+    {8,
+     0,
+     "ABC1",
+     "\x84"
+     "ccent",
+     "YOU",
+     "Accents",
+     " 12 ",
+     0,
+     kLongAgo,
+     1,
+     {"ABC1\x8e"
+      "CCENT 12  ",
+      "YOU            ",
+      "\x8e"
+      "CCENT         ",
+      "ABC1    ", "0"},
      "08860000000238e5bb40000000000000008638e5bb4cc000000000000000000000",
      "08860000000238e5bb40000000000000008638e5bb4cc00000000000000000000000"},
-    {9, 0, "ABC1", "\x8e""CCENT", "BOB", "Folded", "13", 1, kFarFuture, 2,
-     {"ABC1\x8e""CCENT 13  ", "BOB            ", "\x8e""CCENT         ", "ABC1    ", "1"},
+    {9,
+     0,
+     "ABC1",
+     "\x8e"
+     "CCENT",
+     "BOB",
+     "Folded",
+     "13",
+     1,
+     kFarFuture,
+     2,
+     {"ABC1\x8e"
+      "CCENT 13  ",
+      "BOB            ",
+      "\x8e"
+      "CCENT         ",
+      "ABC1    ", "1"},
      "08860000000238e5bb40000000000000009afb2496400000000000000000000000",
      "08860000000238e5bb40000000000000009afb249640000000000000000000000000"},
-    {10, 0, "ABC1", "Chat", "YOU", "Hello there", "7", 0, kFarFuture, 1,
+    {10,
+     0,
+     "ABC1",
+     "Chat",
+     "YOU",
+     "Hello there",
+     "7",
+     0,
+     kFarFuture,
+     1,
      {"ABC1CHAT   7   ", "YOU            ", "CHAT           ", "ABC1    ", "0"},
      "08860000008e8874000000000000000000a25b2cbc0d2897294000000000000000",
      "08860000008e8874000000000000000000a25b2cbc0d289729400000000000000000"},
-    {11, 0, "MYBBS", "General", "YOU", "Welcome", "100", 0, kLongAgo, 1,
+    {11,
+     0,
+     "MYBBS",
+     "General",
+     "YOU",
+     "Welcome",
+     "100",
+     0,
+     kLongAgo,
+     1,
      {"MYBBGENERAL100 ", "YOU            ", "GENERAL        ", "MYBBS   ", "0"},
      "6e442980009e5ba5ca1b00000000000000de5b23bed94000000000000000000000",
      "6e442980009e5ba5ca1b00000000000000de5b23bed9400000000000000000000000"},
-    {12, 0, "ABC1", "Chat", "CAROL", "Chat again", "8", 0, kFarFuture, 3,
+    {12,
+     0,
+     "ABC1",
+     "Chat",
+     "CAROL",
+     "Chat again",
+     "8",
+     0,
+     kFarFuture,
+     3,
      {"ABC1CHAT   8   ", "CAROL          ", "CHAT           ", "ABC1    ", "0"},
      "08860000008e88740000000000000000008e88740219e1a6e00000000000000000",
      "08860000008e88740000000000000000008e88740219e1a6e0000000000000000000"},
@@ -215,13 +308,17 @@ Bytes DataFile(Junk& junk) {
   return dat;
 }
 
-int PageSize(int index) { return 6 + 62 * (kKeyLengths[index - 1] + 9); }
+int PageSize(int index) {
+  return 6 + 62 * (kKeyLengths[index - 1] + 9);
+}
 int PartOffset(int index) {
   int offset = 0;
   for (int k = 1; k < index; ++k) offset += PageSize(k);
   return offset;
 }
-int RowSize() { return PartOffset(8); }
+int RowSize() {
+  return PartOffset(8);
+}
 
 using Pair = std::pair<std::string, int32_t>;  // (stored key, reference)
 
@@ -406,9 +503,23 @@ TEST_F(IndependentBaseTest, KeyedSearchesFindTheirMessagesInIndexOrderAndSkipThe
       {"index 1, two equal keys", "MYBBS", "general", "100", "", 2, {1, 11}},
       {"index 1, number cut to four", "MYBBS", "PROGRAMMING", "1234567", "", 2, {5}},
       {"index 1, killed message", "MYBBS", "General", "102", "", 2, {}},
-      {"index 1, blanks in the number", "ABC1", "\x84""CCENT", " 12 ", "", 2, {8}},
+      {"index 1, blanks in the number",
+       "ABC1",
+       "\x84"
+       "CCENT",
+       " 12 ",
+       "",
+       2,
+       {8}},
       {"index 2", "", "", "", "YOU", 2, {1, 5, 8, 10, 11}},
-      {"index 3, folded accents", "", "\x8e""ccent", "", "", 2, {8, 9}},
+      {"index 3, folded accents",
+       "",
+       "\x8e"
+       "ccent",
+       "",
+       "",
+       2,
+       {8, 9}},
       {"index 4", "ABC1", "", "", "", 2, {8, 9, 10, 12}},
       {"index 5", "", "", "", "", 0, {1, 5, 8, 10, 11, 12}},
   };
@@ -487,8 +598,7 @@ TEST_F(IndependentBaseTest, PackRepairsAMarkedBaseWithoutReadingItsIndexFile) {
     subjects.push_back(buffer.Subject);
   }
   EXPECT_EQ(subjects, (std::vector<std::string>{"Welcome", "Re: Welcome", "Long one", "Accents",
-                                                "Folded", "Hello there", "Welcome",
-                                                "Chat again"}));
+                                                "Folded", "Hello there", "Welcome", "Chat again"}));
 }
 
 TEST_F(IndependentBaseTest, PackByDateKeepsTheRecentLiveMessagesInSlotOrder) {

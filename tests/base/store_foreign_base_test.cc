@@ -83,7 +83,8 @@ std::vector<uint8_t> RelaidIndexFile(const std::vector<Pairs>& indexes) {
     for (size_t i = 0; i < t.leaves.size() && !empty; ++i) {
       size_t at = static_cast<size_t>(leafPage(i)) * row + part;
       ix.U16(at, static_cast<uint16_t>(t.leaves[i].size())).I32(at + 2, 0);
-      for (size_t j = 0; j < t.leaves[i].size(); ++j) PutItem(ix, at + 6 + j * item, t.leaves[i][j], 0);
+      for (size_t j = 0; j < t.leaves[i].size(); ++j)
+        PutItem(ix, at + 6 + j * item, t.leaves[i][j], 0);
     }
     if (!single) {
       size_t at = row + part;
@@ -116,8 +117,8 @@ class StoreForeignBaseTest : public MessageBaseTest {
     ASSERT_TRUE(base_.IsOpen());
     std::vector<MessageRecord> shorter;
     for (int i = 0; i < 40; ++i) {
-      MessageSpec spec{i % 3 ? "ALPHA" : "BETA", i % 2 ? "General" : "Tech",
-                       std::to_string(100 + i), i % 4 ? "YOU" : "ALL",
+      MessageSpec spec{i % 3 ? "ALPHA" : "BETA",    i % 2 ? "General" : "Tech",
+                       std::to_string(100 + i),     i % 4 ? "YOU" : "ALL",
                        static_cast<uint8_t>(i % 2), i % 7 == 0 ? size_t{1200} : size_t{40}};
       records_.push_back(MakeMessage(spec));
       refs_.push_back(base_.Add(records_.back()));
@@ -177,7 +178,8 @@ TEST_F(StoreForeignBaseTest, SearchesFindEveryMessageAndNoOldBytesOfAFreedSlot) 
   };
   const Case cases[] = {
       {"sequential", [](SearchExample&) {}},
-      {"index 1", [](SearchExample& e) { e.BbsId = "ALPHA", e.Conference = "General", e.Number = "105"; }},
+      {"index 1",
+       [](SearchExample& e) { e.BbsId = "ALPHA", e.Conference = "General", e.Number = "105"; }},
       {"index 2", [](SearchExample& e) { e.To = "YOU"; }},
       {"index 3", [](SearchExample& e) { e.Conference = "TECH"; }},
       {"index 4", [](SearchExample& e) { e.BbsId = "BETA"; }},

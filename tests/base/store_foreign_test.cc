@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <set>
 #include <span>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,7 +91,8 @@ TEST_F(StoreForeignTest, RecordsAreReadChangedAndTheFreeChainFollowed) {
   // A header read of the freed slot yields its link, never a live record's zeros.
   std::vector<uint8_t> head(8);
   EXPECT_EQ(store->ReadRecord(2, head), 8u);
-  EXPECT_EQ(std::vector<uint8_t>(head.begin(), head.begin() + 4), (std::vector<uint8_t>{5, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(head.begin(), head.begin() + 4),
+            (std::vector<uint8_t>{5, 0, 0, 0}));
 
   const std::vector<uint8_t> added = LiveRecord(std::string(30, 'n'));  // two slots
   EXPECT_EQ(store->AddRecord(added), 2);  // slots 2, then 5, from the chain
@@ -126,7 +126,8 @@ TEST_F(StoreForeignTest, ReorganiseKeepsRecordsOfPartlyFilledSlotsWhole) {
       },
       [](std::span<const uint8_t>, int) { return std::string(); }))
       << StoreErrorCode();
-  EXPECT_EQ(seen, (std::vector<std::vector<uint8_t>>{LiveRecord("ABCDEFGHIJ"), LiveRecord("hello")}));
+  EXPECT_EQ(seen,
+            (std::vector<std::vector<uint8_t>>{LiveRecord("ABCDEFGHIJ"), LiveRecord("hello")}));
   auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store) << StoreErrorCode();
   EXPECT_EQ(Read(*store, 1), LiveRecord("ABCDEFGHIJ"));
@@ -231,8 +232,9 @@ TEST_F(StoreForeignTest, HalfEmptyTreeTakesDeletesAndAddsWithoutTouchingAForeign
   std::vector<uint8_t> after = FileBytes(dir_.Base() + ".IX");
   ASSERT_GE(after.size(), PageAt(1, 4));
   // The page on that writer's free chain was never taken for a page in use.
-  EXPECT_EQ(std::vector<uint8_t>(after.begin() + PageAt(1, 3), after.begin() + PageAt(1, 3) + kPage1),
-            std::vector<uint8_t>(ix.begin() + PageAt(1, 3), ix.begin() + PageAt(1, 3) + kPage1));
+  EXPECT_EQ(
+      std::vector<uint8_t>(after.begin() + PageAt(1, 3), after.begin() + PageAt(1, 3) + kPage1),
+      std::vector<uint8_t>(ix.begin() + PageAt(1, 3), ix.begin() + PageAt(1, 3) + kPage1));
   store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
   ASSERT_TRUE(store) << StoreErrorCode();
   EXPECT_EQ(IndexPairs(*store, 1), Pairs(model.begin(), model.end()));

@@ -1,13 +1,13 @@
 // The DAT block cache: every read through it gives what the file holds, whatever writes
 // came before; a forward scan over slots reads several blocks a call, and a read that
 // jumps about reads one block.
+#include "base/store_read_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <random>
-
-#include "base/store_read_cache.h"
 
 namespace zr::base {
 namespace {
@@ -117,7 +117,8 @@ TEST(StoreReadCacheTest, AForwardScanReadsAheadInFewCalls) {
   for (size_t s = 0; s < kSlots; ++s)
     ASSERT_EQ(ReadThrough(cache, file, static_cast<int64_t>(s * kSlot), 165),
               Expected(file, static_cast<int64_t>(s * kSlot), 165));
-  const size_t blocks = (kSlot * kSlots + StoreReadCache::kBlockSize - 1) / StoreReadCache::kBlockSize;
+  const size_t blocks =
+      (kSlot * kSlots + StoreReadCache::kBlockSize - 1) / StoreReadCache::kBlockSize;
   // The first read cannot know that a scan follows: it reads one block; from then on the
   // scan reads ahead, each block being read exactly once.
   constexpr size_t kAhead = StoreReadCache::kReadAheadBlocks;

@@ -93,16 +93,15 @@ TEST_F(BbsMenuTest, BbsListInThreeColumnsConferencesInTwo) {
   test::Bytes bbsList;
   for (const char* id : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}) bbsList.U8(0).U16(99).Str(8, id);
   test::WriteBytes(dir_.File("BBS.LST"), bbsList);
-  ASSERT_EQ(SaveConferenceFile("ALPHA", {{"General", "", 0, 0, 1}, {"Sysop", "", 0, 0, 1}},
-                               dir_.Path()),
-            0);
+  ASSERT_EQ(
+      SaveConferenceFile("ALPHA", {{"General", "", 0, 0, 1}, {"Sysop", "", 0, 0, 1}}, dir_.Path()),
+      0);
   // Inside the frame from column 11: 59 columns, in three of 19 or two of 29.
   terminal_->PushKey(tui::kEsc);
   SelectBbs(false, dir_.Path());
   const tui::CellScreen* bbs = terminal_->LastShowing(10, "Select BBS");
   ASSERT_NE(bbs, nullptr);
-  EXPECT_EQ(bbs->TextAt(11, 11, 57),
-            " ALPHA              BRAVO              CHARLIE           ");
+  EXPECT_EQ(bbs->TextAt(11, 11, 57), " ALPHA              BRAVO              CHARLIE           ");
   EXPECT_EQ(bbs->TextAt(11, 12, 7), " DELTA ");
   terminal_->PushKey(tui::kEsc);
   SelectConference("ALPHA", dir_.Path());

@@ -90,8 +90,9 @@ TEST(IndependentMailFileTest, MixedHeaderFormsEmptyMessagesAndAStrayEndByte) {
   const DoorHeader base{"General", "YOU", "ALICE", "Hello", "11", "0", 142455, 7200, 0, 0, "", 1};
   std::vector<DoorHeader> messages(6, base);
   messages[0].text = "First\r\n\x1a";
-  messages[1] = {"Programming", "YOU", "BOB", "Old form", "12", "11", 142456, 60, 1, 1,
-                 "Short header\r\n\x1a", std::nullopt};
+  messages[1] = {
+      "Programming",          "YOU",       "BOB", "Old form", "12", "11", 142456, 60, 1, 1,
+      "Short header\r\n\x1a", std::nullopt};
   messages[2].text = "\x1a";  // empty: first byte 26
   messages[2].echo = 0;
   messages[3].text = "";  // empty: no text at all
@@ -161,7 +162,9 @@ TEST(IndependentMailFileTest, UploadHeadersAreRecordBytesFourToOneHundredFortySe
     AppendDoorMessage(out, record, form);
     const size_t header = form == HeaderForm::Long ? 144 : 143;
     ASSERT_EQ(out.size(), header + 5);
-    auto text = [&](size_t at) { return std::string(out.begin() + at + 1, out.begin() + at + 1 + out[at]); };
+    auto text = [&](size_t at) {
+      return std::string(out.begin() + at + 1, out.begin() + at + 1 + out[at]);
+    };
     EXPECT_EQ(text(0), "General");
     EXPECT_EQ(text(16), "ALICE");
     EXPECT_EQ(text(47), "JOHN DOE");
@@ -179,7 +182,8 @@ TEST(IndependentMailFileTest, UploadHeadersAreRecordBytesFourToOneHundredFortySe
 }
 
 // Compares everything but the 15 bytes behind each name's length, which carry nothing.
-void ExpectEntry(const ByteVector& out, size_t at, const std::string& name, const ByteVector& codes) {
+void ExpectEntry(const ByteVector& out, size_t at, const std::string& name,
+                 const ByteVector& codes) {
   ASSERT_GE(out.size(), at + 16 + codes.size());
   EXPECT_EQ(out[at], name.size());
   EXPECT_EQ(std::string(out.begin() + at + 1, out.begin() + at + 1 + name.size()), name);

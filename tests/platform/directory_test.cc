@@ -24,16 +24,26 @@ TEST(MatchesWildcard, DosPatterns) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.DL", "MYBBS.DL", true},     {"*.DL", "mybbs.dl", true},
-      {"*.DL", "MYBBS.DLX", false},   {"*.DL", "MYBBS.UL", false},
-      {"*", "anything", true},        {"*", "", true},
-      {"?", "a", true},               {"?", "ab", false},
-      {"?", "", false},               {"A?C", "abc", true},
-      {"A?C", "ac", false},           {"*.*", "README", false},
-      {"*.*", "notes.txt", true},     {"*a*b", "xxaxxb", true},
-      {"*a*b", "xxaxxbx", false},     {"MESSAGES.DAT", "messages.dat", true},
-      {"", "", true},                 {"", "a", false},
-      {"**x", "abx", true},           {"a*", "a", true},
+      {"*.DL", "MYBBS.DL", true},
+      {"*.DL", "mybbs.dl", true},
+      {"*.DL", "MYBBS.DLX", false},
+      {"*.DL", "MYBBS.UL", false},
+      {"*", "anything", true},
+      {"*", "", true},
+      {"?", "a", true},
+      {"?", "ab", false},
+      {"?", "", false},
+      {"A?C", "abc", true},
+      {"A?C", "ac", false},
+      {"*.*", "README", false},
+      {"*.*", "notes.txt", true},
+      {"*a*b", "xxaxxb", true},
+      {"*a*b", "xxaxxbx", false},
+      {"MESSAGES.DAT", "messages.dat", true},
+      {"", "", true},
+      {"", "a", false},
+      {"**x", "abx", true},
+      {"a*", "a", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
@@ -107,9 +117,9 @@ TEST(JoinPath, SeparatorOnlyWhenNeeded) {
     const char* joined;
   };
   const Case cases[] = {
-      {"", "A.DL", "A.DL"},          {"dl", "A.DL", "dl/A.DL"},
-      {"dl/", "A.DL", "dl/A.DL"},    {"C:\\DL\\", "A.DL", "C:\\DL\\A.DL"},
-      {"C:", "A.DL", "C:A.DL"},      {"/", "x", "/x"},
+      {"", "A.DL", "A.DL"},       {"dl", "A.DL", "dl/A.DL"},
+      {"dl/", "A.DL", "dl/A.DL"}, {"C:\\DL\\", "A.DL", "C:\\DL\\A.DL"},
+      {"C:", "A.DL", "C:A.DL"},   {"/", "x", "/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinPath(c.directory, c.name), c.joined);
 }

@@ -100,28 +100,22 @@ TEST_P(HeaderColorTest, LabelAndFieldInTheirItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, HeaderColorTest,
-    ::testing::Values(FieldColorCase{"Bbs", 3, 3, 3, 8, 33},
-                      FieldColorCase{"Conference", 3, 24, 3, 36, 36},
-                      FieldColorCase{"Imported", 3, 58, 3, 68, 42},
-                      FieldColorCase{"To", 5, 5, 5, 9, 45},
-                      FieldColorCase{"Number", 5, 44, 5, 52, 54},
-                      FieldColorCase{"Date", 5, 62, 5, 68, 63},
-                      FieldColorCase{"From", 6, 3, 6, 9, 48},
-                      FieldColorCase{"Reference", 6, 41, 6, 52, 57},
-                      FieldColorCase{"Time", 6, 62, 6, 68, 66},
-                      FieldColorCase{"Subject", 7, 3, 7, 9, 51},
-                      FieldColorCase{"Security", 7, 42, 7, 52, 60},
-                      FieldColorCase{"Read", 7, 62, 7, 68, 69},
-                      FieldColorCase{"EchoFlag", 8, 5, 8, 16, 75},
-                      FieldColorCase{"Level", 2, 61, 2, 68, 39},
-                      FieldColorCase{"PersonalRead", 8, 53, 8, 68, 72}),
+    ::testing::Values(
+        FieldColorCase{"Bbs", 3, 3, 3, 8, 33}, FieldColorCase{"Conference", 3, 24, 3, 36, 36},
+        FieldColorCase{"Imported", 3, 58, 3, 68, 42}, FieldColorCase{"To", 5, 5, 5, 9, 45},
+        FieldColorCase{"Number", 5, 44, 5, 52, 54}, FieldColorCase{"Date", 5, 62, 5, 68, 63},
+        FieldColorCase{"From", 6, 3, 6, 9, 48}, FieldColorCase{"Reference", 6, 41, 6, 52, 57},
+        FieldColorCase{"Time", 6, 62, 6, 68, 66}, FieldColorCase{"Subject", 7, 3, 7, 9, 51},
+        FieldColorCase{"Security", 7, 42, 7, 52, 60}, FieldColorCase{"Read", 7, 62, 7, 68, 69},
+        FieldColorCase{"EchoFlag", 8, 5, 8, 16, 75}, FieldColorCase{"Level", 2, 61, 2, 68, 39},
+        FieldColorCase{"PersonalRead", 8, 53, 8, 68, 72}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeaderScreenTest, CommandsThroughTheMenu) {
   AddMessages({testing::Message("1", "ALL", "A", "S1"), testing::Message("2", "ALL", "B", "S2")});
   // F1, then "Next" (the first entry) with Enter.
-  Run([] { ReadMail(); }, {tui::kF1, tui::kEnter, tui::kF1, tui::kEsc, tui::kEsc,
-                          tui::CtrlKey('Y'), 'N', tui::kEnter});
+  Run([] { ReadMail(); },
+      {tui::kF1, tui::kEnter, tui::kF1, tui::kEsc, tui::kEsc, tui::CtrlKey('Y'), 'N', tui::kEnter});
   EXPECT_TRUE(SawText("Next        (Right Arrow)"));
   EXPECT_EQ(RowBeforeKey(2, 10).substr(2, 9), "Text of 2");
   EXPECT_EQ(RowBeforeKey(4, 10).substr(2, 9), "Text of 2");  // menu left with Esc

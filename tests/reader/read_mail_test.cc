@@ -27,11 +27,13 @@ Keys WithNo(Keys keys) {
 
 class ReadMailTest : public testing::ReaderTest {
  protected:
-  void Read(const Keys& keys) { Run([] { ReadMail(); }, keys); }
+  void Read(const Keys& keys) {
+    Run([] { ReadMail(); }, keys);
+  }
   // Field text on the header screen shown before key `index`.
   std::string Field(size_t index, int row, int column, int width) const {
-    return RowBeforeKey(index, row).substr(static_cast<size_t>(column - 1),
-                                           static_cast<size_t>(width));
+    return RowBeforeKey(index, row)
+        .substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
   }
   std::string PersonalRead(size_t index) const { return Field(index, 8, 68, 1); }
   std::string Level(size_t index) const { return Field(index, 2, 68, 3); }
@@ -92,7 +94,7 @@ TEST_F(ReadMailTest, AnswerYesWritesTheFlags) {
   EXPECT_EQ(first.ReadFlag, 1);
   const base::MessageRecord second = Stored(refs[1]);
   EXPECT_EQ(second.PersonalRead, 1);
-  EXPECT_EQ(second.ReadFlag, 0);  // "you" in lower case is not personal
+  EXPECT_EQ(second.ReadFlag, 0);               // "you" in lower case is not personal
   EXPECT_EQ(Stored(refs[2]).PersonalRead, 0);  // never shown
 }
 
@@ -221,20 +223,20 @@ TEST_F(ReadMailTest, WindowsInTheirColours) {
   AddMessages({Message("1", "ALL", "A", "S1")});
   Read(WithNo({AltKey('Q'), tui::kEsc, tui::kEsc}));
   const tui::CellScreen& reading = screens_[0];
-  EXPECT_EQ(reading.Get(1, 1).attr, 79);    // header frame
-  EXPECT_EQ(reading.Get(37, 1).attr, 80);   // its title "F1=Help"
-  EXPECT_EQ(reading.Get(40, 4).attr, 78);   // header background
-  EXPECT_EQ(reading.Get(3, 10).attr, 4);    // message text
-  EXPECT_EQ(reading.Get(1, 12).attr, 4);    // the unframed text window
+  EXPECT_EQ(reading.Get(1, 1).attr, 79);   // header frame
+  EXPECT_EQ(reading.Get(37, 1).attr, 80);  // its title "F1=Help"
+  EXPECT_EQ(reading.Get(40, 4).attr, 78);  // header background
+  EXPECT_EQ(reading.Get(3, 10).attr, 4);   // message text
+  EXPECT_EQ(reading.Get(1, 12).attr, 4);   // the unframed text window
   EXPECT_EQ(reading.Get(79, 24).attr, 4);
   const tui::CellScreen& scan = screens_[1];
-  EXPECT_EQ(scan.Get(2, 3).attr, 21);       // quick scan frame
+  EXPECT_EQ(scan.Get(2, 3).attr, 21);  // quick scan frame
   EXPECT_EQ(scan.Get(78, 22).attr, 21);
   const size_t title = scan.RowText(3).find("Quick Scan");
   ASSERT_NE(title, std::string::npos);
   EXPECT_EQ(scan.Get(static_cast<int>(title) + 1, 3).attr, 22);
-  EXPECT_EQ(scan.Get(3, 4).attr, 20);       // the cursor's line
-  EXPECT_EQ(scan.Get(10, 12).attr, 0);      // below the last line: black on black
+  EXPECT_EQ(scan.Get(3, 4).attr, 20);   // the cursor's line
+  EXPECT_EQ(scan.Get(10, 12).attr, 0);  // below the last line: black on black
 }
 
 TEST_F(ReadMailTest, MarkedBlockInTheBlockColour) {
@@ -242,15 +244,15 @@ TEST_F(ReadMailTest, MarkedBlockInTheBlockColour) {
   AddMessages({Message("1", "ALL", "A", "S1")});
   Read(WithNo({tui::kF7, tui::kF8, tui::kEsc}));
   const tui::CellScreen& marked = screens_[2];
-  EXPECT_EQ(marked.Get(3, 10).attr, 8);   // the first line, marked
+  EXPECT_EQ(marked.Get(3, 10).attr, 8);  // the first line, marked
   EXPECT_EQ(marked.Get(11, 10).attr, 8);
-  EXPECT_EQ(marked.Get(3, 11).attr, 4);   // the line after it is not
+  EXPECT_EQ(marked.Get(3, 11).attr, 4);  // the line after it is not
 }
 
 struct WindowCase {
   const char* name;
-  Keys keys;          // ReadMail's whole script, the final answer "N" to the flags included
-  size_t screen;      // the screen shown before this key shows the window
+  Keys keys;      // ReadMail's whole script, the final answer "N" to the flags included
+  size_t screen;  // the screen shown before this key shows the window
   int left, top, right, bottom;  // the frame
   int textRow, textColumn;
   const char* text;
@@ -274,18 +276,17 @@ TEST_P(ReaderWindowTest, FramedWhereItBelongsWithItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ReaderWindowTest,
-    ::testing::Values(
-        WindowCase{"Header", WithNo({tui::kEsc}), 0, 1, 1, 79, 9, 1, 37, "F1=Help"},
-        WindowCase{"Flags", WithNo({tui::kEsc}), 1, 23, 12, 57, 14, 13, 24,
-                   " Update Personal Read Flags? Y"},
-        WindowCase{"Kill", WithNo({AltKey('K'), tui::kEsc, tui::kEsc}), 1, 25, 15, 55, 17, 16,
-                   26, "  Delete This Message? N"},
-        WindowCase{"Save", WithNo({AltKey('S'), tui::kEsc, tui::kEsc}), 1, 10, 12, 70, 14, 13,
-                   11, "  File Name to write To : PRN"},
-        WindowCase{"BlockWrite", WithNo({CtrlKey('K'), 'w', tui::kEsc, tui::kEsc}), 2, 10, 10,
-                   70, 12, 10, 31, "File Name to Write"},
-        WindowCase{"QuickScan", WithNo({AltKey('Q'), tui::kEsc, tui::kEsc}), 1, 2, 3, 78, 22, 4,
-                   3, "MYBBS    GENERAL    S1"}),
+    ::testing::Values(WindowCase{"Header", WithNo({tui::kEsc}), 0, 1, 1, 79, 9, 1, 37, "F1=Help"},
+                      WindowCase{"Flags", WithNo({tui::kEsc}), 1, 23, 12, 57, 14, 13, 24,
+                                 " Update Personal Read Flags? Y"},
+                      WindowCase{"Kill", WithNo({AltKey('K'), tui::kEsc, tui::kEsc}), 1, 25, 15, 55,
+                                 17, 16, 26, "  Delete This Message? N"},
+                      WindowCase{"Save", WithNo({AltKey('S'), tui::kEsc, tui::kEsc}), 1, 10, 12, 70,
+                                 14, 13, 11, "  File Name to write To : PRN"},
+                      WindowCase{"BlockWrite", WithNo({CtrlKey('K'), 'w', tui::kEsc, tui::kEsc}), 2,
+                                 10, 10, 70, 12, 10, 31, "File Name to Write"},
+                      WindowCase{"QuickScan", WithNo({AltKey('Q'), tui::kEsc, tui::kEsc}), 1, 2, 3,
+                                 78, 22, 4, 3, "MYBBS    GENERAL    S1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadMailTest, BeeperRingsForPersonalMail) {

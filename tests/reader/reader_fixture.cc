@@ -1,7 +1,6 @@
 // The reader test fixture.
 #include "reader_fixture.h"
 
-
 #include "base/day_number.h"
 #include "base/message_base.h"
 #include "platform/directory.h"
@@ -158,7 +157,9 @@ std::string ReaderTest::RowBeforeKey(size_t index, int row) const {
   return screens_[index].RowText(row);
 }
 
-std::string ReaderTest::FinalRow(int row) const { return tui::Screen().RowText(row); }
+std::string ReaderTest::FinalRow(int row) const {
+  return tui::Screen().RowText(row);
+}
 
 namespace {
 bool AnyRowHas(const std::vector<tui::CellScreen>& screens, const std::string& text) {
@@ -171,7 +172,9 @@ bool AnyRowHas(const std::vector<tui::CellScreen>& screens, const std::string& t
 }
 }  // namespace
 
-bool ReaderTest::SawText(const std::string& text) const { return AnyRowHas(screens_, text); }
+bool ReaderTest::SawText(const std::string& text) const {
+  return AnyRowHas(screens_, text);
+}
 
 bool ReaderTest::StatusShown(const std::string& text) const {
   return AnyRowHas(pausedScreens_, text);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/keyed_store.h"
-#include "support/temp_directory.h"
 #include "base/message_record.h"
 #include "platform/clock.h"
 #include "screen/colors.h"
+#include "support/temp_directory.h"
 #include "tui/cell_screen.h"
 #include "tui/keys.h"
 

@@ -83,7 +83,8 @@ TEST_P(QuickScanPaintTest, OtherLinesInFieldColours) {
   const tui::CellScreen& cells = tui::Screen();
   for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
     EXPECT_EQ(cells.Get(column, 6).attr, c.item) << "column " << column;
-    EXPECT_EQ(cells.Get(column, 6).ch, line[static_cast<size_t>(column - 3)]) << "column " << column;
+    EXPECT_EQ(cells.Get(column, 6).ch, line[static_cast<size_t>(column - 3)])
+        << "column " << column;
   }
 }
 
@@ -110,19 +111,19 @@ TEST(ReaderKeysTest, BindingsFitTheDefaultTableAndMapToCommands) {
     ReaderCommand command;
   };
   const Expect expected[] = {
-      {{0, 77}, ReaderCommand::kNext},      {{0, 75}, ReaderCommand::kPrev},
-      {{0, 19}, ReaderCommand::kReply},     {{0, 18}, ReaderCommand::kEnter},
-      {{0, 16}, ReaderCommand::kQuickScan}, {{0, 33}, ReaderCommand::kFind},
-      {{0, 46}, ReaderCommand::kClear},     {{0, 22}, ReaderCommand::kUnread},
-      {{0, 21}, ReaderCommand::kYours},     {{0, 37}, ReaderCommand::kKill},
-      {{0, 31}, ReaderCommand::kSave},      {{0, 30}, ReaderCommand::kAnother},
-      {{0, 17}, ReaderCommand::kWhat},      {{0, 45}, ReaderCommand::kExit},
-      {{11, 2}, ReaderCommand::kBlockBegin}, {{0, 65}, ReaderCommand::kBlockBegin},
-      {{11, 11}, ReaderCommand::kBlockEnd}, {{0, 66}, ReaderCommand::kBlockEnd},
+      {{0, 77}, ReaderCommand::kNext},        {{0, 75}, ReaderCommand::kPrev},
+      {{0, 19}, ReaderCommand::kReply},       {{0, 18}, ReaderCommand::kEnter},
+      {{0, 16}, ReaderCommand::kQuickScan},   {{0, 33}, ReaderCommand::kFind},
+      {{0, 46}, ReaderCommand::kClear},       {{0, 22}, ReaderCommand::kUnread},
+      {{0, 21}, ReaderCommand::kYours},       {{0, 37}, ReaderCommand::kKill},
+      {{0, 31}, ReaderCommand::kSave},        {{0, 30}, ReaderCommand::kAnother},
+      {{0, 17}, ReaderCommand::kWhat},        {{0, 45}, ReaderCommand::kExit},
+      {{11, 2}, ReaderCommand::kBlockBegin},  {{0, 65}, ReaderCommand::kBlockBegin},
+      {{11, 11}, ReaderCommand::kBlockEnd},   {{0, 66}, ReaderCommand::kBlockEnd},
       {{11, 23}, ReaderCommand::kBlockWrite}, {{11, 8}, ReaderCommand::kHideBlock},
-      {{0, 20}, ReaderCommand::kTagLines},  {{0, 44}, ReaderCommand::kZoom},
-      {{0, 59}, ReaderCommand::kMenu},      {{0, 0xED}, ReaderCommand::kMenu},
-      {{27}, ReaderCommand::kLeave},        {{0, 0xEE}, ReaderCommand::kLeave},
+      {{0, 20}, ReaderCommand::kTagLines},    {{0, 44}, ReaderCommand::kZoom},
+      {{0, 59}, ReaderCommand::kMenu},        {{0, 0xED}, ReaderCommand::kMenu},
+      {{27}, ReaderCommand::kLeave},          {{0, 0xEE}, ReaderCommand::kLeave},
   };
   for (const Expect& e : expected) {
     const tui::KeyLookup found = table.Lookup(e.keys);
@@ -172,12 +173,11 @@ TEST_P(ReaderKeysFullTableTest, FirstBindingThatDoesNotFitIsFatal) {
     tui::KeyCode first, second;
   };
   const Key readerKeys[] = {
-      {tui::kRight, 0},        {tui::kLeft, 0},         {AltKey('R'), 0}, {AltKey('E'), 0},
-      {AltKey('Q'), 0},        {AltKey('F'), 0},        {AltKey('C'), 0}, {AltKey('U'), 0},
-      {AltKey('Y'), 0},        {AltKey('K'), 0},        {AltKey('S'), 0}, {AltKey('A'), 0},
-      {AltKey('W'), 0},        {AltKey('X'), 0},        {CtrlKey('K'), 2}, {tui::kF7, 0},
-      {CtrlKey('K'), 11},      {tui::kF8, 0},           {CtrlKey('K'), 23}, {CtrlKey('K'), 8},
-      {AltKey('T'), 0},        {AltKey('Z'), 0},        {tui::kF1, 0},
+      {tui::kRight, 0}, {tui::kLeft, 0},    {AltKey('R'), 0}, {AltKey('E'), 0},   {AltKey('Q'), 0},
+      {AltKey('F'), 0}, {AltKey('C'), 0},   {AltKey('U'), 0}, {AltKey('Y'), 0},   {AltKey('K'), 0},
+      {AltKey('S'), 0}, {AltKey('A'), 0},   {AltKey('W'), 0}, {AltKey('X'), 0},   {CtrlKey('K'), 2},
+      {tui::kF7, 0},    {CtrlKey('K'), 11}, {tui::kF8, 0},    {CtrlKey('K'), 23}, {CtrlKey('K'), 8},
+      {AltKey('T'), 0}, {AltKey('Z'), 0},   {tui::kF1, 0},
   };
   tui::KeyTable table;
   for (size_t i = 0; i < GetParam().bindingsPresent; ++i) {

@@ -29,8 +29,8 @@ TEST_F(SaveCommandTest, SaveTwiceToANewFileThroughThePrompt) {
   AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
   Keys keys = {AltKey('S'), CtrlKey('Y')};
   Type(keys, "out.txt");  // file names keep the case typed
-  keys.insert(keys.end(), {tui::kEnter, tui::kRight, AltKey('S'), tui::kEnter, tui::kEsc,
-                           tui::kEnter});
+  keys.insert(keys.end(),
+              {tui::kEnter, tui::kRight, AltKey('S'), tui::kEnter, tui::kEsc, tui::kEnter});
   Run([] { ReadMail(); }, keys);
   EXPECT_TRUE(SawText("  File Name to write To : PRN"));
   EXPECT_EQ(settings::Config().SaveTarget, "out.txt");
@@ -92,7 +92,9 @@ class MaintainTest : public testing::ReaderTest {
     }
     return size;
   }
-  void Maintain(const Keys& keys) { Run([] { MaintainMessageBase(); }, keys); }
+  void Maintain(const Keys& keys) {
+    Run([] { MaintainMessageBase(); }, keys);
+  }
 };
 
 const Keys kNo = {CtrlKey('Y'), 'N', tui::kEnter};

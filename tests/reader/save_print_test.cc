@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <sstream>
 
 #include "base/day_number.h"
@@ -49,8 +48,7 @@ TEST(PrintFormatTest, HeaderLinesAndWidths) {
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3],
             "   To: YOU                               Number: 123        Date: 12/01/2026");
-  EXPECT_EQ(lines[4],
-            " From: JOHN SMITH                     Reference: 120        Time:  2:05 pm");
+  EXPECT_EQ(lines[4], " From: JOHN SMITH                     Reference: 120        Time:  2:05 pm");
   EXPECT_EQ(lines[5], " Subj:                                 Security: PRIVATE    Read: Y");
   EXPECT_EQ(lines[6], "   Echo Flag :                                     Personal Read: Y");
   EXPECT_EQ(lines[7], "");
@@ -99,9 +97,9 @@ TEST_F(SaveFileTest, TwoSavesToANewFileOverwriteTheFirstClosingByte) {
   const base::MessageRecord second = testing::Message("2", "D", "E", "F");
   EXPECT_EQ(WriteMessageTo(first, "OUT.TXT"), SaveResult::kSaved);
   EXPECT_EQ(WriteMessageTo(second, "OUT.TXT"), SaveResult::kSaved);
-  const std::string expected = PrintedHeader(first) + "Text of 1\r\nSecond line\r\n" +
-                               "\r\n" + std::string(76, '-') + "\r\n\r\n" +
-                               PrintedHeader(second) + "Text of 2\r\nSecond line\r\n\x1a";
+  const std::string expected = PrintedHeader(first) + "Text of 1\r\nSecond line\r\n" + "\r\n" +
+                               std::string(76, '-') + "\r\n\r\n" + PrintedHeader(second) +
+                               "Text of 2\r\nSecond line\r\n\x1a";
   EXPECT_EQ(ReadText(Path("OUT.TXT")), expected);
 }
 

@@ -51,9 +51,13 @@ TEST_F(EntryTest, ControlCharactersShowInTheAlternateTextColour) {
   Colors().Set(color::kReadAlternate, 0x5D);
   OpenPrompt();
   terminal_->PushKey(tui::kEnter);
-  std::string text = "a\x01" "b";
+  std::string text =
+      "a\x01"
+      "b";
   ASSERT_TRUE(EnterLine(20, text, false, false, false, false));
-  EXPECT_EQ(text, "a\x01" "b");
+  EXPECT_EQ(text,
+            "a\x01"
+            "b");
   EXPECT_EQ(terminal_->Shown().TextAt(12, 6, 3), "aAb");  // byte 1 shows as its letter
   EXPECT_EQ(terminal_->AttrAt(12, 6), ColorOf(color::kInputField));
   EXPECT_EQ(terminal_->AttrAt(13, 6), 0x5D);
@@ -166,8 +170,7 @@ TEST_F(EntryTest, AskYesNoRepeatsUntilYOrN) {
     bool answer;
     bool escaped;
   };
-  const tui::KeyCode y = 'y', n = 'N', j = 'J', blank = ' ', enter = tui::kEnter,
-                     esc = tui::kEsc;
+  const tui::KeyCode y = 'y', n = 'N', j = 'J', blank = ' ', enter = tui::kEnter, esc = tui::kEsc;
   const Case cases[] = {
       {{enter}, true, true, true, false},
       {{enter}, false, true, false, false},

@@ -37,10 +37,10 @@ TEST_F(FileTestsTest, FileExistsFindsFilesAndDirectoriesButNotDotEntries) {
     bool exists;
   };
   const Case cases[] = {
-      {"MYBBS.DL", true},   {"mybbs.dl", true},  {"*.DL", true},     {"?????.DL", true},
-      {"*.UL", false},      {"work", true},      {"WORK", true},     {".", false},
-      {"..", false},        {"work/*", false},   {"work/.", false},  {"missing/x", false},
-      {"", false},          {"MYBBS.DL/", false},
+      {"MYBBS.DL", true}, {"mybbs.dl", true},   {"*.DL", true},    {"?????.DL", true},
+      {"*.UL", false},    {"work", true},       {"WORK", true},    {".", false},
+      {"..", false},      {"work/*", false},    {"work/.", false}, {"missing/x", false},
+      {"", false},        {"MYBBS.DL/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << '"' << c.name << '"';
   std::ofstream("work/INSIDE.TXT") << "";
@@ -55,8 +55,8 @@ TEST_F(FileTestsTest, CanCreateFileLeavesNothingBehind) {
     bool creatable;
   };
   const Case cases[] = {
-      {"MYBBS.DL", true},       {"NEW.TXT", true},  {"work/NEW.TXT", true},
-      {"missing/NEW.TXT", false}, {"work", false},  {"", false},
+      {"MYBBS.DL", true},         {"NEW.TXT", true}, {"work/NEW.TXT", true},
+      {"missing/NEW.TXT", false}, {"work", false},   {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CanCreateFile(c.name), c.creatable) << c.name;
   EXPECT_EQ(Contents(), before);
@@ -69,7 +69,7 @@ TEST_F(FileTestsTest, IsValidDirectoryLeavesNothingBehind) {
     bool valid;
   };
   const Case cases[] = {
-      {"work", true},      {"work/", true},    {"NEWDIR", true},   {"work/NEWDIR", true},
+      {"work", true},         {"work/", true},     {"NEWDIR", true}, {"work/NEWDIR", true},
       {"missing/DIR", false}, {"MYBBS.DL", false}, {"", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidDirectory(c.name), c.valid) << c.name;

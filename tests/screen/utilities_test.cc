@@ -86,12 +86,9 @@ TEST_F(ScreenTest, StartUpReadsNoZipAndSetsTheValues) {
     bool noZip;
   };
   const Case cases[] = {
-      {{}, false},
-      {{"/NOZIP"}, true},
-      {{" /nozip\t"}, true},
-      {{"/MONO", "/NoZip"}, true},
-      {{"/NOZIPX"}, false},
-      {{"x/NOZIP"}, false},
+      {{}, false},           {{"/NOZIP"}, true},
+      {{" /nozip\t"}, true}, {{"/MONO", "/NoZip"}, true},
+      {{"/NOZIPX"}, false},  {{"x/NOZIP"}, false},
   };
   for (const auto& c : cases) {
     InViewerFlag = true;

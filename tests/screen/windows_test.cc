@@ -114,8 +114,8 @@ TEST_F(ScreenTest, WindowsNestAndCloseInReverseOrder) {
 }
 
 TEST_F(ScreenTest, WindowThatDoesNotFitEndsTheProgram) {
-  const tui::Rect bad[] = {{0, 1, 10, 5}, {1, 0, 10, 5}, {70, 1, 81, 5}, {1, 20, 10, 26},
-                           {10, 5, 11, 9}, {10, 5, 20, 6}};
+  const tui::Rect bad[] = {{0, 1, 10, 5},   {1, 0, 10, 5},  {70, 1, 81, 5},
+                           {1, 20, 10, 26}, {10, 5, 11, 9}, {10, 5, 20, 6}};
   for (const auto& r : bad) {
     terminal_->PushKey(tui::kEnter);
     EXPECT_EQ(ExitCodeOf([&] { OpenWindow(r.left, r.top, r.right, r.bottom, "Big One"); }), 1);

@@ -32,22 +32,14 @@ TEST_F(ConfigDialogTest, EntryTextsShowLabelsAndValues) {
     int entry;
     const char* text;
   } cases[] = {
-      {1, "Upload Dir             : /up"},
-      {2, "Download Dir           : "},
-      {3, "Work Dir               : "},
-      {4, "PKZIP Path             : "},
-      {5, "PKUNZIP Path           : "},
-      {6, "Exploding Windows      : YES"},
-      {7, "\"Noisy\" Windows        : NO"},
-      {8, "Your Name              : "},
-      {9, "Quoting Prefix         : $I> "},
-      {10, "Delete Default         : NO"},
-      {11, "Auto UnRead Scan       : NO"},
-      {12, "Personal Beeper        : YES"},
-      {13, "Door Text in Message   : NO"},
-      {14, "New Msgs Marked as Read: YES"},
-      {15, "Move after Reply       : NO"},
-      {16, "Auto Indent Mode       : NO"},
+      {1, "Upload Dir             : /up"},  {2, "Download Dir           : "},
+      {3, "Work Dir               : "},     {4, "PKZIP Path             : "},
+      {5, "PKUNZIP Path           : "},     {6, "Exploding Windows      : YES"},
+      {7, "\"Noisy\" Windows        : NO"}, {8, "Your Name              : "},
+      {9, "Quoting Prefix         : $I> "}, {10, "Delete Default         : NO"},
+      {11, "Auto UnRead Scan       : NO"},  {12, "Personal Beeper        : YES"},
+      {13, "Door Text in Message   : NO"},  {14, "New Msgs Marked as Read: YES"},
+      {15, "Move after Reply       : NO"},  {16, "Auto Indent Mode       : NO"},
       {17, "Editor Right Margin    : 65"},
   };
   for (const Case& c : cases) EXPECT_EQ(ConfigEntryText(c.entry), c.text) << c.entry;
@@ -65,8 +57,7 @@ TEST_F(ConfigDialogTest, TogglesFlipAndTellTheNewState) {
       {6, &ReaderConfig::ExplodingWindows, "Windows no longer \"Explode\"",
        "Windows now \"Explode.\""},
       {7, &ReaderConfig::NoisyWindows, "Windows now make sound.", "Windows do not make sound."},
-      {10, &ReaderConfig::DeleteDefault, "Delete Default is now YES.",
-       "Delete Default is now NO."},
+      {10, &ReaderConfig::DeleteDefault, "Delete Default is now YES.", "Delete Default is now NO."},
       {11, &ReaderConfig::AutoUnreadScan, "Reader now begins in UnRead scan.",
        "Reader does not begin in UnRead scan."},
       {12, &ReaderConfig::PersonalBeeper, "Personal Beeper is now OFF.",
@@ -75,8 +66,7 @@ TEST_F(ConfigDialogTest, TogglesFlipAndTellTheNewState) {
        "Door Text is now NOT placed in Message."},
       {14, &ReaderConfig::NewMsgsMarkedRead, "(NEW) Messages not marked as Read.",
        "(NEW) Messages now marked as Read."},
-      {15, &ReaderConfig::MoveAfterReply,
-       "Reader now Automatically Moves Forward after Reply.",
+      {15, &ReaderConfig::MoveAfterReply, "Reader now Automatically Moves Forward after Reply.",
        "Reader does not Automatically Move Foreward after Reply."},
       {16, &ReaderConfig::AutoIndent, "Auto Indentation is ON.", "Auto Indentation is OFF."},
   };
@@ -95,8 +85,8 @@ TEST_F(ConfigDialogTest, DialogShowsTheNewValueAndEscWritesTheFile) {
   int hookCalls = 0;
   SetConfigurationClosedHook([&] { ++hookCalls; });
   // Entry 6 (Exploding Windows) is five down from the first.
-  terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
-                       tui::kEnter, tui::kEsc});
+  terminal_->PushKeys(
+      {tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
   EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Windows no longer \"Explode\""});
   EXPECT_TRUE(ShowsRow(*terminal_, "Exploding Windows      : NO"));
@@ -114,8 +104,8 @@ TEST_F(ConfigDialogTest, ListComesBackOnTheEntryUsedLast) {
   terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
                        tui::kEnter, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
-  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"Windows now make sound.",
-                                                        "Windows do not make sound."}));
+  EXPECT_EQ(clock_.boxTexts,
+            (std::vector<std::string>{"Windows now make sound.", "Windows do not make sound."}));
 }
 
 TEST_F(ConfigDialogTest, PathEntryLeftWithEscTakesTheSearchResult) {
@@ -219,7 +209,7 @@ TEST_F(ConfigDialogTest, RightMarginOutsideFiveToSeventyTwoIsRefused) {
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(17);
   EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"The right margin must be from 5 to 72.",
-                                                        "The right margin must be from 5 to 72."}));
+                                                       "The right margin must be from 5 to 72."}));
   EXPECT_EQ(Config().RightMargin, 60);
   EXPECT_TRUE(ShowsRow(*terminal_, "       Editor's Right Margin (for word wrap) : "));
 }
@@ -236,9 +226,9 @@ TEST_F(ConfigDialogTest, RightMarginEscKeepsTheValue) {
 // corners, the text on the window's second line and the cursor where typing starts.
 struct ItemWindowCase {
   int entry;
-  int left, right;       // frame columns; rows are always 10 to 15
+  int left, right;  // frame columns; rows are always 10 to 15
   const char* title;
-  const char* text;      // on row 12, from the column after the frame
+  const char* text;  // on row 12, from the column after the frame
   int cursorColumn, cursorRow;
 };
 
@@ -273,15 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
     Items, ConfigItemWindowTest,
     ::testing::Values(
         // Directory: " " on the third line, the entry after it, starting on the value.
-        ItemWindowCase{1, 5, 75, " Select Upload Directory ",
-                       " Enter/Edit Your Upload Directory ", 7, 13},
-        ItemWindowCase{3, 5, 75, " Select Work Directory ", " Enter/Edit Your Work Directory ",
+        ItemWindowCase{1, 5, 75, " Select Upload Directory ", " Enter/Edit Your Upload Directory ",
                        7, 13},
-        ItemWindowCase{4, 5, 75, " Select PKZIP Path ", " Enter/Edit PKZIP.EXE Path Below", 7,
+        ItemWindowCase{3, 5, 75, " Select Work Directory ", " Enter/Edit Your Work Directory ", 7,
                        13},
+        ItemWindowCase{4, 5, 75, " Select PKZIP Path ", " Enter/Edit PKZIP.EXE Path Below", 7, 13},
         // Text items: the entry right after the prompt on the same line.
-        ItemWindowCase{8, 5, 75, " Set Your Name ", " You Name (for outgoing messages) : ",
-                       6 + 36, 12},
+        ItemWindowCase{8, 5, 75, " Set Your Name ", " You Name (for outgoing messages) : ", 6 + 36,
+                       12},
         ItemWindowCase{9, 4, 76, " Select Quoting Prefix ",
                        " Quoting Prefix (for message quotes) : ", 5 + 39, 12},
         ItemWindowCase{17, 4, 76, " Select Editor Right Margin ",

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "config_fixtures.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
 #include "settings/reader_config.h"
 #include "settings/tag_file.h"
 #include "settings/tag_lines.h"
-#include "config_fixtures.h"
 #include "settings_fixture.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
@@ -55,8 +55,8 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheFileAndOpensTheDialog) {
 }
 
 TEST_F(ConfigFileTest, CreationFindsPkzipInAnyCaseByTheProgramSearch) {
-  Touch("pkzip.exe");          // in the current directory: the bare name
-  Touch("bin/PKUNZIP.EXE");    // on PATH: directory and name
+  Touch("pkzip.exe");        // in the current directory: the bare name
+  Touch("bin/PKUNZIP.EXE");  // on PATH: directory and name
   Touch("bin/zip");
   LoadConfig();
   EXPECT_EQ(ReadFile("CONFIG.ZYR"),
@@ -122,9 +122,9 @@ TEST_F(ConfigFileTest, WrongSizeEndsTheProgramAndLeavesTheFile) {
     std::vector<uint8_t> b(size, 1);
     WriteFile("CONFIG.ZYR", b);
     EXPECT_EQ(ExitCodeOf([] { LoadConfig(); }), 1) << size;
-    EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{
-                                   "Configuration file (CONFIG.ZYR) is wrong size!  Delete and "
-                                   "try again!"});
+    EXPECT_EQ(clock_.boxTexts,
+              std::vector<std::string>{"Configuration file (CONFIG.ZYR) is wrong size!  Delete and "
+                                       "try again!"});
     EXPECT_EQ(ReadFile("CONFIG.ZYR"), b);
   }
 }

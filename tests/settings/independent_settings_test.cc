@@ -43,9 +43,9 @@ Bytes ConfigBytes469(const HandConfig& c) {
   JunkStr(b, 30, c.name);
   JunkStr(b, 30, c.prefix);
   for (uint8_t v : {1, 1, 0, 1, 0, 1}) b.push_back(v);  // offsets 460-465
-  b.push_back(0x5A);  // reserved
-  b.push_back(1);     // auto indent
-  b.push_back(60);    // right margin
+  b.push_back(0x5A);                                    // reserved
+  b.push_back(1);                                       // auto indent
+  b.push_back(60);                                      // right margin
   return b;
 }
 
@@ -90,7 +90,8 @@ TEST_F(SettingsTest, IndependentConfigFileComesOutFieldByField) {
               Bytes(file.begin() + at, file.begin() + at + 1 + file[at]));
     EXPECT_LE(saved[at], width);
   }
-  EXPECT_EQ(Bytes(saved.begin() + 396, saved.begin() + 398), Bytes(file.begin() + 396, file.begin() + 398));
+  EXPECT_EQ(Bytes(saved.begin() + 396, saved.begin() + 398),
+            Bytes(file.begin() + 396, file.begin() + 398));
   EXPECT_EQ(Bytes(saved.begin() + 460, saved.end()), Bytes(file.begin() + 460, file.end()));
 }
 
@@ -159,7 +160,8 @@ TEST_F(SettingsTest, IndependentColorFileFillsTheNinetyItems) {
   WriteFile("COLORS.ZYR", b);
   InitColors({}, false);
   LoadColors();
-  for (int item = 1; item <= 90; ++item) EXPECT_EQ(screen::Colors().Attr(item), b[item - 1]) << item;
+  for (int item = 1; item <= 90; ++item)
+    EXPECT_EQ(screen::Colors().Attr(item), b[item - 1]) << item;
 }
 
 }  // namespace

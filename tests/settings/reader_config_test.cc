@@ -12,7 +12,9 @@ namespace {
 
 constexpr auto Str = testing::PutFixtureString;
 
-std::vector<uint8_t> Bytes(const ConfigBytes& a) { return {a.begin(), a.end()}; }
+std::vector<uint8_t> Bytes(const ConfigBytes& a) {
+  return {a.begin(), a.end()};
+}
 
 TEST(ReaderConfigTest, DefaultRecordHasTheCreationBytes) {
   std::vector<uint8_t> expected(469, 0);

@@ -25,9 +25,8 @@ void BoxClock::SleepMilliseconds(int milliseconds) {
   // 40, so its frame is the nearest vertical line on either side of it.
   std::string row = terminal->RowText(screen::ScreenRows / 2 - 1);
   size_t left = row.rfind('\xB3', 39), right = row.find('\xB3', 40);
-  std::string inside = left != std::string::npos && right > left
-                           ? row.substr(left + 1, right - left - 1)
-                           : row;
+  std::string inside =
+      left != std::string::npos && right > left ? row.substr(left + 1, right - left - 1) : row;
   size_t first = inside.find_first_not_of(' '), last = inside.find_last_not_of(' ');
   boxTexts.push_back(first == std::string::npos ? "" : inside.substr(first, last - first + 1));
 }
@@ -69,8 +68,12 @@ std::vector<uint8_t> SettingsTest::ReadFile(const std::string& name) {
   return temp_->ReadFile(name).value_or(std::vector<uint8_t>{});
 }
 
-void SettingsTest::Touch(const std::string& path) { temp_->WriteFile(path, "x", true); }
+void SettingsTest::Touch(const std::string& path) {
+  temp_->WriteFile(path, "x", true);
+}
 
-std::string SettingsTest::InDir(const std::string& name) const { return (dir_ / name).string(); }
+std::string SettingsTest::InDir(const std::string& name) const {
+  return (dir_ / name).string();
+}
 
 }  // namespace zr::settings::testing

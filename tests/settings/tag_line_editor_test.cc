@@ -39,7 +39,7 @@ TEST_F(TagLineEditorScreenTest, LayoutOfPromptsAndFields) {
   const size_t title = Row(1).find("Edit Tag Lines");
   ASSERT_NE(title, std::string::npos);
   EXPECT_EQ(terminal_->AttrAt(static_cast<int>(title) + 1, 1), ItemAttr(87));  // title
-  EXPECT_EQ(terminal_->Shown().Get(5, 1).ch, 0xDA);   // frame at columns 5 to 75,
+  EXPECT_EQ(terminal_->Shown().Get(5, 1).ch, 0xDA);    // frame at columns 5 to 75,
   EXPECT_EQ(terminal_->Shown().Get(75, 24).ch, 0xD9);  // rows 1 to 24
   EXPECT_EQ(Row(3).substr(8, 66),
             "Tag Line to Use:  3 (Entering 0 will Randomly Select Between Tags)");
@@ -57,8 +57,7 @@ TEST_F(TagLineEditorScreenTest, LayoutOfPromptsAndFields) {
 TEST_F(TagLineEditorScreenTest, EditsAreSavedWhateverKeyLeaves) {
   TagLines().Lines[1] = "old two";
   // Selection 7, then line 1 typed, line 2 cleared and retyped, Esc.
-  RunWith({'7', tui::kEnter, 'H', 'i', tui::kDown, tui::CtrlKey('Y'), 'n', 'e', 'w',
-           tui::kEsc});
+  RunWith({'7', tui::kEnter, 'H', 'i', tui::kDown, tui::CtrlKey('Y'), 'n', 'e', 'w', tui::kEsc});
   ASSERT_FALSE(stopped_);
   std::vector<uint8_t> expected(511, 0);
   expected[0] = 7;

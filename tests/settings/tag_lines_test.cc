@@ -11,7 +11,9 @@
 namespace zr::settings {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 base::MessageRecord WithText(const std::string& text) {
   base::MessageRecord r;
@@ -84,19 +86,18 @@ TEST_P(AppendTagLineTest, WritesTheBlockAtTheFirstEndByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendTagLineTest,
-    ::testing::Values(
-        AppendCase{"DefaultBlock", "Hi\r\n" + kEnd, 1, "",
-                   "Hi\r\n\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
-        AppendCase{"EmptyLineThree", "Hi" + kEnd, 3, "",
-                   "Hi\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
-        AppendCase{"LineThreeUntrimmed", "Hi" + kEnd, 3, " Tag ",
-                   "Hi\r\n\r\n-> Zephyrin(tm) #: Tag \r\n   1.11\r\n" + kEnd},
-        AppendCase{"BytesAfterAnEarlierEndAreDropped", "Ab" + kEnd + "junk" + kEnd, 1, "",
-                   "Ab\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
-        AppendCase{"EmptyTextBecomesTheBlock", kEnd, 1, "",
-                   "\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
-        AppendCase{"TextWithoutEndByteIsTakenWhole", "Ab", 1, "",
-                   "Ab\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd}),
+    ::testing::Values(AppendCase{"DefaultBlock", "Hi\r\n" + kEnd, 1, "",
+                                 "Hi\r\n\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
+                      AppendCase{"EmptyLineThree", "Hi" + kEnd, 3, "",
+                                 "Hi\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
+                      AppendCase{"LineThreeUntrimmed", "Hi" + kEnd, 3, " Tag ",
+                                 "Hi\r\n\r\n-> Zephyrin(tm) #: Tag \r\n   1.11\r\n" + kEnd},
+                      AppendCase{"BytesAfterAnEarlierEndAreDropped", "Ab" + kEnd + "junk" + kEnd, 1,
+                                 "", "Ab\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
+                      AppendCase{"EmptyTextBecomesTheBlock", kEnd, 1, "",
+                                 "\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd},
+                      AppendCase{"TextWithoutEndByteIsTakenWhole", "Ab", 1, "",
+                                 "Ab\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n" + kEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TagLinesTest, BlockWithAFullTagLineIsEightyFourBytes) {
@@ -132,7 +133,10 @@ TEST(TagLinesTest, RandomIndexPicksFromTheCandidateList) {
   set.Lines[1] = "b";
   set.Lines[6] = "g";
   std::vector<size_t> counts;
-  auto record = [&](size_t count) { counts.push_back(count); return size_t{1}; };
+  auto record = [&](size_t count) {
+    counts.push_back(count);
+    return size_t{1};
+  };
   EXPECT_EQ(ChooseTagLine(set, record), 7u);
   EXPECT_EQ(counts, std::vector<size_t>{2});
 }

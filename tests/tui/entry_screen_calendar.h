@@ -22,8 +22,7 @@ struct TestCalendar {
               return !(m == 2 && d > 29);
             },
             [](int y, unsigned m, unsigned d) -> int32_t {
-              if (y < 1600 || m < 1 || m > 12 || d < 1 || d > 31 || (m == 2 && d > 29))
-                return -1;
+              if (y < 1600 || m < 1 || m > 12 || d < 1 || d > 31 || (m == 2 && d > 29)) return -1;
               return TestDay(y, m, d);
             },
             [this] { return today; }};

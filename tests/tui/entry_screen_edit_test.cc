@@ -1,11 +1,10 @@
-#include "tui/entry_screen.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "entry_screen_calendar.h"
+#include "tui/entry_screen.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
 
@@ -73,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"AsTyped", "XXXXXXXX", "abc De", "abc De", 0},
                       PictureCase{"DigitsOnly", "99999999", "1a2 3", "123", 2},
                       PictureCase{"LastCharacterRepeats", "9!", "1ab", "1AB", 0},
-                      PictureCase{"FullFieldRefusesMore", "XXXXXXXX", "123456789", "12345678",
-                                  1}),
+                      PictureCase{"FullFieldRefusesMore", "XXXXXXXX", "123456789", "12345678", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, DrawShowsLabelsAndValuesInTheirColours) {
@@ -369,11 +367,9 @@ TEST_F(EntryScreenTest, ToggleStepsThroughItsTable) {
     uint8_t result;
     const char* shown;
   } cases[] = {
-      {{' '}, 0, 1, "PRIVATE"},
-      {{'+', '+'}, 0, 0, "PUBLIC "},
-      {{'-'}, 0, 1, "PRIVATE"},
-      {{'x', kLeft}, 1, 1, "PRIVATE"},  // other keys do nothing
-      {{}, 5, 5, "       "},              // a value not listed shows blanks
+      {{' '}, 0, 1, "PRIVATE"}, {{'+', '+'}, 0, 0, "PUBLIC "},
+      {{'-'}, 0, 1, "PRIVATE"}, {{'x', kLeft}, 1, 1, "PRIVATE"},  // other keys do nothing
+      {{}, 5, 5, "       "},                                      // a value not listed shows blanks
       {{' '}, 5, 0, "PUBLIC "},
   };
   for (const Case& c : cases) {
@@ -421,12 +417,11 @@ TEST_F(EntryScreenTest, HooksSeeAndReplaceTheFieldText) {
     s.SetFieldText(id, "MYBBS   ");
   };
   screen_.Field(0)->onLeave = [&](EntryScreen& s, int id) {
-    log.push_back("leave " + std::to_string(id) + " [" + s.FieldText(id) + "] stored [" +
-                  bbs + "]");
+    log.push_back("leave " + std::to_string(id) + " [" + s.FieldText(id) + "] stored [" + bbs +
+                  "]");
   };
   screen_.Field(1)->onEnter = [&](EntryScreen& s, int id) {
-    log.push_back("enter " + std::to_string(id) + " current " +
-                  std::to_string(s.CurrentField()));
+    log.push_back("enter " + std::to_string(id) + " current " + std::to_string(s.CurrentField()));
   };
   Type({kEnter, kEsc});
   EXPECT_EQ(screen_.Edit(), EntryResult::kCancelled);
@@ -462,9 +457,9 @@ TEST_F(EntryScreenTest, RandomKeysKeepEveryFieldWithinItsRules) {
   time.row = 6;
   screen_.AddField(time);
   screen_.AddField(ToggleField(7, toggle));
-  const KeyCode keys[] = {kLeft, kRight, kHome, kEnd, kBackspace, kDel, kIns, kTab,
-                          kShiftTab, kUp, kDown, CtrlKey('Y'), ' ', '+', '-',
-                          '0', '5', '9', 'a', 'P', 'z', 0xE1, 0x0000, kPgUp};
+  const KeyCode keys[] = {kLeft,     kRight, kHome, kEnd,         kBackspace, kDel, kIns,   kTab,
+                          kShiftTab, kUp,    kDown, CtrlKey('Y'), ' ',        '+',  '-',    '0',
+                          '5',       '9',    'a',   'P',          'z',        0xE1, 0x0000, kPgUp};
   uint32_t state = 12345;
   for (int i = 0; i < 3000; ++i) {
     state = state * 1103515245u + 12345u;

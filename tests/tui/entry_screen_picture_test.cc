@@ -1,11 +1,10 @@
-#include "tui/entry_picture.h"
-
-#include "entry_screen_calendar.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "entry_screen_calendar.h"
+#include "tui/entry_picture.h"
 
 namespace zr::tui {
 namespace {
@@ -16,8 +15,8 @@ TEST(EntryPictureTest, PictureCharacters) {
     uint8_t typed;
     std::optional<uint8_t> result;
   } cases[] = {
-      {'!', 'a', 'A'}, {'!', 'Z', 'Z'}, {'!', '5', '5'}, {'!', 0x84, 0x84},
-      {'X', 'a', 'a'}, {'X', ' ', ' '}, {'9', '7', '7'}, {'9', 'a', std::nullopt},
+      {'!', 'a', 'A'},          {'!', 'Z', 'Z'},          {'!', '5', '5'}, {'!', 0x84, 0x84},
+      {'X', 'a', 'a'},          {'X', ' ', ' '},          {'9', '7', '7'}, {'9', 'a', std::nullopt},
       {'9', ' ', std::nullopt}, {'9', '-', std::nullopt},
   };
   for (const Case& c : cases)
@@ -48,14 +47,14 @@ TEST(EntryPictureTest, DatesReadBackWithinDayZeroToToday) {
   } cases[] = {
       {" 1/05/1990", TestDay(1990, 1, 5)},
       {"01/05/1990", TestDay(1990, 1, 5)},
-      {" 6/15/2000", TestDay(2000, 6, 15)},     // today itself
-      {" 6/16/2000", std::nullopt},         // after today
-      {" 1/01/1600", 0},                    // day 0
-      {"12/31/1599", std::nullopt},         // before day 0
-      {" 2/30/1990", std::nullopt},         // no such date
+      {" 6/15/2000", TestDay(2000, 6, 15)},  // today itself
+      {" 6/16/2000", std::nullopt},          // after today
+      {" 1/01/1600", 0},                     // day 0
+      {"12/31/1599", std::nullopt},          // before day 0
+      {" 2/30/1990", std::nullopt},          // no such date
       {"13/01/1990", std::nullopt},
       {"  /05/1990", std::nullopt},         // month missing
-      {" 1/ 5/1990", TestDay(1990, 1, 5)},      // a blank before the digit is allowed
+      {" 1/ 5/1990", TestDay(1990, 1, 5)},  // a blank before the digit is allowed
       {" 1/5 /1990", std::nullopt},         // a blank after it is not
       {" 1-05-1990", std::nullopt},
       {" 1/05/199", std::nullopt},
@@ -68,9 +67,14 @@ TEST(EntryPictureTest, TimesOnTheTwelveHourClock) {
     int64_t seconds;
     const char* text;
   } cases[] = {
-      {0, "12:00 am"},         {59, "12:00 am"},        {3600 + 5 * 60, " 1:05 am"},
-      {12 * 3600, "12:00 pm"}, {13 * 3600 + 1800, " 1:30 pm"}, {86399, "11:59 pm"},
-      {86400 + 60, "12:01 am"}, {-60, "11:59 pm"},
+      {0, "12:00 am"},
+      {59, "12:00 am"},
+      {3600 + 5 * 60, " 1:05 am"},
+      {12 * 3600, "12:00 pm"},
+      {13 * 3600 + 1800, " 1:30 pm"},
+      {86399, "11:59 pm"},
+      {86400 + 60, "12:01 am"},
+      {-60, "11:59 pm"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatTime(c.seconds), c.text) << c.seconds;
 }
@@ -80,10 +84,18 @@ TEST(EntryPictureTest, TimesReadBack) {
     const char* text;
     std::optional<int64_t> seconds;
   } cases[] = {
-      {"12:00 am", 0},          {" 1:05 am", 3900},        {"12:00 pm", 43200},
-      {" 1:30 pm", 48600},      {"11:59 pm", 86340},       {"01:05 am", 3900},
-      {"13:00 pm", std::nullopt}, {" 0:10 am", std::nullopt}, {" 1:60 am", std::nullopt},
-      {" 1:05 xm", std::nullopt}, {"  :05 am", std::nullopt}, {" 1.05 am", std::nullopt},
+      {"12:00 am", 0},
+      {" 1:05 am", 3900},
+      {"12:00 pm", 43200},
+      {" 1:30 pm", 48600},
+      {"11:59 pm", 86340},
+      {"01:05 am", 3900},
+      {"13:00 pm", std::nullopt},
+      {" 0:10 am", std::nullopt},
+      {" 1:60 am", std::nullopt},
+      {" 1:05 xm", std::nullopt},
+      {"  :05 am", std::nullopt},
+      {" 1.05 am", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseTime(c.text), c.seconds) << c.text;
 }

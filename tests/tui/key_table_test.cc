@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultCase{"CtrlQAlone", {CtrlKey('Q')}, KeyMatch::kPrefix, 0},
         DefaultCase{"CtrlQUpperR", {CtrlKey('Q'), 'R'}, KeyMatch::kCommand, memo::kTextStart},
         DefaultCase{"CtrlQLowerR", {CtrlKey('Q'), 'r'}, KeyMatch::kCommand, memo::kTextStart},
-        DefaultCase{"CtrlQCtrlR", {CtrlKey('Q'), CtrlKey('R')}, KeyMatch::kCommand,
-                    memo::kTextStart},
+        DefaultCase{
+            "CtrlQCtrlR", {CtrlKey('Q'), CtrlKey('R')}, KeyMatch::kCommand, memo::kTextStart},
         DefaultCase{"CtrlOLowerW", {CtrlKey('O'), 'w'}, KeyMatch::kCommand, memo::kToggleWrap},
         DefaultCase{"CtrlQThenDown", {CtrlKey('Q'), kDown}, KeyMatch::kNone, 0},
         DefaultCase{"CtrlKIsUnbound", {CtrlKey('K')}, KeyMatch::kNone, 0},

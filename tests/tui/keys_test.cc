@@ -67,22 +67,10 @@ TEST(Cp437Test, GlyphsOfTheWholeCodePage) {
 TEST(Cp437Test, EveryByteShowsItsGlyph) {
   // Sixteen bytes a row, 0x00 to 0xFF; byte 0 shows as a blank, 0xFF as a no-break space.
   const char* const kRows[16] = {
-      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",
-      "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
-      " !\"#$%&'()*+,-./",
-      "0123456789:;<=>?",
-      "@ABCDEFGHIJKLMNO",
-      "PQRSTUVWXYZ[\\]^_",
-      "`abcdefghijklmno",
-      "pqrstuvwxyz{|}~⌂",
-      "ÇüéâäàåçêëèïîìÄÅ",
-      "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
-      "áíóúñÑªº¿⌐¬½¼¡«»",
-      "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",
-      "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
-      "αßΓπΣσµτΦΘΩδ∞φε∩",
-      "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+      "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno",  "pqrstuvwxyz{|}~⌂",
+      "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»",  "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
   };
   for (int row = 0; row < 16; ++row) {
     std::string bytes;

@@ -2,8 +2,6 @@
 // notation), and the view expected afterwards (visible rows, cursor, marked block).
 #include "tui/memo_view.h"
 
-#include "support/temp_directory.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "support/temp_directory.h"
 
 namespace zr::tui {
 namespace {
@@ -20,7 +19,9 @@ namespace {
 constexpr Rect kArea{3, 2, 12, 5};
 constexpr uint8_t kText = 0x07, kControl = 0x0C, kBlock = 0x70;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 MemoSettings TestSettings() {
   MemoSettings s;
@@ -44,13 +45,13 @@ struct Step {
 // and <begin>, <end-block>, <hide> mark the block as the reader does.
 std::vector<Step> ParseKeys(const std::string& notation) {
   static const std::map<std::string, KeyCode> named = {
-      {"up", kUp},         {"down", kDown},         {"left", kLeft},
-      {"right", kRight},   {"home", kHome},         {"end", kEnd},
-      {"pgup", kPgUp},     {"pgdn", kPgDn},         {"c-home", kCtrlHome},
-      {"c-end", kCtrlEnd}, {"c-pgup", kCtrlPgUp},   {"c-pgdn", kCtrlPgDn},
+      {"up", kUp},           {"down", kDown},         {"left", kLeft},
+      {"right", kRight},     {"home", kHome},         {"end", kEnd},
+      {"pgup", kPgUp},       {"pgdn", kPgDn},         {"c-home", kCtrlHome},
+      {"c-end", kCtrlEnd},   {"c-pgup", kCtrlPgUp},   {"c-pgdn", kCtrlPgDn},
       {"c-left", kCtrlLeft}, {"c-right", kCtrlRight}, {"esc", kEsc},
-      {"enter", kEnter},   {"tab", kTab},           {"f1", kF1},
-      {"del", kDel},       {"bs", kBackspace},      {"mright", kMouseRight}};
+      {"enter", kEnter},     {"tab", kTab},           {"f1", kF1},
+      {"del", kDel},         {"bs", kBackspace},      {"mright", kMouseRight}};
   std::vector<Step> steps;
   for (size_t at = 0; at < notation.size(); ++at) {
     if (notation[at] != '<') {
@@ -131,87 +132,180 @@ TEST_P(MemoViewCaseTest, ShowsTheExpectedView) {
 }
 
 const std::string kSix = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n\x1a";
-const std::string kTen =
-    "L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6\r\nL7\r\nL8\r\nL9\x1a";
+const std::string kTen = "L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6\r\nL7\r\nL8\r\nL9\x1a";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoViewCaseTest,
     ::testing::Values(
         ViewCase{"EmptyText", "", "", {"", "", "", ""}, 3, 2},
         ViewCase{"OnlyEndOfText", "\x1a", "<down><right>", {"", "", "", ""}, 3, 2},
-        ViewCase{"ThreeLinesDownTwice", "ab\r\ncd\r\nef\x1a", "<down><down>",
-                 {"ab", "cd", "ef", ""}, 3, 4},
-        ViewCase{"DownStopsAtLastLine", "ab\r\ncd\x1a", "<down><down><down>",
-                 {"ab", "cd", "", ""}, 3, 3},
-        ViewCase{"TextEndsAtByte26", "ab\r\ncd\x1azz\r\nyy", "<c-end>", {"ab", "cd", "", ""},
-                 5, 3},
+        ViewCase{"ThreeLinesDownTwice",
+                 "ab\r\ncd\r\nef\x1a",
+                 "<down><down>",
+                 {"ab", "cd", "ef", ""},
+                 3,
+                 4},
+        ViewCase{"DownStopsAtLastLine",
+                 "ab\r\ncd\x1a",
+                 "<down><down><down>",
+                 {"ab", "cd", "", ""},
+                 3,
+                 3},
+        ViewCase{"TextEndsAtByte26", "ab\r\ncd\x1azz\r\nyy", "<c-end>", {"ab", "cd", "", ""}, 5, 3},
         ViewCase{"NoByte26UsesWholeBuffer", "ab\r\ncd", "<c-end>", {"ab", "cd", "", ""}, 5, 3},
-        ViewCase{"LoneLineFeedAndCarriageReturnBreakLines", "a\nb\rc\x1a", "",
-                 {"a", "b", "c", ""}, 3, 2},
-        ViewCase{"WantedColumnSurvivesShortLine", "abcdef\r\nab\r\nabcdef\x1a",
-                 "<end><down><down>", {"abcdef", "ab", "abcdef", ""}, 9, 4},
-        ViewCase{"ShortLineClampsColumn", "abcdef\r\nab\x1a", "<end><down>",
-                 {"abcdef", "ab", "", ""}, 5, 3},
-        ViewCase{"RightWrapsToNextLine", "ab\r\ncd\x1a", "<right><right><right>",
-                 {"ab", "cd", "", ""}, 3, 3},
-        ViewCase{"LeftWrapsToLineAbove", "ab\r\ncd\x1a", "<down><left>", {"ab", "cd", "", ""},
-                 5, 2},
+        ViewCase{"LoneLineFeedAndCarriageReturnBreakLines",
+                 "a\nb\rc\x1a",
+                 "",
+                 {"a", "b", "c", ""},
+                 3,
+                 2},
+        ViewCase{"WantedColumnSurvivesShortLine",
+                 "abcdef\r\nab\r\nabcdef\x1a",
+                 "<end><down><down>",
+                 {"abcdef", "ab", "abcdef", ""},
+                 9,
+                 4},
+        ViewCase{"ShortLineClampsColumn",
+                 "abcdef\r\nab\x1a",
+                 "<end><down>",
+                 {"abcdef", "ab", "", ""},
+                 5,
+                 3},
+        ViewCase{"RightWrapsToNextLine",
+                 "ab\r\ncd\x1a",
+                 "<right><right><right>",
+                 {"ab", "cd", "", ""},
+                 3,
+                 3},
+        ViewCase{
+            "LeftWrapsToLineAbove", "ab\r\ncd\x1a", "<down><left>", {"ab", "cd", "", ""}, 5, 2},
         ViewCase{"LeftAtStartStays", "ab\x1a", "<left><c-s>", {"ab", "", "", ""}, 3, 2},
-        ViewCase{"WordStarKeysMove", "abc\r\ndef\x1a", "<c-x><c-d><c-d><c-e><c-s>",
-                 {"abc", "def", "", ""}, 4, 2},
-        ViewCase{"TabExpandsToTabStops", "a\tb\tc\x1a", "<end>", {"a   b   c", "", "", ""},
-                 12, 2},
-        ViewCase{"CursorOnTabMovesOverItsCells", "a\tb\x1a", "<right><right>",
-                 {"a   b", "", "", ""}, 7, 2},
-        ViewCase{"ControlBytesShowAsGlyphs", "a\x01\x02\x1b" "b\x1a", "",
-                 {"a\x01\x02\x1b" "b", "", "", ""}, 3, 2},
-        ViewCase{"LongLineScrollsSideways", "0123456789ABCDE\x1a", "<end>",
-                 {"6789ABCDE", "", "", ""}, 12, 2},
-        ViewCase{"LongLineBackHome", "0123456789ABCDE\x1a", "<end><home>",
-                 {"0123456789", "", "", ""}, 3, 2},
+        ViewCase{"WordStarKeysMove",
+                 "abc\r\ndef\x1a",
+                 "<c-x><c-d><c-d><c-e><c-s>",
+                 {"abc", "def", "", ""},
+                 4,
+                 2},
+        ViewCase{"TabExpandsToTabStops", "a\tb\tc\x1a", "<end>", {"a   b   c", "", "", ""}, 12, 2},
+        ViewCase{"CursorOnTabMovesOverItsCells",
+                 "a\tb\x1a",
+                 "<right><right>",
+                 {"a   b", "", "", ""},
+                 7,
+                 2},
+        ViewCase{"ControlBytesShowAsGlyphs",
+                 "a\x01\x02\x1b"
+                 "b\x1a",
+                 "",
+                 {"a\x01\x02\x1b"
+                  "b",
+                  "", "", ""},
+                 3,
+                 2},
+        ViewCase{"LongLineScrollsSideways",
+                 "0123456789ABCDE\x1a",
+                 "<end>",
+                 {"6789ABCDE", "", "", ""},
+                 12,
+                 2},
+        ViewCase{"LongLineBackHome",
+                 "0123456789ABCDE\x1a",
+                 "<end><home>",
+                 {"0123456789", "", "", ""},
+                 3,
+                 2},
         ViewCase{"TextEndScrollsDown", kSix, "<c-end>", {"four", "five", "six", ""}, 3, 5},
-        ViewCase{"TextStartAfterEnd", kSix, "<c-end><c-home>", {"one", "two", "three", "four"},
-                 3, 2},
+        ViewCase{
+            "TextStartAfterEnd", kSix, "<c-end><c-home>", {"one", "two", "three", "four"}, 3, 2},
         ViewCase{"CtrlQCFromTheTable", kSix, "<c-q>c", {"four", "five", "six", ""}, 3, 5},
-        ViewCase{"CtrlQRLowerCase", kSix, "<c-end><c-q>r", {"one", "two", "three", "four"}, 3,
-                 2},
-        ViewCase{"BrokenSequenceDoesNothing", kSix, "<c-q><down><down>",
-                 {"one", "two", "three", "four"}, 3, 3},
+        ViewCase{"CtrlQRLowerCase", kSix, "<c-end><c-q>r", {"one", "two", "three", "four"}, 3, 2},
+        ViewCase{"BrokenSequenceDoesNothing",
+                 kSix,
+                 "<c-q><down><down>",
+                 {"one", "two", "three", "four"},
+                 3,
+                 3},
         ViewCase{"PageDown", kTen, "<pgdn>", {"L4", "L5", "L6", "L7"}, 3, 2},
-        ViewCase{"PageDownTwiceStopsAtEnd", kTen, "<pgdn><pgdn><pgdn>", {"L6", "L7", "L8", "L9"},
-                 3, 5},
-        ViewCase{"PageUpReturns", kTen, "<pgdn><pgdn><pgup><pgup>", {"L0", "L1", "L2", "L3"}, 3,
-                 2},
-        ViewCase{"ScrollDownKeepsCursorInside", kTen, "<c-z><c-z>", {"L2", "L3", "L4", "L5"}, 3,
-                 2},
-        ViewCase{"ScrollUpKeepsCursorInside", kTen, "<c-end><c-w><c-w>",
-                 {"L4", "L5", "L6", "L7"}, 5, 5},
+        ViewCase{
+            "PageDownTwiceStopsAtEnd", kTen, "<pgdn><pgdn><pgdn>", {"L6", "L7", "L8", "L9"}, 3, 5},
+        ViewCase{"PageUpReturns", kTen, "<pgdn><pgdn><pgup><pgup>", {"L0", "L1", "L2", "L3"}, 3, 2},
+        ViewCase{"ScrollDownKeepsCursorInside", kTen, "<c-z><c-z>", {"L2", "L3", "L4", "L5"}, 3, 2},
+        ViewCase{
+            "ScrollUpKeepsCursorInside", kTen, "<c-end><c-w><c-w>", {"L4", "L5", "L6", "L7"}, 5, 5},
         ViewCase{"WindowBottomAndTop", kTen, "<c-pgdn>", {"L0", "L1", "L2", "L3"}, 3, 5},
-        ViewCase{"WindowTopAfterScroll", kTen, "<pgdn><c-pgdn><c-pgup>",
-                 {"L4", "L5", "L6", "L7"}, 3, 2},
-        ViewCase{"WordRightCrossesLines", "ab cd\r\nef\x1a", "<c-right><c-right>",
-                 {"ab cd", "ef", "", ""}, 3, 3},
-        ViewCase{"WordLeftBack", "ab cd\r\nef\x1a", "<c-end><c-left><c-left>",
-                 {"ab cd", "ef", "", ""}, 6, 2},
-        ViewCase{"MouseClickPlacesCursor", "abc\r\ndefg\x1a", "<click:5,3>",
-                 {"abc", "defg", "", ""}, 5, 3},
-        ViewCase{"MouseClickBeyondTextIgnored", "abc\x1a", "<click:5,4><click:1,2>",
-                 {"abc", "", "", ""}, 3, 2},
-        ViewCase{"EditingKeysChangeNothing", "abc\x1a", "xy<enter><del><bs><tab><c-y><a-r>",
-                 {"abc", "", "", ""}, 3, 2},
-        ViewCase{"BlockOfWholeLines", "ab\r\ncd\r\nef\x1a", "<down><begin><end-block>",
-                 {"ab", "cd", "ef", ""}, 3, 3, "cd\r\n"},
-        ViewCase{"BlockFromMidLine", "ab\r\ncd\r\nef\x1a", "<right><begin><down><end-block>",
-                 {"ab", "cd", "ef", ""}, 4, 3, "b\r\ncd\r\n"},
-        ViewCase{"BlockEndOnLastLineIsTextEnd", "ab\r\ncd\x1a", "<begin><down><end-block>",
-                 {"ab", "cd", "", ""}, 3, 3, "ab\r\ncd"},
-        ViewCase{"BlockEndBeforeBeginIsNoBlock", "ab\r\ncd\r\nef\x1a",
-                 "<end-block><down><down><begin>", {"ab", "cd", "ef", ""}, 3, 4, ""},
-        ViewCase{"GoToBlockEnds", "ab\r\ncd\r\nef\x1a",
-                 "<down><begin><end-block><c-home><c-q>k", {"ab", "cd", "ef", ""}, 3, 4,
+        ViewCase{
+            "WindowTopAfterScroll", kTen, "<pgdn><c-pgdn><c-pgup>", {"L4", "L5", "L6", "L7"}, 3, 2},
+        ViewCase{"WordRightCrossesLines",
+                 "ab cd\r\nef\x1a",
+                 "<c-right><c-right>",
+                 {"ab cd", "ef", "", ""},
+                 3,
+                 3},
+        ViewCase{"WordLeftBack",
+                 "ab cd\r\nef\x1a",
+                 "<c-end><c-left><c-left>",
+                 {"ab cd", "ef", "", ""},
+                 6,
+                 2},
+        ViewCase{"MouseClickPlacesCursor",
+                 "abc\r\ndefg\x1a",
+                 "<click:5,3>",
+                 {"abc", "defg", "", ""},
+                 5,
+                 3},
+        ViewCase{"MouseClickBeyondTextIgnored",
+                 "abc\x1a",
+                 "<click:5,4><click:1,2>",
+                 {"abc", "", "", ""},
+                 3,
+                 2},
+        ViewCase{"EditingKeysChangeNothing",
+                 "abc\x1a",
+                 "xy<enter><del><bs><tab><c-y><a-r>",
+                 {"abc", "", "", ""},
+                 3,
+                 2},
+        ViewCase{"BlockOfWholeLines",
+                 "ab\r\ncd\r\nef\x1a",
+                 "<down><begin><end-block>",
+                 {"ab", "cd", "ef", ""},
+                 3,
+                 3,
                  "cd\r\n"},
-        ViewCase{"GoToBlockBeginWithoutBlock", "ab\r\ncd\x1a", "<down><c-q>b",
-                 {"ab", "cd", "", ""}, 3, 3}),
+        ViewCase{"BlockFromMidLine",
+                 "ab\r\ncd\r\nef\x1a",
+                 "<right><begin><down><end-block>",
+                 {"ab", "cd", "ef", ""},
+                 4,
+                 3,
+                 "b\r\ncd\r\n"},
+        ViewCase{"BlockEndOnLastLineIsTextEnd",
+                 "ab\r\ncd\x1a",
+                 "<begin><down><end-block>",
+                 {"ab", "cd", "", ""},
+                 3,
+                 3,
+                 "ab\r\ncd"},
+        ViewCase{"BlockEndBeforeBeginIsNoBlock",
+                 "ab\r\ncd\r\nef\x1a",
+                 "<end-block><down><down><begin>",
+                 {"ab", "cd", "ef", ""},
+                 3,
+                 4,
+                 ""},
+        ViewCase{"GoToBlockEnds",
+                 "ab\r\ncd\r\nef\x1a",
+                 "<down><begin><end-block><c-home><c-q>k",
+                 {"ab", "cd", "ef", ""},
+                 3,
+                 4,
+                 "cd\r\n"},
+        ViewCase{"GoToBlockBeginWithoutBlock",
+                 "ab\r\ncd\x1a",
+                 "<down><c-q>b",
+                 {"ab", "cd", "", ""},
+                 3,
+                 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoViewTest, ReturnedCommandsComeBack) {
@@ -226,7 +320,9 @@ TEST(MemoViewTest, ReturnedCommandsComeBack) {
 }
 
 TEST(MemoViewTest, ColoursOfTextControlAndBlock) {
-  const std::vector<uint8_t> text = Bytes("a\x01" "b\r\nc\x1a");
+  const std::vector<uint8_t> text = Bytes(
+      "a\x01"
+      "b\r\nc\x1a");
   MemoView view(text, TestSettings(), nullptr);
   CellScreen screen(20, 8);
   view.Draw(screen);
@@ -300,8 +396,7 @@ TEST_P(MemoLineLimitTest, ExceededLimitIsReportedOnEachEdit) {
 INSTANTIATE_TEST_SUITE_P(
     Limits, MemoLineLimitTest,
     ::testing::Values(LimitCase{2, "a\r\nb\r\nc\x1a", {memo_error::kLineLimitExceeded}},
-                      LimitCase{3, "a\r\nb\r\nc\x1a", {}},
-                      LimitCase{0, "a\r\nb\r\nc\x1a", {}}));
+                      LimitCase{3, "a\r\nb\r\nc\x1a", {}}, LimitCase{0, "a\r\nb\r\nc\x1a", {}}));
 
 TEST(MemoViewTest, HelpKeyCallsTheHook) {
   const std::vector<uint8_t> text = Bytes("ab\x1a");
