@@ -179,12 +179,12 @@ void MessageBase::Close() {
   }
 }
 
-void MessageBase::Flush() {
-  if (!store_) return;
-  if (!FlushAllStores()) {
-    Report().ShowStatus(
-        WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", StoreErrorCode()));
-  }
+bool MessageBase::Flush() {
+  if (!store_) return false;
+  if (FlushAllStores()) return true;
+  Report().ShowStatus(
+      WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", StoreErrorCode()));
+  return false;
 }
 
 RecordRef MessageBase::Add(const MessageRecord& record) {

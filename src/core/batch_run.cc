@@ -1,6 +1,7 @@
 #include "core/batch_run.h"
 
 #include "base/pack.h"
+#include "core/operation_guard.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
 #include "screen/fatal_error.h"
@@ -16,6 +17,32 @@ void PackForDays(int32_t days) {
   base::PackMessageBaseForDays(days);
 }
 
+std::string OperationName(const BatchOperation& operation) {
+  switch (operation.kind) {
+    case BatchKind::kExport:
+      return "/EXPORT " + operation.bbsId;
+    case BatchKind::kImport:
+      return "/IMPORT " + operation.bbsId;
+    case BatchKind::kPack:
+      break;
+  }
+  return "/PACK " + std::to_string(operation.days);
+}
+
+bool Run(const BatchOperation& operation, const BatchActions& actions) {
+  switch (operation.kind) {
+    case BatchKind::kExport:
+      actions.exportMail(operation.bbsId);
+      return true;
+    case BatchKind::kImport:
+      return actions.importMail(operation.bbsId);
+    case BatchKind::kPack:
+      break;
+  }
+  actions.pack(operation.days);
+  return true;
+}
+
 }  // namespace
 
 const BatchActions& ProgramBatchActions() {
@@ -24,26 +51,19 @@ const BatchActions& ProgramBatchActions() {
   return actions;
 }
 
-void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
+bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   // A request to end (SIGTERM, SIGHUP, Ctrl-C) waits for the operation under way, then
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
+  bool allDone = true;
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
-    switch (operation.kind) {
-      case BatchKind::kExport:
-        actions.exportMail(operation.bbsId);
-        break;
-      case BatchKind::kImport:
-        actions.importMail(operation.bbsId);
-        break;
-      case BatchKind::kPack:
-        actions.pack(operation.days);
-        break;
-    }
+    allDone =
+        RunGuarded(OperationName(operation), [&] { return Run(operation, actions); }) && allDone;
   }
   if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
+  return allDone;
 }
 
 }  // namespace zr::core

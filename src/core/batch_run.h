@@ -6,19 +6,20 @@
 
 namespace zr::core {
 
-// The operations of the batch modes. Import adds a BBS's download packet and pack
-// rewrites the message base; export joins the program with its module and does nothing
-// until then.
+// The operations of the batch modes. Import adds a BBS's download packet (false when it
+// failed or found no packet) and pack rewrites the message base; export joins the
+// program with its module and does nothing until then.
 struct BatchActions {
   void (*exportMail)(const std::string& bbsId);
-  void (*importMail)(const std::string& bbsId);
+  bool (*importMail)(const std::string& bbsId);
   void (*pack)(int32_t days);
 };
 const BatchActions& ProgramBatchActions();
 
 // Runs the plan's operations in order with `actions`, then ends the program through
 // FatalError with the syntax error when the plan has one (the operations before it stay
-// done).
-void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
+// done). False when an operation failed (the later ones still run); an operation that
+// runs out of memory is stopped with a message and counts as failed.
+bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
 
 }  // namespace zr::core

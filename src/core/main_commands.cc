@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/operation_guard.h"
 #include "door/bbs_menu.h"
 #include "door/import_screen.h"
 #include "reader/maintain.h"
@@ -50,7 +51,10 @@ bool DispatchMainCommand(int code) {
   auto entry = std::find_if(kDispatch.begin(), kDispatch.end(),
                             [code](const MainDispatchEntry& e) { return e.code == code; });
   if (entry == kDispatch.end()) return false;
-  entry->run();
+  RunGuarded(std::string(entry->name), [&] {
+    entry->run();
+    return true;
+  });
   return true;
 }
 

@@ -102,14 +102,15 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   // dialog from the main menu); sets the windows' effects from it.
   settings::LoadConfig();
   settings::LoadTagLines();
+  bool allDone = true;
   if (plan.Any()) {
-    RunBatchPlan(plan, ProgramBatchActions());
+    allDone = RunBatchPlan(plan, ProgramBatchActions());
   } else {
     BuildMenus();
     RunMainLoop();
   }
   base::CloseMessageBase();
-  return kExitNormal;
+  return allDone ? kExitNormal : kExitOperationFailed;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace zr::core {
 
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = 1;
+// A batch operation failed (its message is on standard error).
+inline constexpr int kExitOperationFailed = 2;
 
 // Runs the reader on `arguments` (the program name excluded) with the terminal installed
 // in the tui context, and returns the exit code: 0 on a normal end, 1 after a fatal

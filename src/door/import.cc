@@ -1,6 +1,7 @@
 #include "door/import.h"
 
 #include <cstring>
+#include <optional>
 
 #include "base/day_number.h"
 #include "base/keys.h"
@@ -10,6 +11,8 @@
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
+#include "door/mail_stream.h"
+#include "door/work_room.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -39,6 +42,11 @@ std::string FindFile(const std::string& directory, const std::string& name) {
   std::string path = platform::JoinPath(directory, onDisk);
   return platform::IsRegularFile(path) ? path : "";
 }
+
+// The listing is read up to its 1025 entries; what lies behind them is never used.
+constexpr size_t kListingReadBound =
+    kListingHeaderSize + (kMaxListingEntries + 1) * kListingEntrySize;
+const char* const kPacketMembers[] = {".LST", ".ml", ".TXT"};
 
 // The report's message header: the same for every part.
 base::MessageRecord ReportHeader(const std::string& id) {
@@ -73,31 +81,30 @@ void PacketImport::MakeWorkDirectory(bool announce) {
   }
 }
 
-std::string PacketImport::WorkFile(const std::string& name) const {
-  return FindFile(s_.workDir, name);
+std::string PacketImport::PacketFile(const std::string& name) const {
+  PacketMember member = FindPacketMember(from_, name);
+  return member.state == PacketMember::State::Regular ? member.path : "";
 }
 
-void PacketImport::ImportPacket() {
+bool PacketImport::ImportPacket() {
   MakeWorkDirectory(true);
   std::vector<FoundPacket> packets = ScanDownloadDir();
   if (packets.empty()) {
     if (!s_.downloadDir.empty()) host_.ShowStatus("No File in Download Dir to Import!");
-    return;
+    return false;
   }
   std::vector<std::string> ids;
   for (const FoundPacket& p : packets) ids.push_back(p.id);
   int picked = host_.PickPacket(ids);
-  if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return;
-  FoundPacket packet = packets[static_cast<size_t>(picked)];
-  if (!UnpackPacket(packet)) return;
-  ImportFiles(packet, s_.doorTextInMessage);
+  if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return false;
+  return ImportFiles(packets[static_cast<size_t>(picked)], s_.doorTextInMessage);
 }
 
-void PacketImport::ImportPacketBatch(const std::string& parameter) {
+bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   FoundPacket packet{BatchIdentifier(parameter), ""};
   if (!IsValidBbsId(packet.id)) {
     host_.ShowStatus(BbsIdRefusal(packet.id));
-    return;
+    return false;
   }
   MakeWorkDirectory(true);
   packet.fileName = packet.id + std::string(kPacketExtension);
@@ -105,19 +112,70 @@ void PacketImport::ImportPacketBatch(const std::string& parameter) {
     std::string path = FindFile(s_.downloadDir, packet.fileName);
     if (path.empty()) {
       host_.ShowStatus(packet.id + " isn't available to import!");
-      return;
+      return false;
     }
     packet.fileName = BaseName(path);
   }
-  if (!UnpackPacket(packet)) return;
-  ImportFiles(packet, true);
+  return ImportFiles(packet, true);
 }
 
-void PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+bool PacketImport::StoppedHere(const std::string& id, const std::string& why) {
+  host_.ShowStatus("Import of " + id + " stopped" + why + " - the packet is kept.");
+  return false;
+}
+
+bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+  // The base is opened before anything is unpacked or changed: a base that cannot take
+  // the messages (in use, needing a rebuild, unwritable) must not cost the packet.
+  if (!host_.OpenBase()) return StoppedHere(packet.id, ": the message base cannot be opened");
+  std::optional<WorkRoom> room;
+  if (!s_.noZip) {
+    if (s_.pkunzipPath.empty()) {
+      host_.ShowStatus("You must define a path to PKUNZIP Before Importing.");
+      return false;
+    }
+    MakeWorkDirectory(false);
+    room.emplace(s_.workDir, "import");
+    if (!room->Ready()) {
+      host_.ShowStatus(room->FailureText());
+      return false;
+    }
+    if (!UnpackPacket(packet, room->Path())) return false;
+    from_ = room->Path();
+  }
+  bool done = MembersArePlainFiles(packet.id) && ImportMembers(packet, storeReport);
+  from_ = s_.workDir;
+  return done;
+}
+
+bool PacketImport::MembersArePlainFiles(const std::string& id) {
+  for (const char* extension : kPacketMembers) {
+    PacketMember member = FindPacketMember(from_, id + extension);
+    if (member.state != PacketMember::State::Refused) continue;
+    host_.ShowStatus(member.refusal);
+    return false;
+  }
+  return true;
+}
+
+bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   ImportConferenceListing(packet.id);
-  ImportMail(packet.id);
-  ImportDoorText(packet.id, storeReport);
+  bool stored = ImportMail(packet.id) && ImportDoorText(packet.id, storeReport);
+  // What was stored is made durable even when the import stopped, so that the next
+  // import of the kept packet finds it and adds only the rest.
+  bool durable = host_.FlushBase();
+  if (!stored || !durable) {
+    return StoppedHere(packet.id, " after " + std::to_string(stored_) + " new messages");
+  }
+  if (alreadyThere_ > 0) {
+    host_.ShowStatus(std::to_string(alreadyThere_) + " messages were in the base already.");
+  }
+  if (s_.noZip) {
+    for (const std::string& path : consumed_) platform::RemoveFile(path);
+  }
+  consumed_.clear();
   RemovePackets(packet);
+  return true;
 }
 
 std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
@@ -147,17 +205,10 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
   return packets;
 }
 
-bool PacketImport::UnpackPacket(const FoundPacket& packet) {
-  if (s_.noZip) return true;
-  host_.CloseBase();
-  if (s_.pkunzipPath.empty()) {
-    host_.ShowStatus("You must define a path to PKUNZIP Before Importing.");
-    return false;
-  }
-  MakeWorkDirectory(false);
+bool PacketImport::UnpackPacket(const FoundPacket& packet, const std::string& room) {
   std::string archive = platform::JoinPath(s_.downloadDir, packet.fileName);
   ArchiverRun run =
-      host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, archive, s_.workDir));
+      host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, archive, room));
   if (run.runResult < 0) {
     host_.FatalError("Unable to shell to PKZIP : Code = " + std::to_string(run.runResult));
   }
@@ -173,15 +224,17 @@ bool PacketImport::UnpackPacket(const FoundPacket& packet) {
 }
 
 void PacketImport::ImportConferenceListing(const std::string& id) {
-  std::string path = WorkFile(id + ".LST");
+  std::string path = PacketFile(id + ".LST");
   std::vector<uint8_t> bytes;
-  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
+  bool cut = false;
+  if (path.empty() || platform::ReadFileBounded(path, kListingReadBound, bytes, cut) != 0) {
     host_.ShowStatus("No Conference Listing in Downloaded File!");
     return;
   }
   ConferenceListing listing;
   ListingStatus status = DecodeConferenceListing(bytes, listing);
-  platform::RemoveFile(path);
+  // BBS.LST and the .CNF hold what the listing said once they are written below.
+  consumed_.push_back(path);
   if (status != ListingStatus::Ok) {
     host_.ShowStatus("Conference Listing from Door is Damaged!");
     return;
@@ -197,67 +250,88 @@ void PacketImport::ImportConferenceListing(const std::string& id) {
   }
 }
 
-void PacketImport::ImportMail(const std::string& id) {
+bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIdentity identity) {
+  if (host_.HasMessage(record, identity)) {
+    ++alreadyThere_;
+    return true;
+  }
+  if (!host_.AddMessage(record)) return false;
+  ++stored_;
+  return true;
+}
+
+bool PacketImport::ImportMail(const std::string& id) {
   host_.ShowBusy("Adding Mail...");
-  host_.OpenBase();
-  std::string path = WorkFile(id + ".ml");
-  std::vector<uint8_t> bytes;
-  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
+  std::string path = PacketFile(id + ".ml");
+  DoorMailStream mail;
+  if (path.empty() || mail.Open(path) != 0) {
     host_.CloseBusy();
     host_.ShowStatus("No Mail from BBS...");
-    return;
+    return true;
   }
-  DoorMessageReader reader(bytes, HeaderForm::Detect);
   ReadStatus status = ReadStatus::End;
   bool anyMessage = false;
+  bool stored = true;
   const int32_t today = base::Today();
-  for (;;) {
+  while (stored) {
     base::MessageRecord record;
-    status = reader.Next(record);
+    status = mail.Next(record);
     if (status != ReadStatus::Message) break;
     anyMessage = true;
     record.ImportDate = today;
     record.BbsId = id;
-    if (!record.HasEmptyText()) host_.AddMessage(record);
+    if (!record.HasEmptyText()) stored = StoreOnce(record, base::MessageIdentity::DoorMail);
   }
-  host_.FlushBase();
-  platform::RemoveFile(path);
   host_.CloseBusy();
+  if (!stored) return false;
+  consumed_.push_back(path);
   if (status != ReadStatus::End) {
     host_.ShowStatus("error : Bad Messages File from Door!");
   } else if (!anyMessage) {
     host_.ShowStatus("No Mail from BBS...");
   }
+  return true;
 }
 
-void PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>& report) {
-  host_.OpenBase();
+bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>& report) {
   host_.ShowBusy("Adding Door's Message...");
   const base::MessageRecord header = ReportHeader(id);
+  bool stored = true;
   for (std::vector<uint8_t>& part : SplitDoorText(report)) {
     base::MessageRecord record = header;
     record.SetText(std::move(part));
-    host_.AddMessage(record);
+    stored = StoreOnce(record, base::MessageIdentity::DoorReport);
+    if (!stored) break;
   }
   host_.CloseBusy();
+  return stored;
 }
 
-void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
-  std::string path = WorkFile(id + ".TXT");
+bool PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
+  std::string path = PacketFile(id + ".TXT");
   std::vector<uint8_t> report;
-  if (path.empty() || platform::ReadWholeFile(path, report) != 0) {
+  bool cut = false;
+  if (path.empty() || platform::ReadFileBounded(path, kMaxReportBytes, report, cut) != 0) {
     host_.ShowStatus("Unable to open Reader Text File!");
-    return;
+    return true;
+  }
+  if (cut) {
+    host_.ShowStatus(id + ".TXT is longer than " + std::to_string(kMaxReportBytes) +
+                     " bytes: only its start is kept!");
   }
   if (report.size() > kLongestShownReport || storeAsMessages) {
-    StoreReport(id, report);
-  } else if (!host_.ShowDoorText(report)) {
-    host_.ShowStatus("Unable to Open " + id + ".TXT!");
-    return;
+    if (!StoreReport(id, report)) return false;
+    consumed_.push_back(path);
+    return true;
   }
+  if (!host_.ShowDoorText(report)) {
+    host_.ShowStatus("Unable to Open " + id + ".TXT!");
+    return true;
+  }
+  // Shown once, as the door meant: it is not shown again even when the import stops.
   platform::RemoveFile(path);
+  return true;
 }
-
 void PacketImport::RemovePackets(const FoundPacket& packet) {
   for (const std::string& path :
        {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, packet.id + ".UL")}) {

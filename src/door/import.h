@@ -7,8 +7,18 @@
 // What import guarantees:
 //   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId;
 //      packet member names never name a path (Info-ZIP unzip runs with -j).
-//   2. When the archiver cannot be started or fails, nothing is deleted or changed.
-//   3. A damaged listing leaves BBS.LST and the .CNF as they were; a bad mail file keeps
+//   2. The packet is unpacked into a sealed work room (work_room.h) and only its three
+//      expected members are read, each only when it is a regular file of its own, within
+//      a bound: the listing's 1025 entries, the mail file one message at a time, the
+//      report kMaxReportBytes.
+//   3. The packet (the .DL, or with /NOZIP the work directory's files) is deleted only
+//      after every one of its messages is in the base and the base is flushed. When the
+//      base cannot be opened, nothing is unpacked or changed; when an add or the flush
+//      fails, the import stops there, keeps the packet and says how many were stored.
+//   4. Importing a kept packet again adds only the messages the base does not hold yet
+//      (base::MessageIdentity), so a stopped import is completed without duplicates.
+//   5. When the archiver cannot be started or fails, nothing is deleted or changed.
+//   6. A damaged listing leaves BBS.LST and the .CNF as they were; a bad mail file keeps
 //      every message added before the damage.
 #pragma once
 
@@ -17,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_identity.h"
 #include "base/message_record.h"
 #include "door/archiver_runner.h"
 
@@ -40,10 +51,14 @@ class ImportHost {
   virtual void ShowBusy(const std::string& text) = 0;
   virtual void CloseBusy() = 0;
   [[noreturn]] virtual void FatalError(const std::string& text) = 0;
-  virtual void OpenBase() = 0;
-  virtual void CloseBase() = 0;
-  virtual void FlushBase() = 0;
-  virtual void AddMessage(const base::MessageRecord& record) = 0;
+  // Each reports its own failures; the result tells the import whether to go on.
+  // True when the base is open afterwards.
+  virtual bool OpenBase() = 0;
+  // True when everything added is durably on disk.
+  virtual bool FlushBase() = 0;
+  // True when the message was stored.
+  virtual bool AddMessage(const base::MessageRecord& record) = 0;
+  virtual bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) = 0;
   virtual ArchiverRun RunArchiver(std::string_view title,
                                   const std::vector<std::string>& arguments) = 0;
   // The pick list "Select BBS to Import"; the index picked, or -1 after Esc.
@@ -61,6 +76,8 @@ struct FoundPacket {
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
 constexpr size_t kLongestShownReport = 65534;
+// The most of a report that is read (27 messages); the rest is cut with a message.
+constexpr size_t kMaxReportBytes = 1024 * 1024;
 
 // The identifier of /IMPORT's and /EXPORT's parameter: its first 8 characters, upper
 // case, trimmed.
@@ -75,29 +92,50 @@ class PacketImport {
  public:
   PacketImport(ImportSettings settings, ImportHost& host) : s_(std::move(settings)), host_(host) {}
 
-  // The main menu's Import: scan, pick, unpack and the three files.
-  void ImportPacket();
-  // /IMPORT <BBSID>: the report is always stored as messages.
-  void ImportPacketBatch(const std::string& parameter);
+  // The main menu's Import: scan, pick, unpack and the three files. False when the
+  // import did not complete (the packet is then kept) or there was nothing to import.
+  bool ImportPacket();
+  // /IMPORT <BBSID>: the report is always stored as messages. False as ImportPacket.
+  bool ImportPacketBatch(const std::string& parameter);
 
-  // The steps, in the order both entries use them.
+  // The steps, in the order both entries use them. The packet's files are read from the
+  // work directory until ImportFiles points them at its room.
   std::vector<FoundPacket> ScanDownloadDir();
-  // False when the import must stop (the archiver could not run or failed).
-  bool UnpackPacket(const FoundPacket& packet);
+  // Unpacks into `room`; false when the import must stop (the archiver could not run or
+  // failed).
+  bool UnpackPacket(const FoundPacket& packet, const std::string& room);
   void ImportConferenceListing(const std::string& id);
-  void ImportMail(const std::string& id);
-  void ImportDoorText(const std::string& id, bool storeAsMessages);
+  // False when a message could not be stored: the import stops there.
+  bool ImportMail(const std::string& id);
+  bool ImportDoorText(const std::string& id, bool storeAsMessages);
   void RemovePackets(const FoundPacket& packet);
 
+  // Messages added by this import, and messages skipped because the base held them.
+  size_t StoredCount() const { return stored_; }
+  size_t AlreadyThereCount() const { return alreadyThere_; }
+
  private:
-  void ImportFiles(const FoundPacket& packet, bool storeReport);
+  bool ImportFiles(const FoundPacket& packet, bool storeReport);
+  bool ImportMembers(const FoundPacket& packet, bool storeReport);
+  bool StoppedHere(const std::string& id, const std::string& why);
   void MakeWorkDirectory(bool announce);
-  // The door file `name` in the work directory, whatever its case on disk; "" when absent.
-  std::string WorkFile(const std::string& name) const;
-  void StoreReport(const std::string& id, const std::vector<uint8_t>& report);
+  // The door file `name` where the packet's files are read from, whatever its case on
+  // disk; "" when absent or not a regular file.
+  std::string PacketFile(const std::string& name) const;
+  // False (with the refusal shown) when an expected member is a link, device or directory.
+  bool MembersArePlainFiles(const std::string& id);
+  // Adds the record unless the base holds it; false when the add failed.
+  bool StoreOnce(const base::MessageRecord& record, base::MessageIdentity identity);
+  bool StoreReport(const std::string& id, const std::vector<uint8_t>& report);
 
   ImportSettings s_;
   ImportHost& host_;
+  std::string from_ = s_.workDir;  // where the packet's files are read from
+  // Files of the packet read so far; with /NOZIP they are deleted once the import is
+  // durable (in a room they go with the room).
+  std::vector<std::string> consumed_;
+  size_t stored_ = 0;
+  size_t alreadyThere_ = 0;
 };
 
 }  // namespace zr::door

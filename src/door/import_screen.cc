@@ -33,6 +33,10 @@ ImportSettings CurrentImportSettings() {
   return s;
 }
 
+ScreenImportHost::~ScreenImportHost() {
+  while (busyOpen_ > 0) CloseBusy();
+}
+
 void ScreenImportHost::ShowStatus(const std::string& text) {
   screen::ShowStatus(text);
 }
@@ -51,17 +55,19 @@ void ScreenImportHost::CloseBusy() {
 void ScreenImportHost::FatalError(const std::string& text) {
   screen::FatalError(text);
 }
-void ScreenImportHost::OpenBase() {
+bool ScreenImportHost::OpenBase() {
   base::OpenMessageBase();
+  return base::TheMessageBase().IsOpen();
 }
-void ScreenImportHost::CloseBase() {
-  base::CloseMessageBase();
+bool ScreenImportHost::FlushBase() {
+  return base::FlushMessageBase();
 }
-void ScreenImportHost::FlushBase() {
-  base::FlushMessageBase();
+bool ScreenImportHost::AddMessage(const base::MessageRecord& record) {
+  return base::AddMessage(record) != 0;
 }
-void ScreenImportHost::AddMessage(const base::MessageRecord& record) {
-  base::AddMessage(record);
+bool ScreenImportHost::HasMessage(const base::MessageRecord& record,
+                                  base::MessageIdentity identity) {
+  return base::TheMessageBase().Contains(record, identity);
 }
 
 ArchiverRun ScreenImportHost::RunArchiver(std::string_view title,
@@ -114,9 +120,9 @@ void ImportPacket() {
   PacketImport(CurrentImportSettings(), host).ImportPacket();
 }
 
-void ImportPacketBatch(const std::string& parameter) {
+bool ImportPacketBatch(const std::string& parameter) {
   ScreenImportHost host;
-  PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
+  return PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
 }
 
 }  // namespace zr::door

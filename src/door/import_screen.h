@@ -16,14 +16,19 @@ ImportSettings CurrentImportSettings();
 
 class ScreenImportHost : public ImportHost {
  public:
+  ScreenImportHost() = default;
+  ScreenImportHost(const ScreenImportHost&) = delete;
+  ScreenImportHost& operator=(const ScreenImportHost&) = delete;
+  // Closes a busy message still open when an import ends early (out of memory).
+  ~ScreenImportHost() override;
   void ShowStatus(const std::string& text) override;
   void ShowBusy(const std::string& text) override;
   void CloseBusy() override;
   [[noreturn]] void FatalError(const std::string& text) override;
-  void OpenBase() override;
-  void CloseBase() override;
-  void FlushBase() override;
-  void AddMessage(const base::MessageRecord& record) override;
+  bool OpenBase() override;
+  bool FlushBase() override;
+  bool AddMessage(const base::MessageRecord& record) override;
+  bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) override;
   ArchiverRun RunArchiver(std::string_view title,
                           const std::vector<std::string>& arguments) override;
   int PickPacket(const std::vector<std::string>& ids) override;
@@ -35,7 +40,7 @@ class ScreenImportHost : public ImportHost {
 
 // The main menu's Import command.
 void ImportPacket();
-// /IMPORT <BBSID>.
-void ImportPacketBatch(const std::string& parameter);
+// /IMPORT <BBSID>; false when the import failed or found no packet.
+bool ImportPacketBatch(const std::string& parameter);
 
 }  // namespace zr::door

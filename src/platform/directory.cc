@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -129,6 +130,19 @@ int MakeDirectory(const std::string& path) {
 
 int RemoveDirectory(const std::string& path) {
   return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int MakePrivateDirectory(const std::string& parent, const std::string& prefix, std::string& path) {
+  std::string name = JoinPath(parent, prefix + "XXXXXX");
+  if (::mkdtemp(name.data()) == nullptr) return errno;
+  path = name;
+  return 0;
+}
+
+int RemoveTree(const std::string& path) {
+  std::error_code error;
+  fs::remove_all(fs::path(path), error);
+  return error.value();
 }
 
 int ChangeDirectory(const std::string& path) {

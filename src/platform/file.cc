@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -64,6 +65,33 @@ int File::Open(const std::string& path, OpenMode mode, File& out) {
   out.Close();
   out.fd_ = fd;
   out.append_ = mode == OpenMode::Append;
+  out.position_ = 0;
+  out.path_ = path;
+  return 0;
+}
+
+int File::OpenRegularNoFollow(const std::string& path, File& out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = EINVAL;
+  }
+  if (refusal != 0) {
+    ::close(fd);
+    return refusal;
+  }
+  out.Close();
+  out.fd_ = fd;
+  out.append_ = false;
   out.position_ = 0;
   out.path_ = path;
   return 0;
@@ -155,6 +183,16 @@ int File::Close() {
   return rc;
 }
 
+NodeKind KindOfNode(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return NodeKind::Missing;
+  if (S_ISREG(st.st_mode)) return NodeKind::Regular;
+  if (S_ISLNK(st.st_mode)) return NodeKind::Link;
+  if (S_ISDIR(st.st_mode)) return NodeKind::Directory;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return NodeKind::Device;
+  return NodeKind::Other;
+}
+
 int RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
@@ -178,6 +216,22 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   size_t got = 0;
   if (int rc = f.ReadAt(0, bytes.data(), bytes.size(), got)) return rc;
   bytes.resize(got);
+  return 0;
+}
+
+int ReadFileBounded(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& cut) {
+  bytes.clear();
+  cut = false;
+  File f;
+  if (int rc = File::OpenRegularNoFollow(path, f)) return rc;
+  int64_t size = 0;
+  if (int rc = f.Size(size)) return rc;
+  const size_t wanted = std::min(static_cast<size_t>(size), limit);
+  bytes.resize(wanted);
+  size_t got = 0;
+  if (int rc = f.ReadAt(0, bytes.data(), bytes.size(), got)) return rc;
+  bytes.resize(got);
+  cut = static_cast<size_t>(size) > limit;
   return 0;
 }
 

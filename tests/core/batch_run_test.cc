@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ std::vector<std::string>& Calls() {
 void RecordExport(const std::string& bbsId) {
   Calls().push_back("export " + bbsId);
 }
-void RecordImport(const std::string& bbsId) {
+// The import of FAILS fails; the import of HUGE runs out of memory.
+bool RecordImport(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
+  if (bbsId == "HUGE") throw std::bad_alloc();
+  return bbsId != "FAILS";
 }
 void RecordPack(int32_t days) {
   Calls().push_back("pack " + std::to_string(days));
@@ -38,6 +42,7 @@ struct RunCase {
   std::vector<std::string> calls;
   int exitCode;  // -1: the run returns normally
   std::string standardError;
+  bool allDone = true;  // what a run that returns normally says
 };
 
 class BatchRunTest : public ::testing::TestWithParam<RunCase> {
@@ -52,15 +57,17 @@ class BatchRunTest : public ::testing::TestWithParam<RunCase> {
 TEST_P(BatchRunTest, RunsTheOperationsInOrderThenTheSyntaxError) {
   const RunCase& c = GetParam();
   int exitCode = -1;
+  bool allDone = true;
   ::testing::internal::CaptureStderr();
   try {
-    RunBatchPlan(ReadBatchPlan(c.arguments), kRecording);
+    allDone = RunBatchPlan(ReadBatchPlan(c.arguments), kRecording);
   } catch (const screen::ProgramExit& exit) {
     exitCode = exit.code;
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.standardError);
   EXPECT_EQ(Calls(), c.calls);
   EXPECT_EQ(exitCode, c.exitCode);
+  EXPECT_EQ(allDone, c.allDone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "Fatal Error : Incorrect /PACK syntax!\n"},
-        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"}),
+        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"},
+        RunCase{"failedImportStillRunsTheRest",
+                {"/IMPORT", "FAILS", "/PACK", "3"},
+                {"import FAILS", "pack 3"},
+                -1,
+                "",
+                false},
+        RunCase{"outOfMemoryStopsOnlyThatOperation",
+                {"/IMPORT", "HUGE", "/IMPORT", "B"},
+                {"import HUGE", "import B"},
+                -1,
+                "Not Enough Memory for /IMPORT HUGE! The operation was stopped.\n",
+                false}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -96,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace zr::core {
 namespace {
 
-void ImportThenAskToEnd(const std::string& bbsId) {
+bool ImportThenAskToEnd(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
   ::raise(SIGTERM);  // held back until the import has ended
+  return true;
 }
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {

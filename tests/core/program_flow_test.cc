@@ -119,7 +119,8 @@ TEST(FirstStartTest, ConfigAndTagFileOptionsNameTheSettingsFiles) {
 TEST(FirstStartTest, WithoutTerminalNothingPauses) {
   ProgramHarness harness(StartIn::kEmptyDirectory);
   ProgramRun run = harness.RunWithoutTerminal({"/IMPORT", "NONE", "/PACK", "0"});
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  // No packet to import: the batch says so with exit code 2.
+  ASSERT_EQ(run.exitCode, 2) << run.standardError;
   EXPECT_EQ(run.standardError.find("CONFIG.ZYR not Found - Creating New Configuration File.\n"
                                    "Work Directory Created...\n"
                                    "NONE isn't available to import!\n"),

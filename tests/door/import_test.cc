@@ -30,7 +30,10 @@ class FakeHost : public ImportHost {
   std::vector<std::string> statuses;
   std::vector<std::string> busy;
   int busyDepth = 0;
-  int baseOpen = 0, baseClose = 0, baseFlush = 0;
+  int baseOpen = 0, baseFlush = 0;
+  bool openWorks = true;
+  bool flushWorks = true;
+  int addsThatWork = -1;  // after this many adds every add fails; -1: all work
   std::vector<base::MessageRecord> added;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> offered;
@@ -46,10 +49,31 @@ class FakeHost : public ImportHost {
   }
   void CloseBusy() override { --busyDepth; }
   [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
-  void OpenBase() override { ++baseOpen; }
-  void CloseBase() override { ++baseClose; }
-  void FlushBase() override { ++baseFlush; }
-  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
+  bool OpenBase() override {
+    ++baseOpen;
+    return openWorks;
+  }
+  bool FlushBase() override {
+    ++baseFlush;
+    return flushWorks;
+  }
+  bool AddMessage(const base::MessageRecord& record) override {
+    if (addsThatWork >= 0 && added.size() >= static_cast<size_t>(addsThatWork)) return false;
+    added.push_back(record);
+    return true;
+  }
+  // The same rule as the base's, over what was added.
+  bool HasMessage(const base::MessageRecord& r, base::MessageIdentity identity) override {
+    for (const base::MessageRecord& a : added) {
+      bool same = a.BbsId == r.BbsId && a.Conference == r.Conference && a.Number == r.Number &&
+                  a.Date == r.Date && a.From == r.From && a.To == r.To && a.Subject == r.Subject &&
+                  a.Text == r.Text;
+      if (same && (identity == base::MessageIdentity::DoorReport || a.Time == r.Time)) {
+        return true;
+      }
+    }
+    return false;
+  }
   ArchiverRun RunArchiver(std::string_view title,
                           const std::vector<std::string>& arguments) override {
     EXPECT_EQ(title, "PKUNZIP.EXE");
@@ -222,10 +246,18 @@ TEST_F(ImportTest, RealZipPacketThroughUnzip) {
 
   EXPECT_EQ(host_.offered, std::vector<std::string>{"MYBBS"});
   ASSERT_EQ(host_.runs.size(), 1u);
-  EXPECT_EQ(host_.runs[0],
+  ASSERT_EQ(host_.runs[0].size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(host_.runs[0].begin(), host_.runs[0].begin() + 5),
             (std::vector<std::string>{settings_.pkunzipPath, "-o", "-j", dir_.File("dl/MYBBS.DL"),
-                                      "-d", settings_.workDir}));
-  EXPECT_EQ(host_.baseClose, 1);
+                                      "-d"}));
+  // Unpacked into a room of its own inside the work directory, gone afterwards.
+  const std::string room = host_.runs[0][5];
+  EXPECT_EQ(room.rfind(settings_.workDir + "/zr-import-", 0), 0u) << room;
+  EXPECT_FALSE(platform::IsDirectory(room));
+  std::vector<platform::DirectoryEntry> left;
+  platform::FindEntries(Work("*"), left);
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(host_.baseOpen, 1);
   EXPECT_EQ(host_.added.size(), 2u);
   ASSERT_EQ(host_.shown.size(), 1u);  // a short report is shown once, not stored
   EXPECT_EQ(host_.shown[0], (std::vector<uint8_t>{'h', 'i'}));
@@ -312,7 +344,8 @@ TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"error : Bad Messages File from Door!"});
-  EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+  // The step alone deletes nothing: the packet goes only once the whole import is durable.
+  EXPECT_TRUE(test::Exists(Work("MYBBS.ml")));
 }
 
 TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
@@ -363,7 +396,6 @@ TEST_F(ImportTest, ListingWithHeaderAndNoEntriesEmptiesTheConferenceFile) {
   EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{17, 60, "MYBBS"}));
   EXPECT_TRUE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_TRUE(test::ReadBytes(Lists("MYBBS.CNF")).empty());
-  EXPECT_FALSE(test::Exists(Work("MYBBS.LST")));
 }
 
 TEST_F(ImportTest, RequestsAreKeptForExactNamesOnly) {
@@ -400,7 +432,6 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
     joined.insert(joined.end(), text.begin(), text.end() - static_cast<long>(tail));
   }
   EXPECT_EQ(joined, report);
-  EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
 }
 
 TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
@@ -431,7 +462,9 @@ TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
     }
     EXPECT_EQ(host_.added.size(), c.stored) << name;
     EXPECT_TRUE(host_.statuses.empty()) << name;
-    EXPECT_FALSE(test::Exists(Work("MYBBS.TXT"))) << name;
+    // A report shown is gone at once (it is shown once); one stored stays until the import
+    // is durable.
+    EXPECT_EQ(test::Exists(Work("MYBBS.TXT")), c.shown == 0) << name;
   }
 }
 
@@ -492,7 +525,7 @@ TEST_F(ImportTest, MemberNamesWithDirectoriesStayInTheWorkDirectory) {
   Import().ImportPacketBatch("MYBBS");
   EXPECT_FALSE(test::Exists(dir_.File("escape.txt")));
   EXPECT_FALSE(test::Exists(dir_.File("../escape.txt")));
-  EXPECT_TRUE(test::Exists(Work("escape.txt")));
+  EXPECT_FALSE(test::Exists(Work("escape.txt")));  // it went with the import's room
   EXPECT_FALSE(platform::IsDirectory(Work("deep")));
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   ASSERT_EQ(host_.added.size(), 1u);
