@@ -83,6 +83,10 @@ class MessageBase {
 
   // Adds the record with its seven keys; the reference, or 0 when it was not stored.
   RecordRef Add(const MessageRecord& record);
+  // Safe mode: the adds from here to the next Flush become durable together (one journal
+  // commit for many messages). When an add fails inside the group the store takes the
+  // whole group back, and the next Flush reports it. Normal mode: nothing.
+  void BeginGroup();
   // True when a message the same as `record` by `identity` is in the base (a killed one
   // too: re-import never brings back what the user killed). Candidates come from index 1,
   // whose key holds the BBS, the conference and the number; only a candidate whose header

@@ -30,6 +30,7 @@ int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t siz
 int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, size_t size,
                       bool isPage) {
   if (!Safe()) {
+    ++modifications_;
     int rc = File(file).WriteAt(offset, data, size);
     if (file == StoreFileId::Dat) {
       if (rc == 0)
@@ -54,6 +55,7 @@ int StorePager::EnsureSize(StoreFileId file, int64_t size) {
   int64_t now = 0;
   if (int rc = File(file).Size(now); rc != 0) return StoreCodeFromErrno(rc);
   if (now >= size) return 0;
+  ++modifications_;
   if (file == StoreFileId::Dat) datCache_.Invalidate();
   return StoreCodeFromErrno(File(file).Truncate(size));
 }

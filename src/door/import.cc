@@ -119,15 +119,16 @@ bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   return ImportFiles(packet, true);
 }
 
-bool PacketImport::StoppedHere(const std::string& id, const std::string& why) {
-  host_.ShowStatus("Import of " + id + " stopped" + why + " - the packet is kept.");
+bool PacketImport::StoppedHere(const std::string& text) {
+  host_.ShowStatus(text + ": the packet is kept.");
   return false;
 }
 
 bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
   // The base is opened before anything is unpacked or changed: a base that cannot take
   // the messages (in use, needing a rebuild, unwritable) must not cost the packet.
-  if (!host_.OpenBase()) return StoppedHere(packet.id, ": the message base cannot be opened");
+  if (!host_.OpenBase()) return StoppedHere(packet.id + " not imported");
+  host_.GroupAdds();
   std::optional<WorkRoom> room;
   if (!s_.noZip) {
     if (s_.pkunzipPath.empty()) {
@@ -163,9 +164,10 @@ bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   bool stored = ImportMail(packet.id) && ImportDoorText(packet.id, storeReport);
   // What was stored is made durable even when the import stopped, so that the next
   // import of the kept packet finds it and adds only the rest.
-  bool durable = host_.FlushBase();
+  bool durable = MakeDurable();
   if (!stored || !durable) {
-    return StoppedHere(packet.id, " after " + std::to_string(stored_) + " new messages");
+    return StoppedHere(packet.id + " import stopped after " + std::to_string(durable_) +
+                       " new messages");
   }
   if (alreadyThere_ > 0) {
     host_.ShowStatus(std::to_string(alreadyThere_) + " messages were in the base already.");
@@ -257,6 +259,13 @@ bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIde
   }
   if (!host_.AddMessage(record)) return false;
   ++stored_;
+  return stored_ - durable_ < kMessagesPerDurablePoint || MakeDurable();
+}
+
+bool PacketImport::MakeDurable() {
+  if (!host_.FlushBase()) return false;
+  durable_ = stored_;
+  host_.GroupAdds();
   return true;
 }
 

@@ -59,6 +59,9 @@ class ImportHost {
   // True when the message was stored.
   virtual bool AddMessage(const base::MessageRecord& record) = 0;
   virtual bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) = 0;
+  // The adds from here to the next FlushBase may become durable together (safe mode); an
+  // add that fails may then take back all of them, which FlushBase reports.
+  virtual void GroupAdds() = 0;
   virtual ArchiverRun RunArchiver(std::string_view title,
                                   const std::vector<std::string>& arguments) = 0;
   // The pick list "Select BBS to Import"; the index picked, or -1 after Esc.
@@ -76,6 +79,9 @@ struct FoundPacket {
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
 constexpr size_t kLongestShownReport = 65534;
+// Messages stored between two flushes of the base: a stop loses at most these, and the
+// kept packet brings them back.
+constexpr size_t kMessagesPerDurablePoint = 256;
 // The most of a report that is read (27 messages); the rest is cut with a message.
 constexpr size_t kMaxReportBytes = 1024 * 1024;
 
@@ -110,22 +116,26 @@ class PacketImport {
   bool ImportDoorText(const std::string& id, bool storeAsMessages);
   void RemovePackets(const FoundPacket& packet);
 
-  // Messages added by this import, and messages skipped because the base held them.
-  size_t StoredCount() const { return stored_; }
+  // Messages added by this import and made durable, and messages skipped because the base
+  // held them.
+  size_t StoredCount() const { return durable_; }
   size_t AlreadyThereCount() const { return alreadyThere_; }
 
  private:
   bool ImportFiles(const FoundPacket& packet, bool storeReport);
   bool ImportMembers(const FoundPacket& packet, bool storeReport);
-  bool StoppedHere(const std::string& id, const std::string& why);
+  // Shows `text` and that the packet is kept; false.
+  bool StoppedHere(const std::string& text);
   void MakeWorkDirectory(bool announce);
   // The door file `name` where the packet's files are read from, whatever its case on
   // disk; "" when absent or not a regular file.
   std::string PacketFile(const std::string& name) const;
   // False (with the refusal shown) when an expected member is a link, device or directory.
   bool MembersArePlainFiles(const std::string& id);
-  // Adds the record unless the base holds it; false when the add failed.
+  // Adds the record unless the base holds it, flushing at every durable point; false when
+  // the add or the flush failed.
   bool StoreOnce(const base::MessageRecord& record, base::MessageIdentity identity);
+  bool MakeDurable();
   bool StoreReport(const std::string& id, const std::vector<uint8_t>& report);
 
   ImportSettings s_;
@@ -135,6 +145,7 @@ class PacketImport {
   // durable (in a room they go with the room).
   std::vector<std::string> consumed_;
   size_t stored_ = 0;
+  size_t durable_ = 0;  // of stored_, those a flush made durable
   size_t alreadyThere_ = 0;
 };
 

@@ -70,6 +70,10 @@ bool ScreenImportHost::HasMessage(const base::MessageRecord& record,
   return base::TheMessageBase().Contains(record, identity);
 }
 
+void ScreenImportHost::GroupAdds() {
+  base::TheMessageBase().BeginGroup();
+}
+
 ArchiverRun ScreenImportHost::RunArchiver(std::string_view title,
                                           const std::vector<std::string>& arguments) {
   return door::RunArchiver(title, arguments);

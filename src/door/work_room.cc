@@ -24,7 +24,7 @@ const char* KindText(platform::NodeKind kind) {
 
 }  // namespace
 
-WorkRoom::WorkRoom(const std::string& workDir, const std::string& purpose) : parent_(workDir) {
+WorkRoom::WorkRoom(const std::string& workDir, const std::string& purpose) {
   error_ = platform::MakePrivateDirectory(workDir, "zr-" + purpose + "-", path_);
 }
 
@@ -33,8 +33,7 @@ WorkRoom::~WorkRoom() {
 }
 
 std::string WorkRoom::FailureText() const {
-  std::string where = parent_.empty() ? "the current directory" : parent_;
-  return "Unable to make a work room in " + where + " : " + std::strerror(error_);
+  return std::string("Unable to make a work room : ") + std::strerror(error_);
 }
 
 PacketMember FindPacketMember(const std::string& directory, const std::string& name) {

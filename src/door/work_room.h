@@ -28,7 +28,6 @@ class WorkRoom {
   std::string FailureText() const;
 
  private:
-  std::string parent_;
   std::string path_;
   int error_ = 0;
 };

@@ -30,7 +30,7 @@ class FakeHost : public ImportHost {
   std::vector<std::string> statuses;
   std::vector<std::string> busy;
   int busyDepth = 0;
-  int baseOpen = 0, baseFlush = 0;
+  int baseOpen = 0, baseFlush = 0, groups = 0;
   bool openWorks = true;
   bool flushWorks = true;
   int addsThatWork = -1;  // after this many adds every add fails; -1: all work
@@ -62,6 +62,7 @@ class FakeHost : public ImportHost {
     added.push_back(record);
     return true;
   }
+  void GroupAdds() override { ++groups; }
   // The same rule as the base's, over what was added.
   bool HasMessage(const base::MessageRecord& r, base::MessageIdentity identity) override {
     for (const base::MessageRecord& a : added) {
