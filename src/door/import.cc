@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/bbs_identifier.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
@@ -13,6 +12,7 @@
 #include "door/door_text.h"
 #include "door/mail_stream.h"
 #include "door/work_room.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -64,7 +64,7 @@ base::MessageRecord ReportHeader(const std::string& id) {
 }  // namespace
 
 std::string BatchIdentifier(const std::string& parameter) {
-  return base::TrimBlanks(base::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
+  return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
 }
 
 std::vector<std::string> UnpackArguments(const std::string& pkunzipPath, const std::string& archive,
@@ -198,7 +198,7 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
       refused.push_back(stem);
       continue;
     }
-    std::string id = base::UpperCase(stem);
+    std::string id = fields::UpperCase(stem);
     bool listed = false;
     for (const FoundPacket& p : packets) listed = listed || p.id == id;
     if (!listed) packets.push_back({id, entry.name});

@@ -10,7 +10,6 @@
 
 #include "base/day_number.h"
 #include "base/message_base_lock.h"
-#include "base/store_fault_io.h"
 #include "base_outside.h"
 #include "core/zephread.h"
 #include "door/conference_listing.h"
@@ -18,6 +17,7 @@
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "program_harness.h"
+#include "store/store_fault_io.h"
 
 namespace zr::core::testing {
 namespace {
@@ -202,17 +202,17 @@ TEST(ImportReliabilityTest, BaseNeedingRebuildKeepsThePacketUntilRepaired) {
 // with the packet kept, and importing it again (after Repair where the base asks for it)
 // completes it without duplicates.
 TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
-  using Failure = base::FaultInjectingFileSystem::Failure;
+  using Failure = store::FaultInjectingFileSystem::Failure;
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
     int64_t modifications = 0;
     {
       ImportDirectory dir;
       dir.WritePacket(PacketMembers());
-      base::FaultInjectingFileSystem counting(base::RealStoreFileSystem());
-      base::SetStoreFileSystem(&counting);
+      store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
+      store::SetStoreFileSystem(&counting);
       EXPECT_EQ(dir.Import(safe).exitCode, 0);
-      base::SetStoreFileSystem(nullptr);
+      store::SetStoreFileSystem(nullptr);
       modifications = counting.ModificationsSeen();
     }
     ASSERT_GT(modifications, 0);
@@ -222,11 +222,11 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
                      std::to_string(n));
         ImportDirectory dir;
         dir.WritePacket(PacketMembers());
-        base::FaultInjectingFileSystem fault(base::RealStoreFileSystem());
+        store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
         fault.FailAt(n, how);
-        base::SetStoreFileSystem(&fault);
+        store::SetStoreFileSystem(&fault);
         ProgramRun run = dir.Import(safe);
-        base::SetStoreFileSystem(nullptr);
+        store::SetStoreFileSystem(nullptr);
         ASSERT_TRUE(fault.Failed() || fault.Stopped());
         EXPECT_TRUE(dir.WorkDirectoryIsEmpty());
         if (dir.PacketKept()) {
@@ -250,17 +250,17 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
 // stays; Repair (normal mode, when the base asks for it) or the journal's replay (safe
 // mode) and importing the packet again give every message exactly once.
 TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
-  using Failure = base::FaultInjectingFileSystem::Failure;
+  using Failure = store::FaultInjectingFileSystem::Failure;
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
     int64_t modifications = 0;
     {
       ImportDirectory dir;
       dir.WritePacket(PacketMembers());
-      base::FaultInjectingFileSystem counting(base::RealStoreFileSystem());
-      base::SetStoreFileSystem(&counting);
+      store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
+      store::SetStoreFileSystem(&counting);
       EXPECT_EQ(dir.Import(safe).exitCode, 0);
-      base::SetStoreFileSystem(nullptr);
+      store::SetStoreFileSystem(nullptr);
       modifications = counting.ModificationsSeen();
     }
     for (Failure how : {Failure::Stop, Failure::TornStop}) {
@@ -269,11 +269,11 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
                      std::to_string(n));
         ImportDirectory dir;
         dir.WritePacket(PacketMembers());
-        base::FaultInjectingFileSystem fault(base::RealStoreFileSystem());
+        store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
         fault.FailAt(n, how);
-        base::SetStoreFileSystem(&fault);
+        store::SetStoreFileSystem(&fault);
         ProgramRun run = dir.Import(safe);
-        base::SetStoreFileSystem(nullptr);
+        store::SetStoreFileSystem(nullptr);
         ASSERT_TRUE(fault.Stopped());
         if (dir.PacketKept()) {
           EXPECT_EQ(run.exitCode, kExitOperationFailed) << run.standardError;
