@@ -26,8 +26,13 @@ int DecodeIndexHeader(const uint8_t* in, IndexHeader& h) {
   h.root = fields::GetInt32(in + 16);
   h.duplicates = in[20] != 0 ? 1 : 0;
   h.keyCount = fields::GetInt32(in + 22);
+  // The size is checked against the largest page before any arithmetic on it.
+  constexpr int32_t kLargestPage =
+      static_cast<int32_t>(kPageHeaderSize) + kItemsPerPage * (kMaxStoreKeyLength + 9);
+  if (h.pageSize < static_cast<int32_t>(kPageHeaderSize) || h.pageSize > kLargestPage)
+    return store_code::kBadPageSize;
   int32_t body = h.pageSize - static_cast<int32_t>(kPageHeaderSize);
-  if (h.pageSize < 0 || body % kItemsPerPage != 0) return store_code::kBadPageSize;
+  if (body % kItemsPerPage != 0) return store_code::kBadPageSize;
   h.keyLength = body / kItemsPerPage - 9;
   if (h.keyLength < 1 || h.keyLength > kMaxStoreKeyLength) return store_code::kBadPageSize;
   if (h.highest < 0 || h.freeCount < 0 || h.freeCount > h.highest || h.keyCount < 0 || h.root < 0 ||
