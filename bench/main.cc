@@ -12,11 +12,13 @@
 
 #include "base/keys.h"
 #include "bench/measure.h"
+#include "bench/packet_import.h"
 #include "bench/reader_next.h"
 #include "bench/sqlite_side.h"
 #include "bench/synthetic_messages.h"
 #include "bench/zephyrin_side.h"
 #include "door/door_message.h"
+#include "platform/directory.h"
 #include "platform/file.h"
 
 namespace zr::bench {
@@ -256,6 +258,28 @@ void RunSize(int n, int runs) {
   else
     std::printf("%-26s %7d  failed: %s%s\n", "8 reader Next", n, few.error.c_str(),
                 many.error.c_str());
+
+  // 9. the program's packet import (mail file and report, duplicates checked, durable
+  // points) in normal and in safe mode: the safe mode's price.
+  const std::string packetDir = dir + "/packet";
+  platform::MakeDirectory(packetDir);
+  auto preparePacket = [&] {
+    removeBase(workBase);
+    CopyFile(mailFile, packetDir + "/BENCH.ml");
+  };
+  Summary normalImport = Median(runs, preparePacket, [&] {
+    ImportPacketWithoutArchiver(workBase, packetDir, "BENCH", false);
+  });
+  Summary safeImport = Median(runs, preparePacket, [&] {
+    ImportPacketWithoutArchiver(workBase, packetDir, "BENCH", true);
+  });
+  if (normalImport.error.empty() && safeImport.error.empty())
+    std::printf("%-26s %7d  normal %.3f s, safe %.3f s, safe/normal %.2f\n", "9 packet import", n,
+                normalImport.seconds, safeImport.seconds,
+                safeImport.seconds / normalImport.seconds);
+  else
+    std::printf("%-26s %7d  failed: %s%s\n", "9 packet import", n, normalImport.error.c_str(),
+                safeImport.error.c_str());
 
   DiskReference disk = MeasureDisk(dir, textBytes);
   std::printf("%-26s %7d  write %.4f s, read back %.4f s (%lld bytes)\n", "disk reference", n,
