@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace zr::platform {
@@ -240,6 +241,34 @@ int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (int rc = File::Open(path, OpenMode::Create, f)) return rc;
   if (int rc = f.Write(bytes.data(), bytes.size())) return rc;
   return f.Close();
+}
+
+int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (KindOfNode(path) == NodeKind::Link) return WriteWholeFile(path, bytes);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return errno;
+  // The new file gets the old one's permissions, or those a new file would get.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  File file;
+  file.fd_ = fd;
+  file.path_ = temporary;
+  int rc = file.Write(bytes.data(), bytes.size());
+  if (rc == 0) rc = file.Sync();
+  int closed = file.Close();
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = RenameFile(temporary, path);
+  if (rc != 0) ::unlink(temporary.c_str());
+  return rc;
 }
 
 }  // namespace zr::platform

@@ -57,6 +57,7 @@ class File {
   int Close();
 
  private:
+  friend int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
   int fd_ = -1;
   bool append_ = false;
   int64_t position_ = 0;
@@ -77,5 +78,10 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 int ReadFileBounded(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& cut);
 // Creates or truncates `path` and writes `bytes` to it.
 int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Replaces `path` with a file of `bytes` as one step: the bytes go to a new file beside it,
+// which is committed to the disk and then renamed over `path`, so that a stop or a full
+// disk leaves either the old file or the new one, never a part. A `path` that is a
+// symbolic link is written through instead (the link and where it points stay).
+int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace zr::platform

@@ -216,6 +216,8 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
       modifications = counting.ModificationsSeen();
     }
     ASSERT_GT(modifications, 0);
+    ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
+                                    static_cast<int>(modifications));
     for (Failure how : {Failure::FailOne, Failure::Stop}) {
       for (int64_t n = 1; n <= modifications; ++n) {
         SCOPED_TRACE((how == Failure::FailOne ? "failed write " : "disk full at write ") +
@@ -263,6 +265,8 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
       store::SetStoreFileSystem(nullptr);
       modifications = counting.ModificationsSeen();
     }
+    ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
+                                    static_cast<int>(modifications));
     for (Failure how : {Failure::Stop, Failure::TornStop}) {
       for (int64_t n = 1; n <= modifications; ++n) {
         SCOPED_TRACE((how == Failure::Stop ? "stopped at write " : "torn at write ") +

@@ -73,3 +73,39 @@ TEST(BoundedRead, ReadsAtMostTheBoundAndOnlyPlainFiles) {
 
 }  // namespace
 }  // namespace zr::platform
+
+namespace zr::platform {
+namespace {
+
+TEST(ReplaceWholeFile, ReplacesInOneStepKeepingPermissionsAndLinks) {
+  TempDirectory dir("zr-sealed");
+  const std::string path = dir / "CONFIG.ZYR";
+  ASSERT_EQ(ReplaceWholeFile(path, {1, 2, 3}), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(ReplaceWholeFile(path, {4, 5}), 0);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(ReadWholeFile(path, bytes), 0);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 5}));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  std::vector<DirectoryEntry> entries;
+  FindEntries(dir / "*", entries);
+  EXPECT_EQ(entries.size(), 1u);  // no temporary file left
+
+  // A link stays a link; the file it names gets the bytes.
+  ASSERT_EQ(WriteWholeFile(dir / "real", {9}), 0);
+  std::filesystem::create_symlink(dir / "real", dir / "TAGS.ZYR");
+  ASSERT_EQ(ReplaceWholeFile(dir / "TAGS.ZYR", {7}), 0);
+  EXPECT_EQ(KindOfNode(dir / "TAGS.ZYR"), NodeKind::Link);
+  ASSERT_EQ(ReadWholeFile(dir / "real", bytes), 0);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{7}));
+
+  EXPECT_EQ(ReplaceWholeFile(dir / "missing/X", {1}), ENOENT);
+}
+
+}  // namespace
+}  // namespace zr::platform
