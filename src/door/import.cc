@@ -128,7 +128,6 @@ bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
   // The base is opened before anything is unpacked or changed: a base that cannot take
   // the messages (in use, needing a rebuild, unwritable) must not cost the packet.
   if (!host_.OpenBase()) return StoppedHere(packet.id + " not imported");
-  host_.GroupAdds();
   std::optional<WorkRoom> room;
   if (!s_.noZip) {
     if (s_.pkunzipPath.empty()) {
@@ -161,6 +160,9 @@ bool PacketImport::MembersArePlainFiles(const std::string& id) {
 
 bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   ImportConferenceListing(packet.id);
+  // The group of adds ends with every flush; only a flush inside the import opens the next
+  // one, so that nothing after the import is held back.
+  host_.GroupAdds();
   bool stored = ImportMail(packet.id) && ImportDoorText(packet.id, storeReport);
   // What was stored is made durable even when the import stopped, so that the next
   // import of the kept packet finds it and adds only the rest.
@@ -259,13 +261,15 @@ bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIde
   }
   if (!host_.AddMessage(record)) return false;
   ++stored_;
-  return stored_ - durable_ < kMessagesPerDurablePoint || MakeDurable();
+  if (stored_ - durable_ < kMessagesPerDurablePoint) return true;
+  if (!MakeDurable()) return false;
+  host_.GroupAdds();
+  return true;
 }
 
 bool PacketImport::MakeDurable() {
   if (!host_.FlushBase()) return false;
   durable_ = stored_;
-  host_.GroupAdds();
   return true;
 }
 

@@ -59,8 +59,9 @@ class ImportHost {
   // True when the message was stored.
   virtual bool AddMessage(const base::MessageRecord& record) = 0;
   virtual bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) = 0;
-  // The adds from here to the next FlushBase may become durable together (safe mode); an
-  // add that fails may then take back all of them, which FlushBase reports.
+  // The adds from here to the next FlushBase become durable together (safe mode); an add
+  // that fails may then take back all of them, which FlushBase reports. FlushBase ends the
+  // group.
   virtual void GroupAdds() = 0;
   virtual ArchiverRun RunArchiver(std::string_view title,
                                   const std::vector<std::string>& arguments) = 0;

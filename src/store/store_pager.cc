@@ -68,6 +68,10 @@ int StorePager::BuildJournal(JournalContents& journal) {
   if (int rc = FileSize(StoreFileId::Dat, journal.datSize); rc != 0) return rc;
   if (int rc = FileSize(StoreFileId::Ix, journal.ixSize); rc != 0) return rc;
   for (const auto& [where, write] : pending_) {
+    // A region wholly behind the file's old end held nothing: cutting the file back to
+    // its old size restores it.
+    if (where.second >= (where.first == StoreFileId::Dat ? journal.datSize : journal.ixSize))
+      continue;
     JournalImage image;
     image.file = where.first;
     image.offset = where.second;
