@@ -632,7 +632,7 @@ TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEvery256Messages) {
   EXPECT_TRUE(import.ImportPacketBatch("MYBBS"));
   EXPECT_EQ(import.StoredCount(), 601u);
   EXPECT_EQ(host_.baseFlush, 3);  // after 256 and 512 messages, and at the end
-  EXPECT_EQ(host_.groups, 3);  // from the start and after each flush but the last
+  EXPECT_EQ(host_.groups, 3);     // from the start and after each flush but the last
 }
 
 // With /NOZIP the packet is the work directory's files: an expected member that is not a
