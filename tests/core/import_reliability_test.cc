@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "program_harness.h"
 #include "store/store_fault_io.h"
+#include "tui/keys.h"
 
 namespace zr::core::testing {
 namespace {
@@ -168,6 +169,29 @@ TEST(ImportReliabilityTest, BaseHeldByAnotherProgramKeepsThePacketAndTheLists) {
   EXPECT_FALSE(dir.Harness().ReadFile("BBS.LST").has_value());
   EXPECT_FALSE(dir.Harness().ReadFile("MYBBS.CNF").has_value());
   EXPECT_TRUE(dir.WorkDirectoryIsEmpty());
+}
+
+// The same from the menu: BBS, Import, the packet picked; the status says the packet is
+// kept and the menu comes back.
+TEST(ImportReliabilityTest, MenuImportBesideAnotherProgramSaysThePacketIsKept) {
+  ImportDirectory dir;
+  dir.WritePacket(PacketMembers());
+  base::BaseLock other;
+  ASSERT_TRUE(other.Acquire(dir.Path("MESSAGES")));
+  ProgramSetup setup;
+  setup.keys = {tui::KeyOfChar('b'), tui::KeyOfChar('i'), tui::kEnter, tui::KeyOfChar('q')};
+  ProgramRun run = dir.Harness().Run(setup);
+  other.Release();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  auto shown = [&run](std::string_view text) {
+    return std::any_of(run.waits.begin(), run.waits.end(),
+                       [text](const ShownWait& wait) { return ScreenShows(wait.shown, text); });
+  };
+  EXPECT_TRUE(shown("MESSAGES Files are in use by another program!"));
+  EXPECT_TRUE(shown("MYBBS not imported: the packet is kept."));
+  EXPECT_TRUE(dir.PacketKept());
+  EXPECT_FALSE(dir.Harness().ReadFile("BBS.LST").has_value());
 }
 
 TEST(ImportReliabilityTest, BaseNeedingRebuildKeepsThePacketUntilRepaired) {
