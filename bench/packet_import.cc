@@ -32,7 +32,7 @@ class BenchImportHost : public door::ImportHost, public base::Reporter {
   bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) override {
     return base_.Contains(record, identity);
   }
-  void GroupAdds() override { base_.BeginGroup(); }
+  bool GroupAdds() override { return base_.BeginGroup(); }
   door::ArchiverRun RunArchiver(std::string_view, const std::vector<std::string>&) override {
     return {};
   }

@@ -233,8 +233,10 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   return ref;
 }
 
-void MessageBase::BeginGroup() {
-  if (store_) store_->BeginGroup();
+bool MessageBase::BeginGroup() {
+  if (!store_ || store_->Mode() != store::StoreMode::Safe) return false;
+  store_->BeginGroup();
+  return true;
 }
 
 void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {

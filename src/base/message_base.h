@@ -85,8 +85,9 @@ class MessageBase {
   store::RecordRef Add(const MessageRecord& record);
   // Safe mode: the adds from here to the next Flush become durable together (one journal
   // commit for many messages). When an add fails inside the group the store takes the
-  // whole group back, and the next Flush reports it. Normal mode: nothing.
-  void BeginGroup();
+  // whole group back, and the next Flush reports it. False (nothing done) in normal mode
+  // or while the base is closed.
+  bool BeginGroup();
   // True when a message the same as `record` by `identity` is in the base (a killed one
   // too: re-import never brings back what the user killed). Candidates come from index 1,
   // whose key holds the BBS, the conference and the number; only a candidate whose header

@@ -162,13 +162,13 @@ bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   ImportConferenceListing(packet.id);
   // The group of adds ends with every flush; only a flush inside the import opens the next
   // one, so that nothing after the import is held back.
-  host_.GroupAdds();
+  grouped_ = host_.GroupAdds();
   bool stored = ImportMail(packet.id) && ImportDoorText(packet.id, storeReport);
   // What was stored is made durable even when the import stopped, so that the next
   // import of the kept packet finds it and adds only the rest.
   bool durable = MakeDurable();
   if (!stored || !durable) {
-    return StoppedHere(packet.id + " import stopped after " + std::to_string(durable_) +
+    return StoppedHere(packet.id + " import stopped after " + std::to_string(StoredCount()) +
                        " new messages");
   }
   if (alreadyThere_ > 0) {
@@ -261,7 +261,7 @@ bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIde
   }
   if (!host_.AddMessage(record)) return false;
   ++stored_;
-  if (stored_ - durable_ < kMessagesPerDurablePoint) return true;
+  if (!grouped_ || stored_ - durable_ < kMessagesPerDurablePoint) return true;
   if (!MakeDurable()) return false;
   host_.GroupAdds();
   return true;

@@ -59,10 +59,11 @@ class ImportHost {
   // True when the message was stored.
   virtual bool AddMessage(const base::MessageRecord& record) = 0;
   virtual bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) = 0;
-  // The adds from here to the next FlushBase become durable together (safe mode); an add
+  // Safe mode: the adds from here to the next FlushBase become durable together; an add
   // that fails may then take back all of them, which FlushBase reports. FlushBase ends the
-  // group.
-  virtual void GroupAdds() = 0;
+  // group. False in normal mode, where every add reaches the disk as it is made (and a
+  // Repair gives back every one whose add completed).
+  virtual bool GroupAdds() = 0;
   virtual ArchiverRun RunArchiver(std::string_view title,
                                   const std::vector<std::string>& arguments) = 0;
   // The pick list "Select BBS to Import"; the index picked, or -1 after Esc.
@@ -80,9 +81,9 @@ struct FoundPacket {
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
 constexpr size_t kLongestShownReport = 65534;
-// Messages stored between two flushes of the base: a stop loses at most these, and the
-// kept packet brings them back.
-constexpr size_t kMessagesPerDurablePoint = 256;
+// Safe mode: messages stored between two flushes of the base; a stop loses at most these,
+// and the kept packet brings them back.
+constexpr size_t kMessagesPerDurablePoint = 1000;
 // The most of a report that is read (27 messages); the rest is cut with a message.
 constexpr size_t kMaxReportBytes = 1024 * 1024;
 
@@ -117,9 +118,9 @@ class PacketImport {
   bool ImportDoorText(const std::string& id, bool storeAsMessages);
   void RemovePackets(const FoundPacket& packet);
 
-  // Messages added by this import and made durable, and messages skipped because the base
-  // held them.
-  size_t StoredCount() const { return durable_; }
+  // Messages added by this import that the base keeps (in safe mode: made durable by a
+  // flush), and messages skipped because the base held them.
+  size_t StoredCount() const { return grouped_ ? durable_ : stored_; }
   size_t AlreadyThereCount() const { return alreadyThere_; }
 
  private:
@@ -146,7 +147,8 @@ class PacketImport {
   // durable (in a room they go with the room).
   std::vector<std::string> consumed_;
   size_t stored_ = 0;
-  size_t durable_ = 0;  // of stored_, those a flush made durable
+  size_t durable_ = 0;    // of stored_, those a flush made durable
+  bool grouped_ = false;  // the adds go in groups (safe mode)
   size_t alreadyThere_ = 0;
 };
 

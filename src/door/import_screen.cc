@@ -70,8 +70,8 @@ bool ScreenImportHost::HasMessage(const base::MessageRecord& record,
   return base::TheMessageBase().Contains(record, identity);
 }
 
-void ScreenImportHost::GroupAdds() {
-  base::TheMessageBase().BeginGroup();
+bool ScreenImportHost::GroupAdds() {
+  return base::TheMessageBase().BeginGroup();
 }
 
 ArchiverRun ScreenImportHost::RunArchiver(std::string_view title,

@@ -29,7 +29,7 @@ class ScreenImportHost : public ImportHost {
   bool FlushBase() override;
   bool AddMessage(const base::MessageRecord& record) override;
   bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) override;
-  void GroupAdds() override;
+  bool GroupAdds() override;
   ArchiverRun RunArchiver(std::string_view title,
                           const std::vector<std::string>& arguments) override;
   int PickPacket(const std::vector<std::string>& ids) override;

@@ -37,6 +37,7 @@ class FakeHost : public ImportHost {
   bool openWorks = true;
   bool flushWorks = true;
   int addsThatWork = -1;  // after this many adds every add fails; -1: all work
+  bool safeMode = true;   // the base groups adds
   std::vector<base::MessageRecord> added;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> offered;
@@ -65,7 +66,10 @@ class FakeHost : public ImportHost {
     added.push_back(record);
     return true;
   }
-  void GroupAdds() override { ++groups; }
+  bool GroupAdds() override {
+    ++groups;
+    return safeMode;
+  }
   // The same rule as the base's, over what was added.
   bool HasMessage(const base::MessageRecord& r, base::MessageIdentity identity) override {
     for (const base::MessageRecord& a : added) {
@@ -626,13 +630,24 @@ TEST_F(KeptPacketTest, FailedFlushKeepsThePacket) {
   EXPECT_TRUE(PacketKept());
 }
 
-TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEvery256Messages) {
-  WritePacket(600);
-  PacketImport import = Import();
-  EXPECT_TRUE(import.ImportPacketBatch("MYBBS"));
-  EXPECT_EQ(import.StoredCount(), 601u);
-  EXPECT_EQ(host_.baseFlush, 3);  // after 256 and 512 messages, and at the end
-  EXPECT_EQ(host_.groups, 3);     // from the start and after each flush but the last
+TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEvery1000MessagesInSafeMode) {
+  WritePacket(2100);
+  for (bool safe : {true, false}) {
+    SCOPED_TRACE(safe ? "safe mode" : "normal mode");
+    host_.safeMode = safe;
+    host_.baseFlush = host_.groups = 0;
+    host_.added.clear();
+    settings_.noZip = false;
+    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    PacketImport import = Import();
+    EXPECT_TRUE(import.ImportPacketBatch("MYBBS")) << host_.statuses.back();
+    EXPECT_EQ(import.StoredCount(), 2101u);
+    // Safe mode: after 1000 and 2000 messages, and at the end; the next group opens after
+    // each flush but the last. Normal mode: every add is on the disk as it is made.
+    EXPECT_EQ(host_.baseFlush, safe ? 3 : 1);
+    EXPECT_EQ(host_.groups, safe ? 3 : 1);
+    if (safe) WritePacket(2100);
+  }
 }
 
 // With /NOZIP the packet is the work directory's files: an expected member that is not a
