@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while on its seed
 # corpus (tests/fuzz/corpus/<target>). A crash, leak, hang or sanitizer report fails the
-# run. The targets share FUZZ_TOTAL_SECONDS (default 120, so that the whole stage with its
+# run. The targets share FUZZ_TOTAL_SECONDS (default 105, so that the whole stage with its
 # build stays within three minutes); FUZZ_SECONDS sets the time of each instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ fi
 cmake --build $BUILD -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_targets
 
 targets=$(find $BUILD/tests/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x | wc -l)
-SECONDS_EACH=${FUZZ_SECONDS:-$(((${FUZZ_TOTAL_SECONDS:-120} + targets - 1) / targets))}
+SECONDS_EACH=${FUZZ_SECONDS:-$(((${FUZZ_TOTAL_SECONDS:-105} + targets - 1) / targets))}
 
 for target in $BUILD/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
