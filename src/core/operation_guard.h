@@ -1,7 +1,7 @@
 // Owns how an operation of the menu or the batch ends when memory runs out: the operation
-// is stopped, the message base is closed cleanly (which writes back what was stored), and
-// the user is told which operation could not go on. Relies on base/message_base.h and the
-// screen services.
+// is stopped, the windows it left open are closed, the message base is closed cleanly
+// (which writes back what was stored), and the user is told which operation could not go
+// on. Relies on base/message_base.h, the screen services and the toolkit's window stack.
 #pragma once
 
 #include <functional>

@@ -11,7 +11,9 @@
 
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
+#include "screen/windows.h"
 #include "tui/terminal.h"
+#include "tui/ui.h"
 
 namespace zr::core {
 namespace {
@@ -132,6 +134,27 @@ TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   }
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_EQ(Calls(), std::vector<std::string>{"import MYBBS"});
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string&) {
+  screen::ShowBusy("Adding Mail...");
+  throw std::bad_alloc();
+}
+
+TEST(BatchOutOfMemoryTest, TheOperationsBoxesAreClosedAndTheRunGoesOn) {
+  tui::InstallHeadless(25);
+  Calls().clear();
+  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack};
+  EXPECT_FALSE(RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut));
+  EXPECT_EQ(tui::Windows().Size(), 0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"pack 7"});
+  tui::UninstallTerminal();
 }
 
 }  // namespace
