@@ -26,7 +26,7 @@ namespace {
 using Member = std::pair<std::string, std::vector<uint8_t>>;
 
 const platform::LocalDateTime kNow{2026, 12, 22, 10, 30, 0};
-constexpr size_t kPacketMessages = 3;
+constexpr int kPacketMessages = 3;
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
@@ -47,10 +47,10 @@ base::MessageRecord DoorMessage(int number) {
   return r;
 }
 
-// The three members of a packet of kPacketMessages messages and a short report.
-std::vector<Member> PacketMembers() {
+// The three members of a packet of `count` messages and a short report.
+std::vector<Member> PacketMembers(int count = kPacketMessages) {
   std::vector<uint8_t> mail;
-  for (int n = 1; n <= static_cast<int>(kPacketMessages); ++n) {
+  for (int n = 1; n <= count; ++n) {
     door::AppendDoorMessage(mail, DoorMessage(n), door::HeaderForm::Long);
   }
   door::ConferenceListing listing{door::ListingHeader{16, 120}, {{"General", "Talk", 0, 0, 1}}};
@@ -127,9 +127,9 @@ std::multiset<std::string> Subjects(const std::vector<base::MessageRecord>& mess
   return subjects;
 }
 
-std::multiset<std::string> WholePacketSubjects() {
+std::multiset<std::string> WholePacketSubjects(int count = kPacketMessages) {
   std::multiset<std::string> subjects{"SESSION REPORT"};
-  for (int n = 1; n <= static_cast<int>(kPacketMessages); ++n) {
+  for (int n = 1; n <= count; ++n) {
     subjects.insert(DoorMessage(n).Subject);
   }
   return subjects;
@@ -319,6 +319,45 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
       }
     }
   }
+}
+
+// Safe mode with a packet of more than one batch: a stop anywhere loses at most the
+// messages after the last durable point (the base holds none, the first 1000, or all),
+// and the kept packet imported again restores the rest exactly once.
+TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch) {
+  constexpr int kMessages = 1500;
+  int64_t modifications = 0;
+  {
+    ImportDirectory dir;
+    dir.WritePacket(PacketMembers(kMessages));
+    store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
+    store::SetStoreFileSystem(&counting);
+    ASSERT_EQ(dir.Import(true).exitCode, 0);
+    store::SetStoreFileSystem(nullptr);
+    modifications = counting.ModificationsSeen();
+  }
+  int stopsAfterTheFirstBatch = 0;
+  for (int64_t n = 1; n <= modifications; n += modifications / 40 + 1) {
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    ImportDirectory dir;
+    dir.WritePacket(PacketMembers(kMessages));
+    store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
+    fault.FailAt(n, store::FaultInjectingFileSystem::Failure::TornStop);
+    store::SetStoreFileSystem(&fault);
+    ProgramRun run = dir.Import(true);
+    store::SetStoreFileSystem(nullptr);
+    ASSERT_TRUE(fault.Stopped());
+    const size_t kept = dir.Messages().size();
+    EXPECT_TRUE(kept == 0 || kept == 1000 || kept == kMessages + 1) << kept;
+    stopsAfterTheFirstBatch += kept == 1000 ? 1 : 0;
+    if (dir.PacketKept()) {
+      EXPECT_EQ(run.exitCode, kExitOperationFailed);
+      run = dir.Import(true);
+      ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    }
+    EXPECT_EQ(Subjects(dir.Messages()), WholePacketSubjects(kMessages));
+  }
+  EXPECT_GT(stopsAfterTheFirstBatch, 0);
 }
 
 TEST(ImportReliabilityTest, EmptyWorkDirectoryNeverUnpacksOverTheReadersFiles) {
