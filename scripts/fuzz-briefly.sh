@@ -21,11 +21,13 @@ for target in $BUILD/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   work=fuzz-work/$name
-  mkdir -p "$work"
+  # The log stays outside the corpus directory: libFuzzer reads every file there as an
+  # input and deletes those it reduces.
+  mkdir -p "$work/corpus"
   seeds=tests/fuzz/corpus/$name
   [ -d "$seeds" ] || seeds=
   echo "fuzzing $name for ${SECONDS_EACH}s"
   (cd "$work" && "../../$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-      . ${seeds:+"../../$seeds"} >log.txt 2>&1) || { tail -n 40 "$work/log.txt"; exit 1; }
+      corpus ${seeds:+"../../$seeds"} >log.txt 2>&1) || { tail -n 40 "$work/log.txt"; exit 1; }
 done
 echo "fuzzing: no crash"
