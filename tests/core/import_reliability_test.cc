@@ -336,6 +336,7 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
     store::SetStoreFileSystem(nullptr);
     modifications = counting.ModificationsSeen();
   }
+  ::testing::Test::RecordProperty("safe writes", static_cast<int>(modifications));
   int stopsAfterTheFirstBatch = 0;
   for (int64_t n = 1; n <= modifications; n += modifications / 40 + 1) {
     SCOPED_TRACE("stopped at write " + std::to_string(n));
@@ -358,6 +359,7 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
     EXPECT_EQ(Subjects(dir.Messages()), WholePacketSubjects(kMessages));
   }
   EXPECT_GT(stopsAfterTheFirstBatch, 0);
+  ::testing::Test::RecordProperty("stops after the first batch", stopsAfterTheFirstBatch);
 }
 
 TEST(ImportReliabilityTest, EmptyWorkDirectoryNeverUnpacksOverTheReadersFiles) {
