@@ -261,7 +261,7 @@ bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIde
   }
   if (!host_.AddMessage(record)) return false;
   ++stored_;
-  if (!grouped_ || stored_ - durable_ < kMessagesPerDurablePoint) return true;
+  if (!grouped_ || stored_ - durable_ < s_.messagesPerDurablePoint) return true;
   if (!MakeDurable()) return false;
   host_.GroupAdds();
   return true;

@@ -33,6 +33,11 @@
 
 namespace zr::door {
 
+// Safe mode: messages stored between two flushes of the base; a stop loses at most these,
+// and the kept packet brings them back. Each flush rewrites the index pages the batch
+// touched, so a batch this large keeps safe mode within about twice the normal time.
+constexpr size_t kMessagesPerDurablePoint = 5000;
+
 // The settings an import uses (from ReaderConfig, /NOZIP and the current directory).
 struct ImportSettings {
   std::string downloadDir;
@@ -42,6 +47,7 @@ struct ImportSettings {
   bool doorTextInMessage = false;
   bool noZip = false;
   std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
+  size_t messagesPerDurablePoint = kMessagesPerDurablePoint;
 };
 
 class ImportHost {
@@ -81,9 +87,6 @@ struct FoundPacket {
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
 constexpr size_t kLongestShownReport = 65534;
-// Safe mode: messages stored between two flushes of the base; a stop loses at most these,
-// and the kept packet brings them back.
-constexpr size_t kMessagesPerDurablePoint = 1000;
 // The most of a report that is read (27 messages); the rest is cut with a message.
 constexpr size_t kMaxReportBytes = 1024 * 1024;
 

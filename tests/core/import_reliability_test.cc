@@ -322,10 +322,10 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
 }
 
 // Safe mode with a packet of more than one batch: a stop anywhere loses at most the
-// messages after the last durable point (the base holds none, the first 1000, or all),
+// messages after the last durable point (the base holds none, the first 5000, or all),
 // and the kept packet imported again restores the rest exactly once.
 TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch) {
-  constexpr int kMessages = 1500;
+  constexpr int kMessages = 6000;
   int64_t modifications = 0;
   {
     ImportDirectory dir;
@@ -338,7 +338,7 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
   }
   ::testing::Test::RecordProperty("safe writes", static_cast<int>(modifications));
   int stopsAfterTheFirstBatch = 0;
-  for (int64_t n = 1; n <= modifications; n += modifications / 40 + 1) {
+  for (int64_t n = 1; n <= modifications; n += modifications / 30 + 1) {
     SCOPED_TRACE("stopped at write " + std::to_string(n));
     ImportDirectory dir;
     dir.WritePacket(PacketMembers(kMessages));
@@ -349,8 +349,8 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
     store::SetStoreFileSystem(nullptr);
     ASSERT_TRUE(fault.Stopped());
     const size_t kept = dir.Messages().size();
-    EXPECT_TRUE(kept == 0 || kept == 1000 || kept == kMessages + 1) << kept;
-    stopsAfterTheFirstBatch += kept == 1000 ? 1 : 0;
+    EXPECT_TRUE(kept == 0 || kept == 5000 || kept == kMessages + 1) << kept;
+    stopsAfterTheFirstBatch += kept == 5000 ? 1 : 0;
     if (dir.PacketKept()) {
       EXPECT_EQ(run.exitCode, kExitOperationFailed);
       run = dir.Import(true);

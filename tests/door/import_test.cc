@@ -630,7 +630,8 @@ TEST_F(KeptPacketTest, FailedFlushKeepsThePacket) {
   EXPECT_TRUE(PacketKept());
 }
 
-TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEvery1000MessagesInSafeMode) {
+TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEveryBatchInSafeMode) {
+  settings_.messagesPerDurablePoint = 1000;
   WritePacket(2100);
   for (bool safe : {true, false}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
