@@ -50,6 +50,7 @@ bool MemoView::Replace(size_t at, size_t count, const std::vector<uint8_t>& byte
   cursor_ = Follow(cursor_, at, count, bytes.size());
   blockBegin_ = Follow(blockBegin_, at, count, bytes.size());
   blockEnd_ = Follow(blockEnd_, at, count, bytes.size());
+  FollowSoftBreaks(at, count, bytes.size());
   buffer_.Reindex();
   modified_ = true;
   CheckLineLimit(linesBefore);
@@ -108,7 +109,19 @@ bool MemoView::DeleteBlock() {
 }
 
 bool MemoView::CursorInBlock() const {
-  return HasBlock() && cursor_ >= blockBegin_ && cursor_ <= blockEnd_;
+  return HasBlock() && cursor_ > blockBegin_ && cursor_ < blockEnd_;
+}
+
+bool MemoView::MoveBlockToCursor() {
+  if (!HasBlock() || CursorInBlock()) return false;
+  const std::vector<uint8_t> bytes = BlockBytes();
+  if (!Replace(blockBegin_, blockEnd_ - blockBegin_, {})) return false;
+  return InsertBlock(bytes);
+}
+
+void MemoView::SetArea(Rect area) {
+  settings_.area = area;
+  KeepCursorVisible();
 }
 
 bool MemoView::ReplaceText(const std::vector<uint8_t>& bytes) {

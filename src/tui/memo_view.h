@@ -136,7 +136,14 @@ class MemoView {
   bool InsertBlock(const std::vector<uint8_t>& bytes);
   // Removes the shown block; false when none is marked and shown.
   bool DeleteBlock();
+  // Whether the cursor lies inside the marked block (after its first byte, before its end).
   bool CursorInBlock() const;
+  // Moves the marked block to the cursor, where it stays marked with the cursor at its
+  // start; false (nothing moves) without a block or with the cursor inside it.
+  bool MoveBlockToCursor();
+  // Moves the view to another screen area (the text, cursor and block stay).
+  void SetArea(Rect area);
+  void SetStatusLine(bool on) { settings_.statusLine = on; }
   // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped) into the text at
   // the cursor, unmarked. Nothing changes unless the result is kRead.
   BlockReadResult ReadBlockFile(const std::string& path);
@@ -173,6 +180,8 @@ class MemoView {
   void ReformatParagraph();
   void ReformatAll();
   bool ReformatParagraphAt(int line, size_t& after);
+  bool IsSoftBreak(size_t offset) const;
+  void FollowSoftBreaks(size_t at, size_t count, size_t added);
 
   MemoSettings settings_;
   const KeyTable* keys_;
@@ -181,7 +190,10 @@ class MemoView {
   std::function<void()> onHelp_;
   std::vector<uint8_t>* edit_ = nullptr;  // the text, when editing is on
   bool modified_ = false;
-  bool literalNext_ = false;      // Ctrl-P: the next key is typed as its character
+  bool literalNext_ = false;  // Ctrl-P: the next key is typed as its character
+  // Offsets of the line breaks word wrap inserted: a line that grows past the margin
+  // takes the next line along over such a break, so a paragraph flows on as it is typed.
+  std::vector<size_t> softBreaks_;
   std::vector<uint8_t> pending_;  // keys of a sequence typed so far
   size_t cursor_ = 0;
   int wantedColumn_ = 0;

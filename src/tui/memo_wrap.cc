@@ -46,11 +46,37 @@ Bytes FillLines(const std::vector<Bytes>& words, const Bytes& firstIndent, const
 
 }  // namespace
 
+bool MemoView::IsSoftBreak(size_t offset) const {
+  return std::find(softBreaks_.begin(), softBreaks_.end(), offset) != softBreaks_.end();
+}
+
+// A soft break the change overlaps is gone; one behind it moves with the text (text
+// inserted right before a break goes in front of it).
+void MemoView::FollowSoftBreaks(size_t at, size_t count, size_t added) {
+  std::vector<size_t> kept;
+  for (size_t offset : softBreaks_) {
+    if (offset >= at + count) {
+      kept.push_back(offset - count + added);
+    } else if (offset + 2 <= at) {
+      kept.push_back(offset);
+    }
+  }
+  softBreaks_ = std::move(kept);
+}
+
 void MemoView::WrapLine(int line) {
   const size_t margin = static_cast<size_t>(std::max(1, settings_.rightMargin));
   for (; line <= LastLine(); ++line) {
-    const MemoLine l = buffer_.Line(line);
+    MemoLine l = buffer_.Line(line);
     if (l.length <= margin) return;
+    const size_t end = l.start + l.length;
+    if (line < LastLine() && IsSoftBreak(end)) {
+      // The next line's words join this one (its indent with the break) and flow on.
+      size_t joined = l.next;
+      while (joined < buffer_.TextEnd() && IsMemoBlank(buffer_.ByteAt(joined))) ++joined;
+      if (!Replace(end, joined - end, {' '})) return;
+      l = buffer_.Line(line);
+    }
     const Bytes indent = IndentOf(line, l.start + l.length);
     const bool keepIndent = settings_.autoIndent && indent.size() < margin / 2;
     Bytes breakBytes(2 + (keepIndent ? indent.size() : 0), ' ');
@@ -72,6 +98,7 @@ void MemoView::WrapLine(int line) {
       while (to < l.length && IsMemoBlank(buffer_.ByteAt(l.start + to))) ++to;
     }
     if (!Replace(l.start + from, to - from, breakBytes)) return;
+    softBreaks_.push_back(l.start + from);
   }
 }
 
