@@ -67,7 +67,7 @@ void StoreMessage(reader::ReaderState& state, Composition& composition) {
   base::FlushMessageBase();
   screen::CloseTopWindow();
   if (!settings::Config().MoveAfterReply) return;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
   if (state.found) {
     state.currentRef = ref;

@@ -2,11 +2,11 @@
 #include "composer/start_message.h"
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "composer/composer_commands.h"
 #include "composer/composition.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
+#include "fields/text.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
 #include "screen/pick.h"
@@ -86,7 +86,7 @@ base::MessageRecord NewMessageHeader(const std::string& bbsId, const std::string
 
 void StartReply(reader::ReaderState& state) {
   int32_t number = 0;
-  if (!base::TryParseNumber(state.message.Number, number) || number == 0) {
+  if (!fields::TryParseNumber(state.message.Number, number) || number == 0) {
     screen::ShowStatus("You can't reply to (NEW) Mail!");
     return;
   }

@@ -63,7 +63,7 @@ class ComposeTest : public reader::testing::ReaderTest {
     base::OpenMessageBase();
     std::vector<base::MessageRecord> found;
     base::MessageRecord m;
-    base::RecordRef ref = 0;
+    store::RecordRef ref = 0;
     const base::SearchExample all = base::ClearedExample();
     for (bool first = true; base::FindNextMatch(first, all, m, ref); first = false) {
       if (m.Number == "(NEW)") found.push_back(m);

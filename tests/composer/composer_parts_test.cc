@@ -2,11 +2,14 @@
 // message, and the key bindings.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "base/day_number.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
 #include "composer/quote_block.h"
 #include "composer/start_message.h"
+#include "fields/byte_fields.h"
 #include "platform/clock.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
@@ -137,8 +140,8 @@ TEST_F(HeaderTest, ReplyCopiesSetsAndLeavesTheFieldsOfTheTable) {
 
 TEST_F(HeaderTest, NewMessageIsPublicToNobodyWithReferenceZero) {
   const base::MessageRecord m = NewMessageHeader("OTHER", "Chat");
-  std::vector<uint8_t> header(base::kRecordHeaderSize);
-  base::EncodeHeader(m, header.data());
+  std::array<uint8_t, base::kRecordHeaderSize> header{};
+  base::EncodeHeader(m, header);
   EXPECT_EQ(header[base::field::kConference], 4);
   EXPECT_EQ(Text({header.begin() + 5, header.begin() + 9}), "Chat");
   EXPECT_EQ(header[base::field::kTo], 0);
@@ -154,7 +157,7 @@ TEST_F(HeaderTest, NewMessageIsPublicToNobodyWithReferenceZero) {
   EXPECT_EQ(header[base::field::kOutgoing], 1);
   EXPECT_EQ(header[base::field::kPersonalRead], 0);
   EXPECT_EQ(Text({header.begin() + 154, header.begin() + 159}), "OTHER");
-  EXPECT_EQ(base::GetInt32(&header[base::field::kDeleted]), 0);
+  EXPECT_EQ(fields::GetInt32(&header[base::field::kDeleted]), 0);
 }
 
 TEST(ComposerKeysTest, BindingsReplaceTheDefaultsAndAreAddedInOrder) {
