@@ -68,6 +68,8 @@ tui::MemoCommand CodeOfMenuChoice() {
       return cc::kMoveBlock;
     case kEditorWriteBlock:
       return cc::kWriteBlock;
+    case kEditorExternalEdit:
+      return cc::kExternalEditor;
     case kEditorParaReformat:
       tui::PushKey(tui::CtrlKey('B'));  // the editor reformats on its next call
       return 0;

@@ -314,6 +314,23 @@ TEST_F(ComposeTest, GlobalReformatFromTheMenuOpensTheHeader) {
   EXPECT_EQ(written[0].To, "SYSOP");
 }
 
+TEST_F(ComposeTest, ZoomSetsTheEditorUpAfreshOverTheWholeScreen) {
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  // After Zoom the text starts on row 1, the cursor at the text's start, and the text
+  // counts as not modified: Esc stores nothing. Zoom back and a change store it.
+  const Keys zoomed = Keys{AltKey('R')} + kAccept + Type("abc") + Keys{AltKey('Z')};
+  Read(zoomed + Keys{tui::kEsc} + kLeaveReader);
+  EXPECT_EQ(RowBeforeKey(zoomed.size(), 1).substr(0, 8), "  abc   ");
+  EXPECT_FALSE(SawText("Save Message"));
+  EXPECT_TRUE(Written().empty());
+
+  Read(Keys{AltKey('R')} + kAccept + Type("abc") + Keys{AltKey('Z'), AltKey('Z')} + Type("X") +
+       Keys{tui::kEsc} + kYes + kLeaveReader);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(TextOf(written[0]), "Xabc" + kTagBlock);
+}
+
 TEST_F(ComposeTest, MoveAfterReplyShowsTheNextMessage) {
   settings::Config().MoveAfterReply = true;
   AddMessages({Message("1", "YOU", "JOHN SMITH", "One"), Message("2", "YOU", "SYSOP", "Two")});
