@@ -141,7 +141,8 @@ TEST(WritingMailTest, NewMessageToTheImportedBbsAndConference) {
   const ProgramRun run = harness.Run(setup);
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   ASSERT_FALSE(run.scriptExhausted);
-  const base::MessageRecord* written = Written(StoredMessages(harness));
+  const std::vector<base::MessageRecord> messages = StoredMessages(harness);
+  const base::MessageRecord* written = Written(messages);
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(written->BbsId, "MYBBS");
   EXPECT_EQ(written->Conference, "General");
