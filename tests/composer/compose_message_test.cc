@@ -122,6 +122,42 @@ TEST_F(ComposeTest, AnsweringNoStoresNothing) {
   EXPECT_TRUE(Written().empty());
 }
 
+TEST_F(ComposeTest, EscAtTheSaveQuestionGoesBackToTheText) {
+  settings::Config().NewMsgsMarkedRead = false;
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  Read(Keys{AltKey('R')} + kAccept + Type("first") + Keys{tui::kEsc, tui::kEsc} + Type(" more") +
+       Keys{tui::kEsc} + kYes + kLeaveReader);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(TextOf(written[0]), "first more" + kTagBlock);
+  EXPECT_EQ(written[0].PersonalRead, 0) << "New Msgs Marked as Read is off";
+}
+
+TEST_F(ComposeTest, TagLinesFromInsideTheComposer) {
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  settings::TagLines().Lines[0] = "Written offline";
+  Read(Keys{AltKey('R')} + kAccept + Type("x") + Keys{AltKey('T'), tui::kEsc} + Type("y") +
+       Keys{tui::kEsc} + kYes + kLeaveReader);
+  EXPECT_TRUE(SawText("Edit Tag Lines"));
+  std::vector<uint8_t> tags;
+  EXPECT_EQ(platform::ReadWholeFile(Path("TAGS.ZYR"), tags), 0) << "written when it closes";
+  EXPECT_EQ(tags.size(), 511u);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(TextOf(written[0]), "xy\r\n\r\n-> Zephyrin(tm) #:Written offline\r\n   1.11\r\n\x1a");
+}
+
+TEST_F(ComposeTest, ParagraphReformatFromTheMenu) {
+  settings::Config().RightMargin = 20;
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  // Two short lines joined into one by F1, "p" (the menu pushes Ctrl-B).
+  Read(Keys{AltKey('R')} + kAccept + Type("aaa") + Keys{tui::kEnter} + Type("bbb") +
+       Keys{tui::kF1, 'p', tui::kEsc} + kYes + kLeaveReader);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(TextOf(written[0]), "aaa bbb" + kTagBlock);
+}
+
 TEST_F(ComposeTest, EscWithoutTypingAsksNothing) {
   AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
   Read(Keys{AltKey('R')} + kAccept + Keys{tui::kEsc} + kLeaveReader);
@@ -257,6 +293,20 @@ TEST_F(ComposeTest, NewMessageToAChosenBbsAndConference) {
   EXPECT_EQ(written[0].Reference, "0");
   EXPECT_EQ(written[0].Subject, "");
   EXPECT_EQ(TextOf(written[0]), "Hello all." + kTagBlock);
+}
+
+TEST_F(ComposeTest, EscInTheNewMessagesHeaderAbortsIt) {
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  ASSERT_EQ(
+      platform::WriteWholeFile(Path("BBS.LST"), {0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}),
+      0);
+  std::vector<uint8_t> conference(91, 0);
+  conference[0] = 4;
+  std::copy_n("Chat", 4, conference.begin() + 1);
+  ASSERT_EQ(platform::WriteWholeFile(Path("MYBBS.CNF"), conference), 0);
+  Read(Keys{AltKey('E'), tui::kEnter, tui::kEnter, tui::kEsc} + kLeaveReader);
+  EXPECT_TRUE(StatusShown("Message Aborted."));
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ComposeTest, NewMessageWithoutBbsListOrConferences) {

@@ -19,8 +19,8 @@ std::vector<KeyStep> ParseKeys(const std::string& notation) {
       {"f7", kF7},           {"f8", kF8},
       {"ins", kIns},         {"del", kDel},
       {"bs", kBackspace},    {"mright", kMouseRight}};
-  static const std::vector<std::string> operations = {"begin", "end-block", "hide", "del-block",
-                                                      "copy-block"};
+  static const std::vector<std::string> operations = {"begin",     "end-block",  "hide",
+                                                      "del-block", "copy-block", "move-block"};
   std::vector<KeyStep> steps;
   for (size_t at = 0; at < notation.size(); ++at) {
     if (notation[at] != '<') {
@@ -58,6 +58,8 @@ std::optional<MemoCommand> ApplyStep(MemoView& view, const KeyStep& step) {
     view.DeleteBlock();
   } else if (step.operation == "copy-block") {
     view.InsertBlock(view.BlockBytes());
+  } else if (step.operation == "move-block") {
+    view.MoveBlockToCursor();
   } else {
     return view.HandleKey(step.key, step.mouseColumn, step.mouseRow);
   }

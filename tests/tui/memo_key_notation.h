@@ -1,8 +1,8 @@
 // Test helper for memo cases kept as data: a small key notation. Plain characters type
 // themselves; <name> is a named key (<up>, <enter>, <bs>, <ins>, <f7> ...), <c-x> Ctrl
 // with a letter, <a-x> Alt with a letter, <click:C,R> the left button at screen cell
-// (C, R); <begin>, <end-block>, <hide>, <del-block> and <copy-block> are operations the
-// caller carries out on the view instead of keys.
+// (C, R); <begin>, <end-block>, <hide>, <del-block>, <copy-block> and <move-block> are operations
+// the caller carries out on the view instead of keys.
 #pragma once
 
 #include <optional>
