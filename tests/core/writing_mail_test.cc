@@ -85,6 +85,13 @@ std::vector<base::MessageRecord> StoredMessages(const ProgramHarness& harness) {
   return found;
 }
 
+const ShownWait* FindWait(const ProgramRun& run, std::string_view text) {
+  for (const ShownWait& wait : run.waits) {
+    if (ScreenShows(wait.shown, text)) return &wait;
+  }
+  return nullptr;
+}
+
 const base::MessageRecord* Written(const std::vector<base::MessageRecord>& messages) {
   for (const base::MessageRecord& m : messages) {
     if (m.Number == "(NEW)") return &m;
@@ -151,6 +158,56 @@ TEST(WritingMailTest, NewMessageToTheImportedBbsAndConference) {
   EXPECT_EQ(written->Security, 0);
   EXPECT_EQ(std::string(written->Text.begin(), written->Text.end()),
             "Hello everybody." + kTagBlock);
+}
+
+// What from inside the reply shows the imported message at level 2; Esc there brings the
+// composition back with its cursor (on the second line), its block (the first line, copied
+// by Ctrl-K C) and its modified flag; the tag block is appended once.
+TEST(WritingMailTest, WhatFromInsideAReplyAndBack) {
+  ProgramHarness harness;
+  PrepareImport(harness);
+  ProgramSetup setup;
+  const Keys before = Keys{'r', AltKey('R'), tui::kF10} + Type("one") + Keys{tui::kEnter} +
+                      Type("two") +
+                      Keys{tui::kUp, tui::kHome, tui::kF7, tui::kF8, tui::kDown, AltKey('W')};
+  setup.keys = before + Keys{tui::kEsc, CtrlKey('K'), 'c', tui::kEsc, tui::kEnter} + kLeave;
+  const ProgramRun run = harness.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+  const tui::CellScreen& level2 = run.screensBeforeKey.at(before.size());
+  EXPECT_EQ(level2.TextAt(61, 2, 10), "Level:   2");
+  EXPECT_EQ(level2.TextAt(3, 10, 18), "Try another cable.");
+  const std::vector<base::MessageRecord> messages = StoredMessages(harness);
+  const base::MessageRecord* reply = Written(messages);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(std::string(reply->Text.begin(), reply->Text.end()), "one\r\none\r\ntwo" + kTagBlock);
+}
+
+// A line of 73 characters (typed with word wrap off) and then 100 lines (read from a block
+// file) are refused at Esc with their texts; with a line deleted the question comes, and
+// answering "N" stores nothing.
+TEST(WritingMailTest, TooLongAndTooManyLinesAreRefused) {
+  ProgramHarness harness;
+  PrepareImport(harness);
+  std::string lines;
+  for (int i = 0; i < 99; ++i) lines += "line\n";
+  harness.WriteFile("lines.txt", {lines.begin(), lines.end()});
+  ProgramSetup setup;
+  setup.keys =
+      Keys{'r', AltKey('R'), tui::kF10, CtrlKey('O'), 'w'} + Type(std::string(73, 'x')) +
+      Keys{tui::kEsc, CtrlKey('Y'), CtrlKey('K'), 'r'} + Type("lines.txt") +
+      Keys{tui::kEnter, tui::kEsc, CtrlKey('Y'), tui::kEsc, CtrlKey('Y'), 'N', tui::kEnter} +
+      kLeave;
+  const ProgramRun run = harness.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+  EXPECT_NE(FindWait(run, "Error: Some lines are longer than 72 characters!"), nullptr);
+  // After the refusal the line is still there, whole.
+  EXPECT_EQ(run.screensBeforeKey.at(5 + 73 + 1).TextAt(3, 10, 74), std::string(73, 'x') + " ");
+  EXPECT_NE(FindWait(run, "Message has more than 99 lines!"), nullptr);
+  const std::vector<base::MessageRecord> messages = StoredMessages(harness);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Written(messages), nullptr);
 }
 
 }  // namespace
