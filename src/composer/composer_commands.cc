@@ -34,10 +34,14 @@ void Suspend(reader::ReaderState& state, std::unique_ptr<Composition>& compositi
   reader::PushLevel(state, std::make_unique<SuspendedMessage>(std::move(composition)));
 }
 
+// The editor is set up afresh in the new layout (cursor at the start, no block), but a
+// text already changed stays changed, so that Esc still offers to save it.
 void Zoom(reader::ReaderState& state, Composition& composition) {
   if (!reader::SetHeaderHidden(state, !state.headerHidden)) return;
   DrawCompositionHeader(state, composition);
+  const bool modified = composition.editor->Modified();
   SetUpEditor(state, composition);
+  if (modified) composition.editor->MarkModified();
 }
 
 // The editor menu's entry as the code its key would have given; 0 for none.

@@ -6,6 +6,7 @@
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
 #include "door/bbs_list.h"
+#include "reader/block_buffer.h"
 #include "reader/header_screen.h"
 #include "screen/bottom_line.h"
 #include "screen/colors.h"
@@ -61,12 +62,22 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-void StoreMessage(reader::ReaderState& state, Composition& composition) {
+// The message as stored: the tag block appended, the read flag as configured.
+base::MessageRecord StoredForm(const Composition& composition) {
+  base::MessageRecord stored = composition.message;
+  settings::AppendTagLine(stored);
+  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
+  return stored;
+}
+
+// Adds the message; false (the base has told why) when it could not be added.
+bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
   screen::ShowBusy("Saving Message...");
-  base::AddMessage(composition.message);
+  const bool added = base::AddMessage(stored) != 0;
   base::FlushMessageBase();
   screen::CloseTopWindow();
-  if (!settings::Config().MoveAfterReply) return;
+  if (!added) return false;
+  if (!settings::Config().MoveAfterReply) return true;
   store::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
   if (state.found) {
@@ -74,15 +85,13 @@ void StoreMessage(reader::ReaderState& state, Composition& composition) {
   } else {
     screen::ShowStatus("No More Messages Match Current Example!");
   }
+  return true;
 }
 
-// Tag block, read flag and, when the user said so, the base. The composition ends here.
-void FinishMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,
-                   bool save) {
-  composition->editor.reset();
-  settings::AppendTagLine(composition->message);
-  if (settings::Config().NewMsgsMarkedRead) composition->message.PersonalRead = 1;
-  if (save) StoreMessage(state, *composition);
+// A block marked in the composition outlives it in BlockBuffer, owned by no editor.
+void ForgetBlockOwner(const Composition& composition) {
+  reader::BlockBufferData& block = reader::BlockBuffer();
+  if (block.owner == &composition) block.owner = nullptr;
 }
 
 }  // namespace
@@ -127,19 +136,21 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
     DrawCompositionHeader(state, *composition);
   }
   composition->editor->SetStatusLine(true);
-  SaveAnswer answer = SaveAnswer::kEditOn;
-  while (answer == SaveAnswer::kEditOn) {
+  for (;;) {
     tui::ProgramMemoKeys source;
     const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());
     const CommandOutcome outcome = CarryOutCommand(state, composition, code);
+    // Suspended: the composition belongs to the reader level it was pushed with.
     if (outcome == CommandOutcome::kSuspended) break;
-    if (outcome == CommandOutcome::kExit) answer = CheckForExit(*composition);
+    if (outcome != CommandOutcome::kExit) continue;
+    const SaveAnswer answer = CheckForExit(*composition);
+    if (answer == SaveAnswer::kDiscard) break;
+    // A message the base refused stays in the editor, so that it is not lost (it can be
+    // written to a file with Ctrl-K W, or saved again).
+    if (answer == SaveAnswer::kSave && StoreMessage(state, StoredForm(*composition))) break;
   }
   screen::BlankBottomLine();
-  // Suspended: the composition belongs to the reader level it was pushed with.
-  if (!composition) return;
-  composition->editor->SetStatusLine(false);
-  FinishMessage(state, std::move(composition), answer == SaveAnswer::kSave);
+  if (composition) ForgetBlockOwner(*composition);
 }
 
 }  // namespace zr::composer

@@ -123,6 +123,8 @@ class MemoView {
   // Editing (all of it does nothing on a read-only view).
   bool Editable() const { return edit_ != nullptr; }
   bool Modified() const { return modified_; }
+  // For a user that sets the editor up afresh over a text it already changed.
+  void MarkModified() { modified_ = true; }
   // Bytes of line `line` (0-based) before its break.
   size_t LineLength(int line) const { return buffer_.Line(line).length; }
   // The text without its closing 26.

@@ -12,6 +12,7 @@
 #include "screen/editor_keys.h"
 #include "settings/reader_config.h"
 #include "settings/tag_lines.h"
+#include "tui/key_reader.h"
 #include "tui/keys.h"
 
 namespace zr::composer {
@@ -366,19 +367,42 @@ TEST_F(ComposeTest, GlobalReformatFromTheMenuOpensTheHeader) {
 
 TEST_F(ComposeTest, ZoomSetsTheEditorUpAfreshOverTheWholeScreen) {
   AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
-  // After Zoom the text starts on row 1, the cursor at the text's start, and the text
-  // counts as not modified: Esc stores nothing. Zoom back and a change store it.
+  // After Zoom the text starts on row 1 and the cursor at the text's start; the text
+  // typed before still counts as changed, so Esc offers to save it.
   const Keys zoomed = Keys{AltKey('R')} + kAccept + Type("abc") + Keys{AltKey('Z')};
-  Read(zoomed + Keys{tui::kEsc} + kLeaveReader);
+  Read(zoomed + Type("X") + Keys{AltKey('Z'), tui::kEsc} + kYes + kLeaveReader);
   EXPECT_EQ(RowBeforeKey(zoomed.size(), 1).substr(0, 8), "  abc   ");
-  EXPECT_FALSE(SawText("Save Message"));
-  EXPECT_TRUE(Written().empty());
-
-  Read(Keys{AltKey('R')} + kAccept + Type("abc") + Keys{AltKey('Z'), AltKey('Z')} + Type("X") +
-       Keys{tui::kEsc} + kYes + kLeaveReader);
+  EXPECT_TRUE(SawText("  Save Message ? "));
   const std::vector<base::MessageRecord> written = Written();
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(TextOf(written[0]), "Xabc" + kTagBlock);
+}
+
+TEST_F(ComposeTest, ZoomedTextIsNotDroppedWithoutTheQuestion) {
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  Read(Keys{AltKey('R')} + kAccept + Type("abc") + Keys{AltKey('Z'), tui::kEsc} + kYes +
+       kLeaveReader);
+  EXPECT_TRUE(SawText("  Save Message ? "));
+  EXPECT_EQ(Written().size(), 1u);
+}
+
+TEST_F(ComposeTest, AMessageTheBaseRefusesStaysInTheEditor) {
+  AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
+  // The base goes away while the text is typed: the save fails with the base's message
+  // and the text is still there; Ctrl-K W writes it to a file.
+  int keysRead = 0;
+  tui::SetKeyReader([&keysRead] {
+    if (++keysRead == 4) base::CloseMessageBase();
+    return tui::ReadRawKey();
+  });
+  Read(Keys{AltKey('R')} + kAccept + Type("safe") + Keys{tui::kEsc} + kYes +
+       Keys{tui::kCtrlHome, tui::kF7, tui::kF8, CtrlKey('K'), 'w'} + Type("rescue.txt") +
+       Keys{tui::kEnter, tui::kEsc, CtrlKey('Y'), 'N', tui::kEnter} + kLeaveReader);
+  tui::SetKeyReader({});
+  EXPECT_TRUE(StatusShown("Unable to add message to base!"));
+  std::vector<uint8_t> rescued;
+  ASSERT_EQ(platform::ReadWholeFile(Path("rescue.txt"), rescued), 0);
+  EXPECT_EQ(std::string(rescued.begin(), rescued.end()).substr(0, 4), "safe");
 }
 
 TEST_F(ComposeTest, MoveAfterReplyShowsTheNextMessage) {
