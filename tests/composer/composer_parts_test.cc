@@ -179,20 +179,39 @@ TEST(ComposerKeysTest, BindingsReplaceTheDefaultsAndAreAddedInOrder) {
   EXPECT_EQ(altW - entries.begin(), 53);
 }
 
-TEST(ComposerKeysTest, AFullTableEndsTheProgram) {
-  tui::KeyTable table;
-  for (uint8_t ch = 32; table.Add(1, 1, ch); ++ch) {
+struct FullTableCase {
+  const char* name;
+  int fillers;  // one-key entries of 3 bytes added behind the 191 bytes of the defaults
+  const char* text;
+};
+
+class ComposerKeysFullTest : public ::testing::TestWithParam<FullTableCase> {};
+
+// The first 13 additions take 4 bytes each and Alt-R, F1 and the mouse buttons replace
+// defaults, so 28 fillers (275 bytes) leave too little for Alt-T, 27 for Alt-Z.
+TEST_P(ComposerKeysFullTest, EndsTheProgramWithTheTextOfTheBindingThatDidNotFit) {
+  tui::KeyTable table = tui::KeyTable::Default();
+  for (int i = 0; i < GetParam().fillers; ++i) {
+    ASSERT_TRUE(table.Add(1, 1, static_cast<tui::KeyCode>('A' + i)));
   }
   screen::SetHeadlessOutput(true);
+  int code = 0;
   try {
     AddComposerKeys(table);
-    ADD_FAILURE() << "no fatal error";
   } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
+    code = exit.code;
   }
   screen::SetHeadlessOutput(false);
-  EXPECT_EQ(screen::LastFatalText(), "Unable to Add Command to MEMO Table!");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(screen::LastFatalText(), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposerKeysFullTest,
+    ::testing::Values(FullTableCase{"AltW", 46, "Unable to Add Command to MEMO Table!"},
+                      FullTableCase{"AltT", 28, "unable to add Command to MEMO Table!"},
+                      FullTableCase{"AltZ", 27, "unable to add command to MEMO Table!"}),
+    [](const ::testing::TestParamInfo<FullTableCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zr::composer
