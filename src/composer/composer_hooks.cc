@@ -1,3 +1,4 @@
+// The composer's commands in the reader.
 #include "composer/composer_hooks.h"
 
 #include "composer/start_message.h"

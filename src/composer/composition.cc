@@ -135,7 +135,6 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
         {area.left, state.headerHidden ? 1 : kHeaderRows + 1, area.right, area.bottom});
     DrawCompositionHeader(state, *composition);
   }
-  composition->editor->SetStatusLine(true);
   for (;;) {
     tui::ProgramMemoKeys source;
     const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());

@@ -145,7 +145,6 @@ class MemoView {
   bool MoveBlockToCursor();
   // Moves the view to another screen area (the text, cursor and block stay).
   void SetArea(Rect area);
-  void SetStatusLine(bool on) { settings_.statusLine = on; }
   // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped) into the text at
   // the cursor, unmarked. Nothing changes unless the result is kRead.
   BlockReadResult ReadBlockFile(const std::string& path);
