@@ -57,8 +57,10 @@ bool MemoView::Replace(size_t at, size_t count, const std::vector<uint8_t>& byte
   return true;
 }
 
+// A key that takes the text past the line limit is told at once; a change the caller
+// makes (a block, a file) is told when Edit is entered next, as every too long text is.
 void MemoView::CheckLineLimit(int linesBefore) {
-  if (linesBefore <= settings_.lineLimit && LineCount() > settings_.lineLimit) {
+  if (byKey_ && linesBefore <= settings_.lineLimit && LineCount() > settings_.lineLimit) {
     ReportError(memo_error::kLineLimitExceeded);
   }
 }

@@ -60,6 +60,13 @@ MemoCommand MemoView::Edit(MemoKeySource& keys, CellScreen& screen) {
 }
 
 std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int mouseRow) {
+  byKey_ = true;
+  const std::optional<MemoCommand> command = HandleKeyNow(key, mouseColumn, mouseRow);
+  byKey_ = false;
+  return command;
+}
+
+std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow) {
   if (literalNext_) {
     literalNext_ = false;
     if (CharOf(key) != 0) TypeCharacter(CharOf(key));

@@ -164,6 +164,7 @@ class MemoView {
   void DrawLine(CellScreen& screen, int row, int line) const;
   uint8_t AttrOf(size_t offset, uint8_t byte) const;
   void ReportError(int number) const;
+  std::optional<MemoCommand> HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow);
   // Editing primitives (memo_edit.cc): replaces `count` bytes at `at`, keeping the cursor
   // and the block marks on the same text; false when the result would not fit.
   bool Replace(size_t at, size_t count, const std::vector<uint8_t>& bytes);
@@ -192,6 +193,7 @@ class MemoView {
   std::vector<uint8_t>* edit_ = nullptr;  // the text, when editing is on
   bool modified_ = false;
   bool literalNext_ = false;  // Ctrl-P: the next key is typed as its character
+  bool byKey_ = false;        // a key is being carried out (see CheckLineLimit)
   // Offsets of the line breaks word wrap inserted: a line that grows past the margin
   // takes the next line along over such a break, so a paragraph flows on as it is typed.
   std::vector<size_t> softBreaks_;
