@@ -23,6 +23,14 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   return words;
 }
 
+// The terminal belongs to the editor while this lives, and comes back on every way out.
+struct TerminalGivenBack {
+  TerminalGivenBack() { tui::SuspendScreen(); }
+  ~TerminalGivenBack() { tui::ResumeScreen(); }
+  TerminalGivenBack(const TerminalGivenBack&) = delete;
+  TerminalGivenBack& operator=(const TerminalGivenBack&) = delete;
+};
+
 bool EndsWithLineBreak(const std::vector<uint8_t>& text) {
   return !text.empty() && text.back() == 10;
 }
@@ -36,9 +44,11 @@ bool RunEditor(std::vector<std::string> command, const std::string& path) {
   }
   command[0] = program;
   command.push_back(path);
-  tui::SuspendScreen();
-  const platform::ChildResult result = platform::RunAttached({command, "", false, ""});
-  tui::ResumeScreen();
+  platform::ChildResult result;
+  {
+    TerminalGivenBack handover;
+    result = platform::RunAttached({command, "", false, ""});
+  }
   if (!result.Succeeded()) {
     screen::ShowStatus("Editor failed - Message Text Unchanged.");
     return false;
