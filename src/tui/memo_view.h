@@ -129,11 +129,6 @@ class MemoView {
   size_t LineLength(int line) const { return buffer_.Line(line).length; }
   // The text without its closing 26.
   std::vector<uint8_t> TextBytes() const;
-  // Types one character at the cursor as the keyboard would (insert or overwrite, wrap).
-  void TypeCharacter(uint8_t ch);
-  // Inserts `bytes` at the cursor; false (and "Edit buffer is full") when they do not
-  // fit. The cursor stays in front of them. Line breaks are taken as they are.
-  bool InsertAtCursor(const std::vector<uint8_t>& bytes);
   // Inserts `bytes` at the cursor as the new marked block, the cursor at its start.
   bool InsertBlock(const std::vector<uint8_t>& bytes);
   // Removes the shown block; false when none is marked and shown.
@@ -165,6 +160,11 @@ class MemoView {
   uint8_t AttrOf(size_t offset, uint8_t byte) const;
   void ReportError(int number) const;
   std::optional<MemoCommand> HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow);
+  // Types one character at the cursor as the keyboard would (insert or overwrite, wrap).
+  void TypeCharacter(uint8_t ch);
+  // Inserts `bytes` at the cursor; false (and "Edit buffer is full") when they do not
+  // fit. The cursor stays in front of them. Line breaks are taken as they are.
+  bool InsertAtCursor(const std::vector<uint8_t>& bytes);
   // Editing primitives (memo_edit.cc): replaces `count` bytes at `at`, keeping the cursor
   // and the block marks on the same text; false when the result would not fit.
   bool Replace(size_t at, size_t count, const std::vector<uint8_t>& bytes);
