@@ -14,10 +14,10 @@
 #include "core/zephread.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
+#include "fault_run.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "program_harness.h"
-#include "store/store_fault_io.h"
 #include "tui/keys.h"
 
 namespace zr::core::testing {
@@ -226,18 +226,15 @@ TEST(ImportReliabilityTest, BaseNeedingRebuildKeepsThePacketUntilRepaired) {
 // with the packet kept, and importing it again (after Repair where the base asks for it)
 // completes it without duplicates.
 TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
-  using Failure = store::FaultInjectingFileSystem::Failure;
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
     int64_t modifications = 0;
     {
       ImportDirectory dir;
       dir.WritePacket(PacketMembers());
-      store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
-      store::SetStoreFileSystem(&counting);
-      EXPECT_EQ(dir.Import(safe).exitCode, 0);
-      store::SetStoreFileSystem(nullptr);
-      modifications = counting.ModificationsSeen();
+      const FaultRun counted =
+          WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(safe).exitCode, 0); });
+      modifications = counted.writes;
     }
     ASSERT_GT(modifications, 0);
     ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
@@ -248,12 +245,9 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
                      std::to_string(n));
         ImportDirectory dir;
         dir.WritePacket(PacketMembers());
-        store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
-        fault.FailAt(n, how);
-        store::SetStoreFileSystem(&fault);
-        ProgramRun run = dir.Import(safe);
-        store::SetStoreFileSystem(nullptr);
-        ASSERT_TRUE(fault.Failed() || fault.Stopped());
+        ProgramRun run;
+        const FaultRun fault = WithFaultAt(n, how, [&] { run = dir.Import(safe); });
+        ASSERT_TRUE(fault.failed || fault.stopped);
         EXPECT_TRUE(dir.WorkDirectoryIsEmpty());
         if (dir.PacketKept()) {
           ExpectStoppedWithPacketKept(dir, run);
@@ -276,18 +270,15 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
 // stays; Repair (normal mode, when the base asks for it) or the journal's replay (safe
 // mode) and importing the packet again give every message exactly once.
 TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
-  using Failure = store::FaultInjectingFileSystem::Failure;
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
     int64_t modifications = 0;
     {
       ImportDirectory dir;
       dir.WritePacket(PacketMembers());
-      store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
-      store::SetStoreFileSystem(&counting);
-      EXPECT_EQ(dir.Import(safe).exitCode, 0);
-      store::SetStoreFileSystem(nullptr);
-      modifications = counting.ModificationsSeen();
+      const FaultRun counted =
+          WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(safe).exitCode, 0); });
+      modifications = counted.writes;
     }
     ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
                                     static_cast<int>(modifications));
@@ -297,12 +288,9 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
                      std::to_string(n));
         ImportDirectory dir;
         dir.WritePacket(PacketMembers());
-        store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
-        fault.FailAt(n, how);
-        store::SetStoreFileSystem(&fault);
-        ProgramRun run = dir.Import(safe);
-        store::SetStoreFileSystem(nullptr);
-        ASSERT_TRUE(fault.Stopped());
+        ProgramRun run;
+        const FaultRun fault = WithFaultAt(n, how, [&] { run = dir.Import(safe); });
+        ASSERT_TRUE(fault.stopped);
         if (dir.PacketKept()) {
           EXPECT_EQ(run.exitCode, kExitOperationFailed) << run.standardError;
           run = ImportAgain(dir, safe);
@@ -330,11 +318,9 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
   {
     ImportDirectory dir;
     dir.WritePacket(PacketMembers(kMessages));
-    store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
-    store::SetStoreFileSystem(&counting);
-    ASSERT_EQ(dir.Import(true).exitCode, 0);
-    store::SetStoreFileSystem(nullptr);
-    modifications = counting.ModificationsSeen();
+    const FaultRun counted =
+        WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(true).exitCode, 0); });
+    modifications = counted.writes;
   }
   ::testing::Test::RecordProperty("safe writes", static_cast<int>(modifications));
   int stopsAfterTheFirstBatch = 0;
@@ -342,12 +328,9 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
     SCOPED_TRACE("stopped at write " + std::to_string(n));
     ImportDirectory dir;
     dir.WritePacket(PacketMembers(kMessages));
-    store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
-    fault.FailAt(n, store::FaultInjectingFileSystem::Failure::TornStop);
-    store::SetStoreFileSystem(&fault);
-    ProgramRun run = dir.Import(true);
-    store::SetStoreFileSystem(nullptr);
-    ASSERT_TRUE(fault.Stopped());
+    ProgramRun run;
+    const FaultRun fault = WithFaultAt(n, Failure::TornStop, [&] { run = dir.Import(true); });
+    ASSERT_TRUE(fault.stopped);
     const size_t kept = dir.Messages().size();
     EXPECT_TRUE(kept == 0 || kept == 5000 || kept == kMessages + 1) << kept;
     stopsAfterTheFirstBatch += kept == 5000 ? 1 : 0;

@@ -8,8 +8,8 @@
 #include "base/day_number.h"
 #include "base_outside.h"
 #include "core/zephread.h"
+#include "fault_run.h"
 #include "program_harness.h"
-#include "store/store_fault_io.h"
 
 namespace zr::core::testing {
 namespace {
@@ -51,28 +51,24 @@ TEST(PackCrashTest, StopAtEveryWriteOfAPackAndTheNextPackFinishesIt) {
   {
     ProgramHarness harness;
     WriteBase(harness);
-    store::FaultInjectingFileSystem counting(store::RealStoreFileSystem());
-    store::SetStoreFileSystem(&counting);
-    EXPECT_EQ(harness.RunWithoutTerminal({"/PACK", "30"}).exitCode, 0);
-    store::SetStoreFileSystem(nullptr);
-    modifications = counting.ModificationsSeen();
+    const FaultRun counted = WithFaultAt(0, Failure::Stop, [&] {
+      EXPECT_EQ(harness.RunWithoutTerminal({"/PACK", "30"}).exitCode, 0);
+    });
+    modifications = counted.writes;
     EXPECT_EQ(LiveSubjects(harness), expected);
   }
   ASSERT_GT(modifications, 0);
   ::testing::Test::RecordProperty("writes crashed at", static_cast<int>(modifications));
-  using Failure = store::FaultInjectingFileSystem::Failure;
   for (Failure how : {Failure::Stop, Failure::TornStop}) {
     for (int64_t n = 1; n <= modifications; ++n) {
       SCOPED_TRACE((how == Failure::Stop ? "stopped at write " : "torn at write ") +
                    std::to_string(n));
       ProgramHarness harness;
       WriteBase(harness);
-      store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
-      fault.FailAt(n, how);
-      store::SetStoreFileSystem(&fault);
-      harness.RunWithoutTerminal({"/PACK", "30"});
-      store::SetStoreFileSystem(nullptr);
-      ASSERT_TRUE(fault.Stopped());
+      const FaultRun fault = WithFaultAt(n, how, [&] {
+        harness.RunWithoutTerminal({"/PACK", "30"});
+      });
+      ASSERT_TRUE(fault.stopped);
       ProgramRun run = harness.RunWithoutTerminal({"/PACK", "30"});
       ASSERT_EQ(run.exitCode, 0) << run.standardError;
       EXPECT_EQ(LiveSubjects(harness), expected);
