@@ -171,6 +171,40 @@ TEST(ImportReliabilityTest, BaseHeldByAnotherProgramKeepsThePacketAndTheLists) {
   EXPECT_TRUE(dir.WorkDirectoryIsEmpty());
 }
 
+// A second process (flock(1) holding the base's lock file) while a batch import runs:
+// the import runs from the child's first output on, while the child still holds the lock.
+TEST(ImportReliabilityTest, BaseHeldByASecondProcessKeepsThePacket) {
+  const std::string flock = platform::FindProgramOnPath("flock");
+  if (flock.empty()) GTEST_SKIP() << "no flock program";
+  ImportDirectory dir;
+  dir.WritePacket(PacketMembers());
+  struct Imported {};
+  ProgramRun run;
+  platform::ChildRequest request;
+  // One process from flock to sleep (--no-fork, exec), so that ending it frees the lock.
+  request.arguments = {flock,
+                       "--no-fork",
+                       "-x",
+                       dir.Path("MESSAGES.LCK"),
+                       "/bin/sh",
+                       "-c",
+                       "echo locked; exec sleep 30"};
+  bool ran = false;
+  try {
+    platform::RunCaptured(request, [&](platform::OutputStream, std::string_view) {
+      run = dir.Import();
+      ran = true;
+      throw Imported{};  // ends the child
+    });
+  } catch (const Imported&) {
+  }
+  ASSERT_TRUE(ran);
+  ExpectStoppedWithPacketKept(dir, run);
+  EXPECT_NE(run.standardError.find("MESSAGES Files are in use by another program!"),
+            std::string::npos);
+  EXPECT_FALSE(dir.Harness().ReadFile("BBS.LST").has_value());
+}
+
 // The same from the menu: BBS, Import, the packet picked; the status says the packet is
 // kept and the menu comes back.
 TEST(ImportReliabilityTest, MenuImportBesideAnotherProgramSaysThePacketIsKept) {
