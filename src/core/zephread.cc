@@ -8,6 +8,7 @@
 #include "core/main_menu.h"
 #include "core/screen_reporter.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
@@ -146,7 +147,7 @@ int RunZephread(const Arguments& arguments) {
     return RunBody(arguments, plan);
   } catch (const screen::ProgramExit& exit) {
     return exit.code;
-  } catch (const tui::TerminationRequested& request) {
+  } catch (const platform::TerminationRequested& request) {
     return 128 + request.signal;
   }
 }
