@@ -6,7 +6,7 @@
 #include "core/batch_run.h"
 #include "core/main_loop.h"
 #include "core/main_menu.h"
-#include "core/screen_reporter.h"
+#include "door/screen_reporter.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
@@ -71,7 +71,7 @@ void StartModules(const Arguments& arguments) {
   const bool terminal = tui::HasTerminal();
   settings::InitColors(arguments, terminal && !tui::CurrentTerminal().HasColors());
   screen::StartScreenServices(arguments);
-  base::InitMessageBase(arguments, ProgramReporter());
+  base::InitMessageBase(arguments, door::ProgramReporter());
   screen::AddExitProcedure([] { base::CloseMessageBase(); });
   ChooseSettingsFileNames(arguments);
   // Leaving the configuration dialog brings its new window settings to the menus.
