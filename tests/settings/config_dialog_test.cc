@@ -71,13 +71,13 @@ TEST_F(ConfigDialogTest, TogglesFlipAndTellTheNewState) {
       {16, &ReaderConfig::AutoIndent, "Auto Indentation is ON.", "Auto Indentation is OFF."},
   };
   for (const Case& c : cases) {
-    clock_.boxTexts.clear();
+    clock_.shown.clear();
     const bool before = Config().*c.flag;
     ChangeConfigEntry(c.entry);
     EXPECT_EQ(Config().*c.flag, !before) << c.entry;
     ChangeConfigEntry(c.entry);
     EXPECT_EQ(Config().*c.flag, before) << c.entry;
-    EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{c.first, c.second})) << c.entry;
+    EXPECT_EQ(clock_.shown, (std::vector<std::string>{c.first, c.second})) << c.entry;
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(ConfigDialogTest, DialogShowsTheNewValueAndEscWritesTheFile) {
   terminal_->PushKeys(
       {tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Windows no longer \"Explode\""});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Windows no longer \"Explode\""});
   EXPECT_TRUE(ShowsRow(*terminal_, "Exploding Windows      : NO"));
   EXPECT_TRUE(ShowsRow(*terminal_, "Change Configuration"));
   EXPECT_FALSE(Config().ExplodingWindows);
@@ -104,7 +104,7 @@ TEST_F(ConfigDialogTest, ListComesBackOnTheEntryUsedLast) {
   terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
                        tui::kEnter, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             (std::vector<std::string>{"Windows now make sound.", "Windows do not make sound."}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ConfigDialogTest, PathEntryMustNameAnExistingFile) {
   terminal_->PushText("myzip");
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(4);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"File does not Exist!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"File does not Exist!"});
   EXPECT_EQ(Config().PkzipPath, InDir("myzip"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ConfigDialogTest, DirectoryEntryStoresTheFullPath) {
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(2);
   EXPECT_EQ(Config().DownloadDir, InDir("Down")) << "letters are kept as typed";
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(ConfigDialogTest, InvalidDirectoryRepeatsAndEscKeepsTheOldValue) {
@@ -169,7 +169,7 @@ TEST_F(ConfigDialogTest, InvalidDirectoryRepeatsAndEscKeepsTheOldValue) {
   terminal_->PushText("no/such/dir");
   terminal_->PushKeys({tui::kEnter, tui::kEsc});
   ChangeConfigEntry(1);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Not a valid directory name!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Not a valid directory name!"});
   EXPECT_EQ(Config().UploadDir, "/old");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
 }
@@ -208,8 +208,8 @@ TEST_F(ConfigDialogTest, RightMarginOutsideFiveToSeventyTwoIsRefused) {
   terminal_->PushText("60");
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(17);
-  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"The right margin must be from 5 to 72.",
-                                                       "The right margin must be from 5 to 72."}));
+  EXPECT_EQ(clock_.shown, (std::vector<std::string>{"The right margin must be from 5 to 72.",
+                                                    "The right margin must be from 5 to 72."}));
   EXPECT_EQ(Config().RightMargin, 60);
   EXPECT_TRUE(ShowsRow(*terminal_, "       Editor's Right Margin (for word wrap) : "));
 }

@@ -45,7 +45,7 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheFileAndOpensTheDialog) {
   LoadConfig();
   EXPECT_EQ(ReadFile("CONFIG.ZYR"), CreatedFile(InDir("work"), "", ""));
   EXPECT_EQ(clock_.waits, std::vector<int>{1000});
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             std::vector<std::string>{"CONFIG.ZYR not Found - Creating New Configuration File."});
   EXPECT_EQ(tui::Windows().Size(), 0);
   EXPECT_EQ(tui::ReadKey(), tui::KeyOfChar('U'));
@@ -86,7 +86,7 @@ TEST_F(ConfigFileTest, OtherFileNameIsCreatedUnderItsName) {
   ConfigFileName() = "MY.CFG";
   LoadConfig();
   EXPECT_EQ(ReadFile("MY.CFG").size(), 469u);
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             std::vector<std::string>{"MY.CFG not Found - Creating New Configuration File."});
 }
 
@@ -118,11 +118,11 @@ TEST_F(ConfigFileTest, ExistingFileIsReadAsItStands) {
 
 TEST_F(ConfigFileTest, WrongSizeEndsTheProgramAndLeavesTheFile) {
   for (size_t size : {0u, 468u, 470u, 531u}) {
-    clock_.boxTexts.clear();
+    clock_.shown.clear();
     std::vector<uint8_t> b(size, 1);
     WriteFile("CONFIG.ZYR", b);
     EXPECT_EQ(ExitCodeOf([] { LoadConfig(); }), 1) << size;
-    EXPECT_EQ(clock_.boxTexts,
+    EXPECT_EQ(clock_.shown,
               std::vector<std::string>{"Configuration file (CONFIG.ZYR) is wrong size!  Delete and "
                                        "try again!"});
     EXPECT_EQ(ReadFile("CONFIG.ZYR"), b);
@@ -139,7 +139,7 @@ TEST_F(ConfigFileTest, OldFileIsConvertedWithItsTagLine) {
   tags[0] = 1;
   Str(tags, 1, tag.substr(0, 50));
   EXPECT_EQ(ReadFile("TAGS.ZYR"), tags);
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
@@ -149,7 +149,7 @@ TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
   TagFileName() = "missing-dir/TAGS.ZYR";
   LoadConfig();
   EXPECT_EQ(ReadFile("CONFIG.ZYR"), old);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to Save Tag Lines!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to Save Tag Lines!"});
   EXPECT_EQ(TagLines().Lines[0], "my tag");
   EXPECT_EQ(Config().RightMargin, 72);
 }
@@ -157,7 +157,7 @@ TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
 TEST_F(ConfigFileTest, SaveFailureIsReported) {
   ConfigFileName() = "missing-dir/CONFIG.ZYR";
   SaveConfig();
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to save configuration file!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to save configuration file!"});
 }
 
 // Whichever way the settings were loaded, the windows take the two switches at once.
