@@ -108,23 +108,47 @@ TEST_F(ConfigDialogTest, ListComesBackOnTheEntryUsedLast) {
             (std::vector<std::string>{"Windows now make sound.", "Windows do not make sound."}));
 }
 
-TEST_F(ConfigDialogTest, PathEntryLeftWithEscTakesTheSearchResult) {
-  Touch("bin/PKZIP.EXE");
-  Config().PkzipPath = "/somewhere/else";
+// An archiver path entry left with Esc takes what the program search finds.
+struct PathSearchCase {
+  const char* name;
+  int entry;                        // 4 PKZIP Path, 5 PKUNZIP Path
+  std::string ReaderConfig::*path;  // the setting the entry changes
+  const char* preset;               // the setting before, or nullptr for the default
+  const char* touched;              // a file made below the test directory, or nullptr
+  const char* taken;                // the setting afterwards, below the test directory
+  const char* prompt;
+  const char* title;
+};
+
+class ConfigPathSearchTest : public ConfigDialogTest,
+                             public ::testing::WithParamInterface<PathSearchCase> {};
+
+TEST_P(ConfigPathSearchTest, EscTakesTheSearchResult) {
+  const PathSearchCase& c = GetParam();
+  if (c.touched) Touch(c.touched);
+  if (c.preset) Config().*c.path = c.preset;
   terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(4);
-  EXPECT_EQ(Config().PkzipPath, InDir("bin/PKZIP.EXE"));
-  EXPECT_TRUE(ShowsRow(*terminal_, " Enter/Edit PKZIP.EXE Path Below"));
-  EXPECT_TRUE(ShowsRow(*terminal_, " Select PKZIP Path "));
+  ChangeConfigEntry(c.entry);
+  EXPECT_EQ(Config().*c.path, InDir(c.taken));
+  EXPECT_TRUE(ShowsRow(*terminal_, c.prompt));
+  EXPECT_TRUE(ShowsRow(*terminal_, c.title));
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
-TEST_F(ConfigDialogTest, PathEntryFallsBackToInfoZipOnPath) {
-  Touch("bin/unzip");
-  terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(5);
-  EXPECT_EQ(Config().PkunzipPath, InDir("bin/unzip"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Archivers, ConfigPathSearchTest,
+    ::testing::Values(PathSearchCase{"PkzipFoundOnPath", 4, &ReaderConfig::PkzipPath,
+                                     "/somewhere/else", "bin/PKZIP.EXE", "bin/PKZIP.EXE",
+                                     " Enter/Edit PKZIP.EXE Path Below", " Select PKZIP Path "},
+                      PathSearchCase{"FallsBackToInfoZipOnPath", 5, &ReaderConfig::PkunzipPath,
+                                     nullptr, "bin/unzip", "bin/unzip",
+                                     " Enter/Edit PKUNZIP.EXE Path Below", " Select PKUNZIP Path "},
+                      // Nothing found: the name in the current directory.
+                      PathSearchCase{"NothingFoundTakesTheNameInTheCurrentDirectory", 5,
+                                     &ReaderConfig::PkunzipPath, nullptr, nullptr, "PKUNZIP.EXE",
+                                     " Enter/Edit PKUNZIP.EXE Path Below",
+                                     " Select PKUNZIP Path "}),
+    [](const ::testing::TestParamInfo<PathSearchCase>& info) { return info.param.name; });
 
 TEST_F(ConfigDialogTest, WindowTogglesReachTheWindowsAtOnce) {
   ChangeConfigEntry(7);  // noisy on
@@ -133,12 +157,6 @@ TEST_F(ConfigDialogTest, WindowTogglesReachTheWindowsAtOnce) {
   EXPECT_TRUE(window.Style().noisy);
   EXPECT_FALSE(window.Style().exploding);
   screen::CloseTopWindow();
-}
-
-TEST_F(ConfigDialogTest, PathEntryWithNothingFoundTakesTheNameInTheCurrentDirectory) {
-  terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(5);
-  EXPECT_EQ(Config().PkunzipPath, InDir("PKUNZIP.EXE"));
 }
 
 TEST_F(ConfigDialogTest, PathEntryMustNameAnExistingFile) {

@@ -54,23 +54,48 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheFileAndOpensTheDialog) {
   EXPECT_EQ(Config().WorkDir, InDir("work"));
 }
 
-TEST_F(ConfigFileTest, CreationFindsPkzipInAnyCaseByTheProgramSearch) {
-  Touch("pkzip.exe");        // in the current directory: the bare name
-  Touch("bin/PKUNZIP.EXE");  // on PATH: directory and name
-  Touch("bin/zip");
+// The archivers a new file names, found by the program search. A program found in the
+// current directory is named bare; one found on PATH by its full path.
+struct CreationCase {
+  const char* name;
+  std::vector<const char*> touched;  // files made below the test directory
+  const char* directory;             // a directory made there, or nullptr
+  const char* pkzip;                 // as named in the file ("bin/..." stands for its full path)
+  const char* pkunzip;
+};
+
+class ConfigCreationTest : public ConfigFileTest,
+                           public ::testing::WithParamInterface<CreationCase> {
+ protected:
+  std::string Named(const std::string& name) const {
+    return name.find('/') == std::string::npos ? name : InDir(name);
+  }
+};
+
+TEST_P(ConfigCreationTest, NamesTheArchiversFound) {
+  const CreationCase& c = GetParam();
+  for (const char* file : c.touched) Touch(file);
+  if (c.directory) std::filesystem::create_directory(dir_ / c.directory);
   LoadConfig();
-  EXPECT_EQ(ReadFile("CONFIG.ZYR"),
-            CreatedFile(InDir("work"), "pkzip.exe", InDir("bin/PKUNZIP.EXE")));
+  EXPECT_EQ(ReadFile("CONFIG.ZYR"), CreatedFile(InDir("work"), Named(c.pkzip), Named(c.pkunzip)));
 }
 
-TEST_F(ConfigFileTest, CreationTakesInfoZipFromPathWhenNoPkzipIsFound) {
-  Touch("bin/zip");
-  Touch("bin/unzip");
-  std::filesystem::create_directory(dir_ / "PKZIP.EXE");  // a directory never counts
-  LoadConfig();
-  EXPECT_EQ(ReadFile("CONFIG.ZYR"),
-            CreatedFile(InDir("work"), InDir("bin/zip"), InDir("bin/unzip")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Archivers, ConfigCreationTest,
+    ::testing::Values(
+        // pkzip.exe in the current directory: the bare name; PKUNZIP.EXE on PATH.
+        CreationCase{"FindsPkzipInAnyCaseByTheProgramSearch",
+                     {"pkzip.exe", "bin/PKUNZIP.EXE", "bin/zip"},
+                     nullptr,
+                     "pkzip.exe",
+                     "bin/PKUNZIP.EXE"},
+        // A directory named PKZIP.EXE never counts.
+        CreationCase{"TakesInfoZipFromPathWhenNoPkzipIsFound",
+                     {"bin/zip", "bin/unzip"},
+                     "PKZIP.EXE",
+                     "bin/zip",
+                     "bin/unzip"}),
+    [](const ::testing::TestParamInfo<CreationCase>& info) { return info.param.name; });
 
 TEST_F(ConfigFileTest, WorkDirectoryTooLongForItsFieldStaysRelative) {
   std::filesystem::path deep = dir_ / std::string(70, 'd');
