@@ -1,15 +1,9 @@
 #include "tui/ncurses_terminal.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,7 +12,9 @@
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 
+#include "platform/is_terminal.h"
 #include "platform/signals.h"
+#include "platform/terminal_io.h"
 #include "platform/terminal_mode.h"
 #include "tui/attribute_map.h"
 #include "tui/cp437.h"
@@ -33,12 +29,6 @@ constexpr char kMouseOn[] = "\x1B[?1000h\x1B[?1006h";
 constexpr char kMouseOff[] = "\x1B[?1000l\x1B[?1006l";
 // What a fatal signal handler writes: mouse off, attributes off, cursor on, normal screen.
 constexpr char kEmergencyReset[] = "\x1B[?1000l\x1B[?1006l\x1B[0m\x1B[?25h\x1B[?1049l\r\n";
-
-void WriteRaw(const char* bytes) {
-  fflush(stdout);
-  ssize_t ignored = write(STDOUT_FILENO, bytes, std::strlen(bytes));
-  (void)ignored;
-}
 
 class NcursesTerminal : public Terminal {
  public:
@@ -78,7 +68,7 @@ class NcursesTerminal : public Terminal {
 };
 
 NcursesTerminal::NcursesTerminal(bool mouse) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+  if (!platform::StandardInputIsTerminal() || !platform::StandardOutputIsTerminal())
     throw std::runtime_error("standard input and output must be a terminal");
   std::setlocale(LC_ALL, "");
   platform::SaveTerminalMode();
@@ -97,7 +87,7 @@ NcursesTerminal::NcursesTerminal(bool mouse) {
 }
 
 NcursesTerminal::~NcursesTerminal() {
-  if (mouse_) WriteRaw(kMouseOff);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOff);
   if (!suspended_) endwin();
   platform::RestoreTerminalMode(platform::TerminalRestore::DiscardInput);
   platform::ReleaseSignals();
@@ -162,9 +152,8 @@ void NcursesTerminal::Present(const CellScreen& screen) {
 
 void NcursesTerminal::HandleResize() {
   platform::ClearResize();
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
-    resizeterm(size.ws_row, size.ws_col);
+  int columns = 0, rows = 0;
+  if (platform::TerminalWindowSize(columns, rows)) resizeterm(rows, columns);
   getmaxyx(stdscr, rows_, columns_);
   clearok(curscr, TRUE);
   erase();
@@ -176,18 +165,13 @@ void NcursesTerminal::HandleResize() {
 // Waits up to timeoutMs (-1: no limit) for input and feeds what came to the parser;
 // false when the time ran out or a signal came.
 bool NcursesTerminal::ReadBytes(int timeoutMs) {
-  struct pollfd input {
-    STDIN_FILENO, POLLIN, 0
-  };
-  const int ready = poll(&input, 1, timeoutMs);
-  if (ready <= 0) return false;
-  unsigned char bytes[256];
-  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+  uint8_t bytes[256];
+  const int count = platform::ReadTerminalInput(bytes, sizeof bytes, timeoutMs);
+  if (count < 0) {
     platform::RequestTermination(SIGHUP);  // the terminal went away
     return false;
   }
-  for (ssize_t i = 0; i < count; ++i) parser_.Add(bytes[i]);
+  for (int i = 0; i < count; ++i) parser_.Add(bytes[i]);
   return count > 0;
 }
 
@@ -230,12 +214,12 @@ std::optional<KeyCode> NcursesTerminal::ReadKey(int timeoutMs) {
 void NcursesTerminal::EnableMouse(bool on) {
   if (on == mouse_) return;
   mouse_ = on;
-  if (!suspended_) WriteRaw(on ? kMouseOn : kMouseOff);
+  if (!suspended_) platform::WriteTerminalBytes(on ? kMouseOn : kMouseOff);
 }
 
 void NcursesTerminal::Suspend() {
   if (suspended_) return;
-  if (mouse_) WriteRaw(kMouseOff);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOff);
   def_prog_mode();
   endwin();
   platform::RestoreTerminalMode(platform::TerminalRestore::Now);
@@ -249,7 +233,7 @@ void NcursesTerminal::Resume() {
   getmaxyx(stdscr, rows_, columns_);
   clearok(curscr, TRUE);
   shownKnown_ = false;
-  if (mouse_) WriteRaw(kMouseOn);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOn);
   refresh();
 }
 
