@@ -9,7 +9,7 @@ namespace zr::bench {
 namespace {
 
 // The program's import host without a screen: statuses are kept for the error message.
-class BenchImportHost : public door::ImportHost, public base::Reporter {
+class BenchImportHost : public door::ImportHost {
  public:
   BenchImportHost(const std::string& baseName, bool safe) : base_(this) {
     base_.Init({"/BASENAME", baseName});

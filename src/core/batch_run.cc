@@ -4,8 +4,8 @@
 #include "core/operation_guard.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -57,11 +57,11 @@ bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   platform::DeferredTermination termination;
   bool allDone = true;
   for (const BatchOperation& operation : plan.operations) {
-    if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+    if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     allDone =
         RunGuarded(OperationName(operation), [&] { return Run(operation, actions); }) && allDone;
   }
-  if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+  if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
   return allDone;
 }

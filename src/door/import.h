@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_reporter.h"
 #include "base/message_identity.h"
 #include "base/message_record.h"
 #include "door/archiver_runner.h"
@@ -50,13 +51,10 @@ struct ImportSettings {
   size_t messagesPerDurablePoint = kMessagesPerDurablePoint;
 };
 
-class ImportHost {
+// What an import needs of the program: the base's reporting (status, busy and fatal
+// texts), the message base, the archiver and the two screens of its own.
+class ImportHost : public virtual base::Reporter {
  public:
-  virtual ~ImportHost() = default;
-  virtual void ShowStatus(const std::string& text) = 0;
-  virtual void ShowBusy(const std::string& text) = 0;
-  virtual void CloseBusy() = 0;
-  [[noreturn]] virtual void FatalError(const std::string& text) = 0;
   // Each reports its own failures; the result tells the import whether to go on.
   // True when the base is open afterwards.
   virtual bool OpenBase() = 0;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "store/store_fault_io.h"
+#include "support/store_fault_io.h"
 
 namespace zr::core::testing {
 
