@@ -1,0 +1,44 @@
+// Owns the program's side of export: the ExportHost over the screen services, the
+// program-wide message base and the archiver window, and the entries that the main menu
+// (Export) and the batch (/EXPORT) call. Relies on export.h, settings::Config() and
+// screen::NoZip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "door/export.h"
+
+namespace zr::door {
+
+// The settings of an export from the loaded configuration and /NOZIP.
+ExportSettings CurrentExportSettings();
+
+class ScreenExportHost : public ExportHost {
+ public:
+  void ShowStatus(const std::string& text) override;
+  void ShowBusy(const std::string& text) override;
+  void CloseBusy() override;
+  void OpenBase() override;
+  void CloseBase() override;
+  void FlushBase() override;
+  bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,
+                     base::RecordRef& ref) override;
+  bool ReadMessage(base::RecordRef ref, base::MessageRecord& buffer) override;
+  bool RewriteMessage(base::RecordRef ref, const base::MessageRecord& record) override;
+  ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
+                          const std::string& workingDirectory) override;
+  std::string SelectBbs() override;
+  void EditMailRequests(std::vector<ConferenceRecord>& table) override;
+  bool AskExportNow() override;
+
+ private:
+  int busyOpen_ = 0;
+};
+
+// The main menu's Export command.
+void ExportPacket();
+// /EXPORT <BBSID>; false when the export failed.
+bool ExportPacketBatch(const std::string& parameter);
+
+}  // namespace zr::door
