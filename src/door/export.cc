@@ -52,14 +52,13 @@ bool PacketExport::MakeWorkDirectory() {
     return true;
   }
   if (rc == EEXIST && platform::IsDirectory(s_.workDir)) return true;
-  host_.ShowStatus("Unable to create the Work Directory " + s_.workDir + " : " + std::strerror(rc));
+  host_.ShowStatus(std::string("Unable to create the Work Directory : ") + std::strerror(rc));
   return false;
 }
 
 bool PacketExport::UploadDirectoryUsable() {
   if (s_.noZip || platform::IsWritableDirectory(DirectoryOrCurrent(s_.uploadDir))) return true;
-  host_.ShowStatus("The Upload Directory " + DirectoryOrCurrent(s_.uploadDir) +
-                   " is missing or not writable!");
+  host_.ShowStatus("Your Upload Directory is missing or not writable!");
   return false;
 }
 
@@ -67,8 +66,7 @@ bool PacketExport::OpenRoom() {
   int rc = platform::MakePrivateDirectory(s_.workDir, kRoomPrefix, room_);
   if (rc == 0) return true;
   room_.clear();
-  host_.ShowStatus("Unable to work in " + DirectoryOrCurrent(s_.workDir) + " : " +
-                   std::strerror(rc));
+  host_.ShowStatus(std::string("Unable to work in the Work Directory : ") + std::strerror(rc));
   return false;
 }
 

@@ -328,8 +328,7 @@ TEST_F(ExportTest, AMissingUploadDirectoryFailsBeforeAnythingIsWritten) {
   base::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
   settings_.uploadDir = dir_.File("no-such-dir");
   EXPECT_FALSE(Batch("MYBBS"));
-  EXPECT_EQ(host_.statuses.back(),
-            "The Upload Directory " + dir_.File("no-such-dir") + " is missing or not writable!");
+  EXPECT_EQ(host_.statuses.back(), "Your Upload Directory is missing or not writable!");
   EXPECT_TRUE(host_.runs.empty());
   EXPECT_EQ(OutgoingOf(ref), 1);
   EXPECT_TRUE(WorkEntries().empty());
@@ -339,7 +338,8 @@ TEST_F(ExportTest, AWorkDirectoryThatCannotBeMadeFails) {
   settings_.workDir = dir_.File("missing/deeper");
   EXPECT_FALSE(Batch("MYBBS"));
   EXPECT_TRUE(host_.runs.empty());
-  EXPECT_NE(host_.statuses.back().find("Unable to create the Work Directory"), std::string::npos);
+  EXPECT_EQ(host_.statuses.back(),
+            "Unable to create the Work Directory : No such file or directory");
 }
 
 TEST_F(ExportTest, AnInvalidIdentifierIsRefused) {
