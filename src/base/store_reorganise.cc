@@ -109,15 +109,17 @@ int KeyRecord(StoreEngine& store, RecordRef ref, std::span<const uint8_t> record
 }
 
 int Rebuild(const std::string& baseName, int slotLength,
-            const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
+            const std::vector<IndexDescription>& indexes, const ConvertRecordFn& convert,
             const BuildKeyFn& buildKey) {
   std::unique_ptr<StoreFile> source;
   if (int rc = TakeSource(baseName, source); rc != 0) return rc;
   std::unique_ptr<StoreEngine> store;
   if (int rc = StoreEngine::Create(baseName, slotLength, indexes, store); rc != 0) return rc;
+  std::vector<uint8_t> converted;
   int rc = ScanLiveRecords(*source, slotLength, [&](std::span<const uint8_t> record) {
     RecordRef ref = 0;
-    return keep(record) ? store->AddRecord(record, ref) : 0;
+    converted.clear();
+    return convert(record, converted) ? store->AddRecord(converted, ref) : 0;
   });
   source->Close();
   if (rc != 0) return rc;
@@ -142,14 +144,28 @@ int Rebuild(const std::string& baseName, int slotLength,
 
 }  // namespace
 
+bool ReorganiseStoreConverting(const std::string& baseName, int slotLength,
+                               const std::vector<IndexDescription>& indexes,
+                               const ConvertRecordFn& convert, const BuildKeyFn& buildKey) {
+  ClearStoreStatus();
+  if (!convert || !buildKey || slotLength < kMinSlotLength || slotLength > kMaxSlotLength ||
+      indexes.size() > static_cast<size_t>(kMaxIndexes))
+    return FinishStoreOperation(store_code::kReorganiseBadArguments);
+  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, convert, buildKey));
+}
+
 bool ReorganiseStore(const std::string& baseName, int slotLength,
                      const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
                      const BuildKeyFn& buildKey) {
-  ClearStoreStatus();
-  if (!keep || !buildKey || slotLength < kMinSlotLength || slotLength > kMaxSlotLength ||
-      indexes.size() > static_cast<size_t>(kMaxIndexes))
-    return FinishStoreOperation(store_code::kReorganiseBadArguments);
-  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, keep, buildKey));
+  if (!keep) return ReorganiseStoreConverting(baseName, slotLength, indexes, nullptr, buildKey);
+  return ReorganiseStoreConverting(
+      baseName, slotLength, indexes,
+      [&keep](std::span<const uint8_t> record, std::vector<uint8_t>& kept) {
+        if (!keep(record)) return false;
+        kept.assign(record.begin(), record.end());
+        return true;
+      },
+      buildKey);
 }
 
 }  // namespace zr::base
