@@ -54,6 +54,27 @@ std::vector<uint8_t> OldRecordBytes(const OldMessage& m) {
   return bytes;
 }
 
+base::MessageRecord CurrentRecordOf(const OldMessage& m) {
+  base::MessageRecord r;
+  r.Conference = m.Conference;
+  r.To = m.To;
+  r.From = m.From;
+  r.Subject = m.Subject;
+  r.Number = m.Number;
+  r.Reference = m.Reference;
+  r.Date = m.Date;
+  r.Time = m.Time;
+  r.Security = m.Security;
+  r.ReadFlag = m.ReadFlag;
+  r.EchoFlag = 1;
+  r.Outgoing = m.Outgoing;
+  r.ImportDate = m.ImportDate;
+  r.BbsId = m.BbsId;
+  r.PersonalRead = m.PersonalRead;
+  r.SetText(m.Text);
+  return r;
+}
+
 std::vector<uint8_t>& OldDataFile::Slot(int32_t slot) {
   if (slots_.size() <= static_cast<size_t>(slot)) slots_.resize(static_cast<size_t>(slot) + 1);
   auto& bytes = slots_[static_cast<size_t>(slot)];

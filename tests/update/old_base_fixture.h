@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/message_record.h"
+
 namespace zr::update::test {
 
 // The fields of a version 1.0 record.
@@ -25,6 +27,8 @@ struct OldMessage {
 
 // The record's bytes in the 1.0 layout: 163 header bytes, then the text.
 std::vector<uint8_t> OldRecordBytes(const OldMessage& message);
+// The message as the current layout holds it after the conversion (EchoFlag 1).
+base::MessageRecord CurrentRecordOf(const OldMessage& message);
 
 // A data file of 512-byte slots being laid out by hand.
 class OldDataFile {

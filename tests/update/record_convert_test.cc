@@ -50,24 +50,7 @@ TEST(RecordConvertTest, EveryFieldMovesToItsNewPlace) {
 
   base::MessageRecord record;
   ASSERT_TRUE(base::DecodeRecord(converted, record));
-  base::MessageRecord expected;
-  expected.Conference = "General";
-  expected.To = "ANN SMITH";
-  expected.From = "BOB JONES";
-  expected.Subject = "Old times";
-  expected.Number = "4711";
-  expected.Reference = "4700";
-  expected.Date = 140000;
-  expected.Time = 45296;
-  expected.Security = 1;
-  expected.ReadFlag = 1;
-  expected.EchoFlag = 1;
-  expected.Outgoing = 1;
-  expected.ImportDate = 140002;
-  expected.BbsId = "OLDBBS";
-  expected.PersonalRead = 1;
-  expected.SetText(Sample().Text);
-  EXPECT_EQ(record, expected);
+  EXPECT_EQ(record, test::CurrentRecordOf(Sample()));
 }
 
 TEST(RecordConvertTest, TheLengthTellsTheLayouts) {

@@ -38,27 +38,6 @@ test::OldMessage Old(const std::string& subject, size_t textBytes) {
   return m;
 }
 
-base::MessageRecord Converted(const test::OldMessage& m) {
-  base::MessageRecord r;
-  r.Conference = m.Conference;
-  r.To = m.To;
-  r.From = m.From;
-  r.Subject = m.Subject;
-  r.Number = m.Number;
-  r.Reference = m.Reference;
-  r.Date = m.Date;
-  r.Time = m.Time;
-  r.Security = m.Security;
-  r.ReadFlag = m.ReadFlag;
-  r.EchoFlag = 1;
-  r.Outgoing = m.Outgoing;
-  r.ImportDate = m.ImportDate;
-  r.BbsId = m.BbsId;
-  r.PersonalRead = m.PersonalRead;
-  r.SetText(m.Text);
-  return r;
-}
-
 std::vector<int32_t> Slots(int32_t first, int32_t count) {
   std::vector<int32_t> slots(static_cast<size_t>(count));
   std::iota(slots.begin(), slots.end(), first);
@@ -76,8 +55,9 @@ class UpdateProgramTest : public ::testing::Test {
     personal.ReadFlag = 1;
     test::OldMessage killed = Old("Killed", 30);
     killed.Deleted = 1;
-    expected_ = {Converted(Old("First", 20)), Converted(Old("Chained", 1000)),
-                 Converted(Old("Longest", 40000)), Converted(personal)};
+    expected_ = {test::CurrentRecordOf(Old("First", 20)),
+                 test::CurrentRecordOf(Old("Chained", 1000)),
+                 test::CurrentRecordOf(Old("Longest", 40000)), test::CurrentRecordOf(personal)};
 
     test::OldDataFile dat;
     dat.PlaceRecord(test::OldRecordBytes(Old("First", 20)), {1});
