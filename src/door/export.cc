@@ -117,7 +117,7 @@ bool PacketExport::ExtractReplies(const std::string& id) {
   host_.ShowBusy("Extracting Mail To Upload...");
   std::vector<uint8_t> bytes;
   base::MessageRecord buffer;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   for (bool first = true; host_.FindNextMatch(first, example, buffer, ref); first = false) {
     AppendDoorMessage(bytes, buffer, form);
     extracted_.push_back(ref);
@@ -168,7 +168,7 @@ void PacketExport::MarkRepliesSent() {
   if (extracted_.empty()) return;
   host_.OpenBase();
   base::MessageRecord record;
-  for (base::RecordRef ref : extracted_) {
+  for (store::RecordRef ref : extracted_) {
     if (!host_.ReadMessage(ref, record) || record.Outgoing != 1) continue;
     record.Outgoing = 0;
     host_.RewriteMessage(ref, record);

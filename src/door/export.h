@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/keyed_store.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
 #include "door/archiver_runner.h"
 #include "door/conference_file.h"
+#include "store/store_types.h"
 
 namespace zr::door {
 
@@ -51,10 +51,10 @@ class ExportHost {
   virtual void CloseBase() = 0;
   virtual void FlushBase() = 0;
   virtual bool FindNextMatch(bool first, const base::SearchExample& example,
-                             base::MessageRecord& buffer, base::RecordRef& ref) = 0;
+                             base::MessageRecord& buffer, store::RecordRef& ref) = 0;
   // The stored message, or false when it cannot be read.
-  virtual bool ReadMessage(base::RecordRef ref, base::MessageRecord& buffer) = 0;
-  virtual bool RewriteMessage(base::RecordRef ref, const base::MessageRecord& record) = 0;
+  virtual bool ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) = 0;
+  virtual bool RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) = 0;
 
   virtual ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                                   const std::string& workingDirectory) = 0;
@@ -114,7 +114,7 @@ class PacketExport {
   ExportSettings s_;
   ExportHost& host_;
   std::string room_;
-  std::vector<base::RecordRef> extracted_;
+  std::vector<store::RecordRef> extracted_;
 };
 
 }  // namespace zr::door

@@ -45,15 +45,15 @@ void ScreenExportHost::FlushBase() {
 }
 
 bool ScreenExportHost::FindNextMatch(bool first, const base::SearchExample& example,
-                                     base::MessageRecord& buffer, base::RecordRef& ref) {
+                                     base::MessageRecord& buffer, store::RecordRef& ref) {
   return base::FindNextMatch(first, example, buffer, ref);
 }
 
-bool ScreenExportHost::ReadMessage(base::RecordRef ref, base::MessageRecord& buffer) {
+bool ScreenExportHost::ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) {
   return base::ReadMessage(ref, buffer) != 0;
 }
 
-bool ScreenExportHost::RewriteMessage(base::RecordRef ref, const base::MessageRecord& record) {
+bool ScreenExportHost::RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) {
   return base::RewriteMessage(ref, record);
 }
 

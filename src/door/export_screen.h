@@ -23,9 +23,9 @@ class ScreenExportHost : public ExportHost {
   void CloseBase() override;
   void FlushBase() override;
   bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,
-                     base::RecordRef& ref) override;
-  bool ReadMessage(base::RecordRef ref, base::MessageRecord& buffer) override;
-  bool RewriteMessage(base::RecordRef ref, const base::MessageRecord& record) override;
+                     store::RecordRef& ref) override;
+  bool ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) override;
+  bool RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) override;
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) override;
   std::string SelectBbs() override;

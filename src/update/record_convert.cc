@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/message_record.h"
+#include "fields/byte_fields.h"
 
 namespace zr::update {
 
@@ -18,7 +19,7 @@ constexpr size_t kOldPersonalRead = 161;
 constexpr size_t kKeptReservedByte = 164;
 
 size_t TextLengthOf(std::span<const uint8_t> record) {
-  return base::GetInt16(record.data() + now::kTextLength);
+  return fields::GetInt16(record.data() + now::kTextLength);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <istream>
 #include <ostream>
 
-#include "base/keyed_store.h"
-#include "base/keys.h"
 #include "base/message_base.h"
 #include "base/message_base_lock.h"
-#include "base/store_io.h"
+#include "fields/text.h"
 #include "platform/deferred_termination.h"
+#include "store/keyed_store.h"
+#include "store/store_io.h"
 #include "update/base_update.h"
 #include "update/update_banner.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr char kCtrlC = 3;
 
 bool IsOption(const std::string& parameter, const char* option) {
-  return base::UpperCase(base::TrimBlanks(parameter)) == option;
+  return fields::UpperCase(fields::TrimBlanks(parameter)) == option;
 }
 
 bool TakesArgument(const std::string& parameter) {
@@ -52,12 +52,12 @@ std::string NothingToConvert(const std::string& baseName, const BaseSurvey& surv
 }
 
 bool Convert(const std::string& baseName, std::ostream& err) {
-  if (!base::AllocateRecordBuffer(base::kMessageSlotLength)) {
+  if (!store::AllocateRecordBuffer(base::kMessageSlotLength)) {
     Fatal(err, "Unable Allocate Variable Record Buffer!");
     return false;
   }
-  if (!base::AllocatePageBuffers()) {
-    base::FreeRecordBuffer();
+  if (!store::AllocatePageBuffers()) {
+    store::FreeRecordBuffer();
     Fatal(err, "Unable to Allocate Page Buffers!");
     return false;
   }
@@ -67,9 +67,9 @@ bool Convert(const std::string& baseName, std::ostream& err) {
     platform::DeferredTermination holdSignals;
     converted = ConvertBase(baseName);
   }
-  const int code = base::StoreErrorCode();
-  base::FreePageBuffers();
-  base::FreeRecordBuffer();
+  const int code = store::StoreErrorCode();
+  store::FreePageBuffers();
+  store::FreeRecordBuffer();
   if (!converted) {
     Fatal(err, "Unable to convert " + baseName + " -> Error Code = " + std::to_string(code));
   }
@@ -84,25 +84,25 @@ std::string ChooseBaseName(const std::vector<std::string>& parameters,
   for (size_t i = 0; i < parameters.size(); ++i) {
     if (TakesArgument(parameters[i])) {
       if (IsOption(parameters[i], "/BASENAME") && i + 1 < parameters.size())
-        named = base::TrimBlanks(parameters[i + 1]);
+        named = fields::TrimBlanks(parameters[i + 1]);
       ++i;
     } else if (!IsFlagOption(parameters[i]) && chosen.empty()) {
-      chosen = base::TrimBlanks(parameters[i]);
+      chosen = fields::TrimBlanks(parameters[i]);
     }
   }
   if (chosen.empty()) chosen = named;
   if (chosen.empty()) return base::kDefaultBaseName;
   if (exists(chosen + ".DAT") || exists(chosen + ".SAV")) return chosen;
-  return base::UpperCase(chosen);
+  return fields::UpperCase(chosen);
 }
 
 int RunUpdate(const std::vector<std::string>& parameters, std::istream& in, std::ostream& out,
               std::ostream& err) {
   out << UpdateBanner();
   const std::string baseName = ChooseBaseName(parameters, [](const std::string& path) {
-    return base::CurrentStoreFileSystem().Exists(path);
+    return store::CurrentStoreFileSystem().Exists(path);
   });
-  if (!base::CurrentStoreFileSystem().Exists(SourceFileOf(baseName)))
+  if (!store::CurrentStoreFileSystem().Exists(SourceFileOf(baseName)))
     return Fatal(err, "Unable to find " + baseName + ".DAT!");
   BaseSurvey survey;
   if (int rc = SurveyBase(baseName, survey); rc != 0) {

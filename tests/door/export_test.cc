@@ -51,13 +51,13 @@ class FakeHost : public ExportHost {
   void CloseBase() override { base_.Close(); }
   void FlushBase() override { base_.Flush(); }
   bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,
-                     base::RecordRef& ref) override {
+                     store::RecordRef& ref) override {
     return base_.FindNext(first, example, buffer, ref);
   }
-  bool ReadMessage(base::RecordRef ref, base::MessageRecord& buffer) override {
+  bool ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) override {
     return base_.Read(ref, buffer) != 0;
   }
-  bool RewriteMessage(base::RecordRef ref, const base::MessageRecord& record) override {
+  bool RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) override {
     return base_.Rewrite(ref, record);
   }
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
@@ -148,14 +148,14 @@ class ExportTest : public ::testing::Test {
   std::string Work(const std::string& name) { return dir_.File("work/" + name); }
   std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
 
-  base::RecordRef Store(const base::MessageRecord& record) {
+  store::RecordRef Store(const base::MessageRecord& record) {
     base_.Open();
-    base::RecordRef ref = base_.Add(record);
+    store::RecordRef ref = base_.Add(record);
     EXPECT_NE(ref, 0);
     base_.Close();
     return ref;
   }
-  uint8_t OutgoingOf(base::RecordRef ref) {
+  uint8_t OutgoingOf(store::RecordRef ref) {
     base_.Open();
     base::MessageRecord record;
     EXPECT_NE(base_.Read(ref, record), 0u);
@@ -245,8 +245,8 @@ TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
 }
 
 TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags) {
-  base::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
-  base::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
+  store::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
+  store::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
   EXPECT_EQ(test::ReadBytes(Work("MYBBS.UML")), ExpectedUploadMessage("MAIN", "Mine\r\n", false));
   EXPECT_EQ(OutgoingOf(mine), 0);
@@ -261,7 +261,7 @@ TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags)
 
 TEST_F(ExportTest, AKilledReplyIsNotExported) {
   base::MessageRecord killed = Reply("MYBBS", "MAIN", "Never mind\r\n");
-  base::RecordRef ref = Store(killed);
+  store::RecordRef ref = Store(killed);
   killed.Deleted = 1;
   base_.Open();
   ASSERT_TRUE(base_.Rewrite(ref, killed));
@@ -271,7 +271,7 @@ TEST_F(ExportTest, AKilledReplyIsNotExported) {
 }
 
 TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) {
-  base::RecordRef ref = Store(Reply("NEWBBS", "MAIN", "Hi\r\n"));
+  store::RecordRef ref = Store(Reply("NEWBBS", "MAIN", "Hi\r\n"));
   ASSERT_TRUE(Batch("  newbbs   "));
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"No Conference Information Available."});
   ASSERT_EQ(host_.runs.size(), 1u);
@@ -309,8 +309,8 @@ TEST_F(ExportTest, AFailedArchiverLeavesEveryFlagSetAndTheWorkDirectoryAsItWas) 
        "Unable to run " + dir_.File("no-such-zip") + " : No such file or directory"},
       {"not set", "", "You must define a path to PKZIP before exporting!"},
   };
-  base::RecordRef first = Store(Reply("MYBBS", "MAIN", "One\r\n"));
-  base::RecordRef second = Store(Reply("MYBBS", "LOCAL", "Two\r\n"));
+  store::RecordRef first = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  store::RecordRef second = Store(Reply("MYBBS", "LOCAL", "Two\r\n"));
   dir_.WriteFile("work/KEEP.TXT", std::string_view("the user's own file"));
   for (const auto& c : cases) {
     host_.statuses.clear();
@@ -325,7 +325,7 @@ TEST_F(ExportTest, AFailedArchiverLeavesEveryFlagSetAndTheWorkDirectoryAsItWas) 
 }
 
 TEST_F(ExportTest, AMissingUploadDirectoryFailsBeforeAnythingIsWritten) {
-  base::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
   settings_.uploadDir = dir_.File("no-such-dir");
   EXPECT_FALSE(Batch("MYBBS"));
   EXPECT_EQ(host_.statuses.back(), "Your Upload Directory is missing or not writable!");
@@ -350,7 +350,7 @@ TEST_F(ExportTest, AnInvalidIdentifierIsRefused) {
 
 TEST_F(ExportTest, InteractiveSavesTheEditedRequestsAndStopsOnNo) {
   test::WriteBytes(Lists("MYBBS.CNF"), ConferenceBytes("MAIN", 0, 0, 1));
-  base::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
   host_.picked = "MYBBS";
   host_.edit = [](std::vector<ConferenceRecord>& table) {
     ASSERT_EQ(table.size(), 1u);

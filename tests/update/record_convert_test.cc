@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/message_record.h"
+#include "fields/byte_fields.h"
 #include "old_base_fixture.h"
 
 namespace zr::update {
@@ -41,8 +42,8 @@ TEST(RecordConvertTest, EveryFieldMovesToItsNewPlace) {
   EXPECT_TRUE(std::equal(old.begin(), old.begin() + 147, converted.begin()));
   EXPECT_EQ(converted[147], 1);  // EchoFlag
   EXPECT_EQ(converted[148], 1);  // Outgoing
-  EXPECT_EQ(base::GetInt32(&converted[149]), 140002);
-  EXPECT_EQ(base::GetString(&converted[153], 8), "OLDBBS");
+  EXPECT_EQ(fields::GetInt32(&converted[149]), 140002);
+  EXPECT_EQ(fields::GetString(&converted[153], 8), "OLDBBS");
   EXPECT_EQ(converted[162], 1);  // PersonalRead
   EXPECT_EQ(converted[163], 0);
   EXPECT_EQ(converted[164], old[164]);  // kept from the copy of the old bytes

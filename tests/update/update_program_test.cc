@@ -9,11 +9,12 @@
 #include <numeric>
 #include <sstream>
 
-#include "base/keyed_store.h"
 #include "base/keys.h"
 #include "base/message_base.h"
+#include "fields/byte_fields.h"
 #include "old_base_fixture.h"
 #include "platform/process.h"
+#include "store/keyed_store.h"
 #include "support/temp_directory.h"
 
 namespace zr::update {
@@ -95,8 +96,8 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
       << out_.str();
   EXPECT_FALSE(dir_.ReadFile("MESSAGES.SAV").has_value());
 
-  ASSERT_TRUE(base::AllocatePageBuffers());
-  auto store = base::KeyedStore::Open("MESSAGES", base::StoreMode::Normal);
+  ASSERT_TRUE(store::AllocatePageBuffers());
+  auto store = store::KeyedStore::Open("MESSAGES", store::StoreMode::Normal);
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->Audit(), "");
   ASSERT_EQ(store->IndexCount(), base::kIndexCount);
@@ -105,7 +106,7 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
     std::vector<uint8_t> bytes(base::kMaxRecordSize);
     const size_t size = store->ReadRecord(slot, bytes);
     base::MessageRecord record;
-    if (size == 0 || base::GetInt32(bytes.data()) != 0) continue;
+    if (size == 0 || fields::GetInt32(bytes.data()) != 0) continue;
     ASSERT_TRUE(base::DecodeRecord({bytes.data(), size}, record)) << slot;
     found.push_back(record);
   }
@@ -115,7 +116,7 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
     EXPECT_EQ(store->KeyLength(index), static_cast<int>(base::DeclaredKeyLength(index)));
   }
   // The personal message is found through its key of index 2 (To).
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   std::string key;
   ASSERT_TRUE(store->SearchKey(2, base::PadExact("THE USER", 15), ref, key));
   std::vector<uint8_t> bytes(base::kMaxRecordSize);
@@ -123,7 +124,7 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   ASSERT_TRUE(base::DecodeRecord({bytes.data(), store->ReadRecord(ref, bytes)}, personal));
   EXPECT_EQ(personal, expected_[3]);
   store->Close();
-  base::FreePageBuffers();
+  store::FreePageBuffers();
 }
 
 TEST_F(UpdateProgramTest, ASecondRunRecognisesTheCurrentLayoutAndChangesNothing) {
