@@ -110,7 +110,7 @@ bool PacketExport::WriteMailRequest(const std::vector<ConferenceRecord>& table) 
 
 bool PacketExport::ExtractReplies(const std::string& id) {
   extracted_.clear();
-  host_.OpenBase();
+  if (!host_.OpenBase()) return false;
   const HeaderForm form =
       FindBbsDoorFormat(id, s_.listDirectory) != 0 ? HeaderForm::Long : HeaderForm::Short;
   const base::SearchExample example = OutgoingExample(id);
@@ -166,15 +166,17 @@ bool PacketExport::PackPacket(const std::string& id) {
 
 void PacketExport::MarkRepliesSent() {
   if (extracted_.empty()) return;
-  host_.OpenBase();
+  bool allMarked = host_.OpenBase();
   base::MessageRecord record;
-  for (store::RecordRef ref : extracted_) {
+  for (store::RecordRef ref : allMarked ? extracted_ : std::vector<store::RecordRef>{}) {
     if (!host_.ReadMessage(ref, record) || record.Outgoing != 1) continue;
     record.Outgoing = 0;
-    host_.RewriteMessage(ref, record);
+    allMarked = host_.RewriteMessage(ref, record) && allMarked;
   }
-  host_.FlushBase();
+  if (allMarked) host_.FlushBase();
   extracted_.clear();
+  // The packet holds them all; one left marked is only sent again with the next packet.
+  if (!allMarked) host_.ShowStatus("Unable to mark every exported message as sent!");
 }
 
 bool PacketExport::SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,

@@ -47,7 +47,8 @@ class ExportHost {
   virtual void ShowBusy(const std::string& text) = 0;
   virtual void CloseBusy() = 0;
 
-  virtual void OpenBase() = 0;
+  // Opens the message base; false when it cannot be opened (the user has been told).
+  virtual bool OpenBase() = 0;
   virtual void CloseBase() = 0;
   virtual void FlushBase() = 0;
   virtual bool FindNextMatch(bool first, const base::SearchExample& example,

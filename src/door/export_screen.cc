@@ -34,8 +34,9 @@ void ScreenExportHost::CloseBusy() {
   screen::CloseTopWindow();
 }
 
-void ScreenExportHost::OpenBase() {
+bool ScreenExportHost::OpenBase() {
   base::OpenMessageBase();
+  return base::TheMessageBase().IsOpen();
 }
 void ScreenExportHost::CloseBase() {
   base::CloseMessageBase();

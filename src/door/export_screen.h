@@ -19,7 +19,7 @@ class ScreenExportHost : public ExportHost {
   void ShowStatus(const std::string& text) override;
   void ShowBusy(const std::string& text) override;
   void CloseBusy() override;
-  void OpenBase() override;
+  bool OpenBase() override;
   void CloseBase() override;
   void FlushBase() override;
   bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,

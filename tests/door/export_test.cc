@@ -47,7 +47,10 @@ class FakeHost : public ExportHost {
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowBusy(const std::string&) override { ++busyDepth; }
   void CloseBusy() override { --busyDepth; }
-  void OpenBase() override { base_.Open(); }
+  bool OpenBase() override {
+    base_.Open();
+    return base_.IsOpen();
+  }
   void CloseBase() override { base_.Close(); }
   void FlushBase() override { base_.Flush(); }
   bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,
@@ -332,6 +335,20 @@ TEST_F(ExportTest, AMissingUploadDirectoryFailsBeforeAnythingIsWritten) {
   EXPECT_TRUE(host_.runs.empty());
   EXPECT_EQ(OutgoingOf(ref), 1);
   EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(ExportTest, ABaseHeldByAnotherProgramFailsWithoutAPacket) {
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  {
+    base::BaseLock other;
+    ASSERT_TRUE(other.Acquire(dir_.File("MESSAGES")));
+    EXPECT_FALSE(Batch("MYBBS"));
+  }
+  EXPECT_EQ(reporter_.statuses.back(), base::kBaseInUseText);
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL")));
+  EXPECT_TRUE(WorkEntries().empty());
+  EXPECT_EQ(OutgoingOf(ref), 1);
 }
 
 TEST_F(ExportTest, AWorkDirectoryThatCannotBeMadeFails) {
