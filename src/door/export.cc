@@ -1,5 +1,6 @@
 #include "door/export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -97,7 +98,15 @@ std::vector<ConferenceRecord> PacketExport::LoadConferences(const std::string& i
 
 void PacketExport::SaveConferences(const std::string& id,
                                    const std::vector<ConferenceRecord>& table) {
-  if (SaveConferenceFile(id, table, s_.listDirectory) != 0) {
+  // The table holds at most the first 999 conferences; those behind them stay as stored.
+  std::vector<ConferenceRecord> stored;
+  LoadConferenceFile(id, stored, SIZE_MAX, false, s_.listDirectory);
+  if (stored.size() > table.size()) {
+    std::copy(table.begin(), table.end(), stored.begin());
+  } else {
+    stored = table;
+  }
+  if (SaveConferenceFile(id, stored, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to open " + id + ".CNF File!");
   }
 }

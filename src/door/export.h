@@ -90,6 +90,8 @@ class PacketExport {
 
   // The steps. Each false return has told the user why.
   std::vector<ConferenceRecord> LoadConferences(const std::string& id);
+  // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
+  // their stored requests.
   void SaveConferences(const std::string& id, const std::vector<ConferenceRecord>& table);
   bool WriteMailRequest(const std::vector<ConferenceRecord>& table);
   bool ExtractReplies(const std::string& id);

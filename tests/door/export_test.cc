@@ -394,6 +394,27 @@ TEST_F(ExportTest, InteractiveSavesTheEditedRequestsAndStopsOnNo) {
   EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL")));
 }
 
+TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequests) {
+  std::vector<uint8_t> file;
+  for (int i = 0; i < 1001; ++i) {
+    auto record = ConferenceBytes("C" + std::to_string(i), 1, 0, 1);
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  host_.picked = "MYBBS";
+  size_t edited = 0;
+  host_.edit = [&edited](std::vector<ConferenceRecord>& table) {
+    edited = table.size();
+    table.front().RequestType = kNoMail;
+  };
+  host_.exportNow = false;
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(edited, kMaxExportConferences);
+  std::vector<uint8_t> expected = ConferenceBytes("C0", 0, 0, 1);
+  expected.insert(expected.end(), file.begin() + kConferenceRecordSize, file.end());
+  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), expected);
+}
+
 TEST_F(ExportTest, NoBbsPickedEndsSilently) {
   host_.picked = "";
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
