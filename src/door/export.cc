@@ -213,7 +213,7 @@ bool PacketExport::ExportPacket() {
     host_.EditMailRequests(table);
     SaveConferences(id, table);
     if (!host_.AskExportNow()) return true;
-    if (s_.uploadDir.empty() && !s_.noZip) {
+    if (s_.uploadDir.empty()) {
       host_.ShowStatus("You Must Define Your Upload Directory First!");
       return false;
     }
