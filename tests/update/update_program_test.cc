@@ -161,6 +161,16 @@ TEST_F(UpdateProgramTest, TheBaseNameParameterIsTrimmedAndFoundUpperCased) {
   EXPECT_EQ(Bytes("MESSAGES.DAT"), messages);
 }
 
+TEST_F(UpdateProgramTest, ABaseTheReaderHoldsOpenIsLeftAlone) {
+  const auto dat = Bytes("MESSAGES.DAT"), ix = Bytes("MESSAGES.IX");
+  base::BaseLock reader;
+  ASSERT_TRUE(reader.Acquire("MESSAGES"));
+  EXPECT_EQ(Run("\n"), kUpdateFailed);
+  EXPECT_EQ(err_.str(), std::string("Fatal Error : ") + base::kBaseInUseText + "\n");
+  EXPECT_EQ(Bytes("MESSAGES.DAT"), dat);
+  EXPECT_EQ(Bytes("MESSAGES.IX"), ix);
+}
+
 TEST_F(UpdateProgramTest, AMissingBaseIsAFatalError) {
   EXPECT_EQ(Run("\n", {"NOSUCH"}), kUpdateFailed);
   EXPECT_EQ(err_.str(), "Fatal Error : Unable to find NOSUCH.DAT!\n");
