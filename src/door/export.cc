@@ -16,7 +16,7 @@ namespace zr::door {
 
 namespace {
 
-constexpr const char* kRoomPrefix = ".zr-export-";
+constexpr const char* kBuildDirectoryPrefix = ".zr-export-";
 constexpr const char* kPartSuffix = ".part";
 
 std::string UploadMailName(const std::string& id) {
@@ -42,7 +42,7 @@ std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::
 }
 
 PacketExport::~PacketExport() {
-  CloseRoom();
+  RemoveBuildDirectory();
 }
 
 bool PacketExport::MakeWorkDirectory() {
@@ -63,22 +63,22 @@ bool PacketExport::UploadDirectoryUsable() {
   return false;
 }
 
-bool PacketExport::OpenRoom() {
-  int rc = platform::MakePrivateDirectory(s_.workDir, kRoomPrefix, room_);
+bool PacketExport::MakeBuildDirectory() {
+  int rc = platform::MakePrivateDirectory(s_.workDir, kBuildDirectoryPrefix, buildDir_);
   if (rc == 0) return true;
-  room_.clear();
+  buildDir_.clear();
   host_.ShowStatus(std::string("Unable to work in the Work Directory : ") + std::strerror(rc));
   return false;
 }
 
-void PacketExport::CloseRoom() {
-  if (room_.empty()) return;
-  platform::RemoveTree(room_);
-  room_.clear();
+void PacketExport::RemoveBuildDirectory() {
+  if (buildDir_.empty()) return;
+  platform::RemoveTree(buildDir_);
+  buildDir_.clear();
 }
 
 bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = platform::JoinPath(room_, name);
+  const std::string path = platform::JoinPath(buildDir_, name);
   const std::string part = path + kPartSuffix;
   if (platform::WriteWholeFile(part, bytes) != 0) {
     platform::RemoveFile(part);
@@ -142,7 +142,7 @@ bool PacketExport::ExtractReplies(const std::string& id) {
 
 bool PacketExport::MoveMembersToWorkDirectory(const std::string& id) {
   for (const std::string& name : {std::string(kMailRequestName), UploadMailName(id)}) {
-    if (platform::RenameFile(platform::JoinPath(room_, name),
+    if (platform::RenameFile(platform::JoinPath(buildDir_, name),
                              platform::JoinPath(s_.workDir, name)) != 0) {
       host_.ShowStatus("Unable to move " + name + " into the Work Directory!");
       return false;
@@ -161,7 +161,8 @@ bool PacketExport::PackPacket(const std::string& id) {
   // The archiver runs in the private directory, so the packet's path must not depend on
   // the current directory.
   const std::string archive = platform::FullPath(platform::JoinPath(s_.uploadDir, id + ".UL"));
-  ArchiverRun run = host_.RunArchiver("PKZIP.EXE", PackArguments(s_.pkzipPath, archive, id), room_);
+  ArchiverRun run =
+      host_.RunArchiver("PKZIP.EXE", PackArguments(s_.pkzipPath, archive, id), buildDir_);
   if (run.runResult != 0) {
     host_.ShowStatus("Unable to run " + s_.pkzipPath + " : " + std::strerror(run.runResult));
     return false;
@@ -190,13 +191,13 @@ void PacketExport::MarkRepliesSent() {
 
 bool PacketExport::SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
                               bool showRequestsBusy) {
-  if (!OpenRoom()) return false;
+  if (!MakeBuildDirectory()) return false;
   if (showRequestsBusy) host_.ShowBusy("Working on Conference List...");
   bool requested = WriteMailRequest(table);
   if (showRequestsBusy) host_.CloseBusy();
   bool sent = requested && ExtractReplies(id) && PackPacket(id);
   if (sent) MarkRepliesSent();
-  CloseRoom();
+  RemoveBuildDirectory();
   return sent;
 }
 

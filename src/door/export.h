@@ -88,7 +88,10 @@ class PacketExport {
   // question asked. False when the export failed; no Outgoing flag changed then.
   bool ExportPacketBatch(const std::string& parameter);
 
-  // The steps. Each false return has told the user why.
+ private:
+  // The steps, in the order both entries use them. Each false return has told the user
+  // why. WriteMailRequest, ExtractReplies and PackPacket work in the build directory
+  // that SendPacket makes.
   std::vector<ConferenceRecord> LoadConferences(const std::string& id);
   // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
   // their stored requests.
@@ -99,15 +102,11 @@ class PacketExport {
   // Clears the Outgoing flag of every message ExtractReplies wrote.
   void MarkRepliesSent();
 
-  // The private directory the members are built in ("" before one was made).
-  const std::string& Room() const { return room_; }
-
- private:
   bool MakeWorkDirectory();
   bool UploadDirectoryUsable();
-  bool OpenRoom();
-  void CloseRoom();
-  // Writes `bytes` into the room as `name` through a temporary name.
+  bool MakeBuildDirectory();
+  void RemoveBuildDirectory();
+  // Writes `bytes` into the build directory as `name` through a temporary name.
   bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
   bool MoveMembersToWorkDirectory(const std::string& id);
   // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
@@ -116,7 +115,7 @@ class PacketExport {
 
   ExportSettings s_;
   ExportHost& host_;
-  std::string room_;
+  std::string buildDir_;
   std::vector<store::RecordRef> extracted_;
 };
 

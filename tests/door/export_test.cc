@@ -258,7 +258,7 @@ TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags)
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
   ASSERT_TRUE(test::Exists(Work("MYBBS.UML")));
   EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
-  // Only the two members stay in the work directory; the private room is gone.
+  // Only the two members stay in the work directory; the private build directory is gone.
   EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"INSTRUCT", "MYBBS.UML"}));
 }
 
