@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base_outside.h"
+#include "door/door_message.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "program_harness.h"
@@ -59,17 +60,20 @@ class ExportProgramTest : public ::testing::Test {
     EXPECT_EQ(messages.size(), 1u);
     return messages.empty() ? 255 : messages[0].Outgoing;
   }
-  // The packet's members as `unzip -Z1` lists them.
-  std::string Members() {
-    std::string listing;
+  // What Info-ZIP unzip writes on standard output for these options and the packet.
+  std::string Unzip(const std::vector<std::string>& options) {
+    std::string output;
     platform::ChildRequest request;
-    request.arguments = {platform::FindProgramOnPath("unzip"), "-Z1",
-                         config_.UploadDir + "/MYBBS.UL"};
+    request.arguments = {platform::FindProgramOnPath("unzip")};
+    request.arguments.insert(request.arguments.end(), options.begin(), options.end());
+    request.arguments.insert(request.arguments.begin() + 2, config_.UploadDir + "/MYBBS.UL");
     platform::RunCaptured(request, [&](platform::OutputStream stream, std::string_view bytes) {
-      if (stream == platform::OutputStream::Standard) listing += bytes;
+      if (stream == platform::OutputStream::Standard) output += bytes;
     });
-    return listing;
+    return output;
   }
+  // The packet's members as `unzip -Z1` lists them.
+  std::string Members() { return Unzip({"-Z1"}); }
 
   ProgramHarness harness_;
   settings::ReaderConfig config_;
@@ -93,6 +97,53 @@ TEST_F(ExportProgramTest, TheMenuExportEditsTheRequestAndPacksTheReply) {
   std::vector<platform::DirectoryEntry> left;
   platform::FindEntries(config_.WorkDir + "/*", left);
   EXPECT_TRUE(left.empty()) << left.front().name;
+}
+
+// The round trip: a reply written in the reader leaves in the packet with the one that
+// was waiting, in the door's 144-byte form, and neither is outgoing afterwards.
+TEST_F(ExportProgramTest, AReplyWrittenInTheReaderLeavesInThePacket) {
+  {
+    BaseOutside outside(harness_, ProgramSetup().now);
+    base::MessageRecord incoming = Reply("MYBBS");
+    incoming.To = "THE USER";
+    incoming.From = "JOHN SMITH";
+    incoming.Subject = "Cables";
+    incoming.Number = "1205";
+    incoming.Reference = "0";
+    incoming.Outgoing = 0;
+    ASSERT_NE(outside.Base().Add(incoming), 0);
+  }
+  ProgramSetup setup;
+  // Read, on to the incoming message, Reply, leave the header, type, Esc and save; leave
+  // the reader writing the flags; BBS, Export, MYBBS, requests as they are, Y; Quit.
+  setup.keys = {Key('r'), tui::kRight, tui::AltKey('R'), tui::kF10};
+  for (char c : std::string("It was the port.")) setup.keys.push_back(Key(c));
+  for (KeyCode key : {tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter, Key('b'), Key('e'),
+                      tui::kEnter, tui::kEsc, tui::kEnter, Key('q')})
+    setup.keys.push_back(key);
+  ProgramRun run = harness_.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+
+  const std::string uml = Unzip({"-p", "MYBBS.UML"});
+  door::DoorMessageReader reader({reinterpret_cast<const uint8_t*>(uml.data()), uml.size()},
+                                 door::HeaderForm::Long);
+  std::vector<base::MessageRecord> sent;
+  for (base::MessageRecord m; reader.Next(m) == door::ReadStatus::Message;) sent.push_back(m);
+  ASSERT_EQ(sent.size(), 2u) << uml.size();
+  EXPECT_EQ(sent[0].Subject, "Thanks");
+  EXPECT_EQ(sent[1].To, "JOHN SMITH");
+  EXPECT_EQ(sent[1].Subject, "Cables");
+  EXPECT_EQ(sent[1].Number, "(NEW)");
+  EXPECT_EQ(sent[1].Reference, "1205");
+  EXPECT_EQ(sent[1].EchoFlag, 1);
+  EXPECT_EQ(std::string(sent[1].Text.begin(), sent[1].Text.begin() + 16), "It was the port.");
+  EXPECT_EQ(sent[1].Text.back(), 26);
+
+  BaseOutside outside(harness_, ProgramSetup().now);
+  const auto messages = outside.Messages();
+  ASSERT_EQ(messages.size(), 3u);
+  for (const base::MessageRecord& m : messages) EXPECT_EQ(m.Outgoing, 0) << m.Subject;
 }
 
 TEST_F(ExportProgramTest, BatchExportOfABbsNotInTheListStillExitsZero) {
