@@ -4,8 +4,8 @@
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -28,7 +28,7 @@ bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
   for (const BatchOperation& operation : plan.operations) {
-    if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+    if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     switch (operation.kind) {
       case BatchKind::kExport:
         allDone = actions.exportMail(operation.bbsId) && allDone;
@@ -41,7 +41,7 @@ bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
         break;
     }
   }
-  if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+  if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
   return allDone;
 }
