@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_reporter.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
 #include "door/archiver_runner.h"
@@ -40,13 +41,10 @@ struct ExportSettings {
   std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
 };
 
-class ExportHost {
+// What an export needs of the program: the base's reporting (status, busy and fatal
+// texts), the message base, the archiver and the screens of the interactive export.
+class ExportHost : public virtual base::Reporter {
  public:
-  virtual ~ExportHost() = default;
-  virtual void ShowStatus(const std::string& text) = 0;
-  virtual void ShowBusy(const std::string& text) = 0;
-  virtual void CloseBusy() = 0;
-
   // Opens the message base; false when it cannot be opened (the user has been told).
   virtual bool OpenBase() = 0;
   virtual void CloseBase() = 0;

@@ -4,7 +4,6 @@
 #include "door/bbs_menu.h"
 #include "door/mail_request_editor.h"
 #include "screen/program_values.h"
-#include "screen/windows.h"
 #include "settings/reader_config.h"
 
 namespace zr::door {
@@ -17,21 +16,6 @@ ExportSettings CurrentExportSettings() {
   s.pkzipPath = config.PkzipPath;
   s.noZip = screen::NoZip;
   return s;
-}
-
-void ScreenExportHost::ShowStatus(const std::string& text) {
-  screen::ShowStatus(text);
-}
-
-void ScreenExportHost::ShowBusy(const std::string& text) {
-  screen::ShowBusy(text);
-  ++busyOpen_;
-}
-
-void ScreenExportHost::CloseBusy() {
-  if (busyOpen_ == 0) return;
-  --busyOpen_;
-  screen::CloseTopWindow();
 }
 
 bool ScreenExportHost::OpenBase() {

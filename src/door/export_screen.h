@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "door/export.h"
+#include "door/screen_reporter.h"
 
 namespace zr::door {
 
 // The settings of an export from the loaded configuration and /NOZIP.
 ExportSettings CurrentExportSettings();
 
-class ScreenExportHost : public ExportHost {
+// Reports through the program's ScreenReporter code; the rest goes to the program-wide
+// message base, the archiver window and the screen services.
+class ScreenExportHost : public ExportHost, public ScreenReporter {
  public:
-  void ShowStatus(const std::string& text) override;
-  void ShowBusy(const std::string& text) override;
-  void CloseBusy() override;
   bool OpenBase() override;
   void CloseBase() override;
   void FlushBase() override;
@@ -31,9 +31,6 @@ class ScreenExportHost : public ExportHost {
   std::string SelectBbs() override;
   void EditMailRequests(std::vector<ConferenceRecord>& table) override;
   bool AskExportNow() override;
-
- private:
-  int busyOpen_ = 0;
 };
 
 // The main menu's Export command.

@@ -47,6 +47,7 @@ class FakeHost : public ExportHost {
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowBusy(const std::string&) override { ++busyDepth; }
   void CloseBusy() override { --busyDepth; }
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
   bool OpenBase() override {
     base_.Open();
     return base_.IsOpen();
