@@ -2,6 +2,7 @@
 
 #include "base/pack.h"
 #include "core/operation_guard.h"
+#include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
@@ -9,9 +10,6 @@
 
 namespace zr::core {
 namespace {
-
-// The hook for the batch export, whose module has not joined the program yet.
-void BatchOperationNotInProgramYet(const std::string&) {}
 
 void PackForDays(int32_t days) {
   base::PackMessageBaseForDays(days);
@@ -32,8 +30,7 @@ std::string OperationName(const BatchOperation& operation) {
 bool Run(const BatchOperation& operation, const BatchActions& actions) {
   switch (operation.kind) {
     case BatchKind::kExport:
-      actions.exportMail(operation.bbsId);
-      return true;
+      return actions.exportMail(operation.bbsId);
     case BatchKind::kImport:
       return actions.importMail(operation.bbsId);
     case BatchKind::kPack:
@@ -46,7 +43,7 @@ bool Run(const BatchOperation& operation, const BatchActions& actions) {
 }  // namespace
 
 const BatchActions& ProgramBatchActions() {
-  static const BatchActions actions{&BatchOperationNotInProgramYet, &door::ImportPacketBatch,
+  static const BatchActions actions{&door::ExportPacketBatch, &door::ImportPacketBatch,
                                     &PackForDays};
   return actions;
 }

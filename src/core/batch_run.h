@@ -6,11 +6,11 @@
 
 namespace zr::core {
 
-// The operations of the batch modes. Import adds a BBS's download packet (false when it
-// failed or found no packet) and pack rewrites the message base; export joins the
-// program with its module and does nothing until then.
+// The operations of the batch modes. Export packs a BBS's upload packet and import adds a
+// BBS's download packet (each false when it failed; import also when it found no packet);
+// pack rewrites the message base.
 struct BatchActions {
-  void (*exportMail)(const std::string& bbsId);
+  bool (*exportMail)(const std::string& bbsId);
   bool (*importMail)(const std::string& bbsId);
   void (*pack)(int32_t days);
 };

@@ -105,15 +105,15 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   // dialog from the main menu); sets the windows' effects from it.
   settings::LoadConfig();
   settings::LoadTagLines();
-  bool allDone = true;
+  int code = kExitNormal;
   if (plan.Any()) {
-    allDone = RunBatchPlan(plan, ProgramBatchActions());
+    if (!RunBatchPlan(plan, ProgramBatchActions())) code = kExitBatchFailed;
   } else {
     BuildMenus();
     RunMainLoop();
   }
   base::CloseMessageBase();
-  return allDone ? kExitNormal : kExitOperationFailed;
+  return code;
 }
 
 }  // namespace

@@ -133,16 +133,22 @@ int RemoveDirectory(const std::string& path) {
 }
 
 int MakePrivateDirectory(const std::string& parent, const std::string& prefix, std::string& path) {
-  std::string name = JoinPath(parent, prefix + "XXXXXX");
+  std::string pattern = JoinPath(parent.empty() ? "." : parent, prefix + "XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) return errno;
-  path = name;
+  path = name.data();
   return 0;
 }
 
 int RemoveTree(const std::string& path) {
   std::error_code error;
-  fs::remove_all(fs::path(path), error);
-  return error.value();
+  fs::remove_all(path, error);
+  return error ? (error.value() ? error.value() : EIO) : 0;
+}
+
+bool IsWritableDirectory(const std::string& path) {
+  return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 int ChangeDirectory(const std::string& path) {

@@ -1,5 +1,6 @@
-// Owns the whole-program tests' view of the message base a run left behind: the base of
-// the run's directory opened outside the program, under the run's clock.
+// Owns the whole-program tests' view of the message base from outside the program: the
+// base of a harness run's directory, opened and closed around a test's checks under the
+// run's fixed clock.
 #pragma once
 
 #include <gtest/gtest.h>

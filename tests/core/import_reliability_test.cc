@@ -137,7 +137,7 @@ std::multiset<std::string> WholePacketSubjects(int count = kPacketMessages) {
 
 // What a failed import leaves: exit code 2, the packet and the old upload packet in place.
 void ExpectStoppedWithPacketKept(const ImportDirectory& dir, const ProgramRun& run) {
-  EXPECT_EQ(run.exitCode, kExitOperationFailed) << run.standardError;
+  EXPECT_EQ(run.exitCode, kExitBatchFailed) << run.standardError;
   EXPECT_NE(run.standardError.find(": the packet is kept.\n"), std::string::npos)
       << run.standardError;
   EXPECT_TRUE(dir.PacketKept());
@@ -148,7 +148,7 @@ void ExpectStoppedWithPacketKept(const ImportDirectory& dir, const ProgramRun& r
 // base asks for it, run Repair (/PACK) first.
 ProgramRun ImportAgain(const ImportDirectory& dir, bool safe = false) {
   ProgramRun run = dir.Import(safe);
-  if (run.exitCode != kExitOperationFailed ||
+  if (run.exitCode != kExitBatchFailed ||
       run.standardError.find("REBUILD NEEDED") == std::string::npos) {
     return run;
   }
@@ -326,7 +326,7 @@ TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
         const FaultRun fault = WithFaultAt(n, how, [&] { run = dir.Import(safe); });
         ASSERT_TRUE(fault.stopped);
         if (dir.PacketKept()) {
-          EXPECT_EQ(run.exitCode, kExitOperationFailed) << run.standardError;
+          EXPECT_EQ(run.exitCode, kExitBatchFailed) << run.standardError;
           run = ImportAgain(dir, safe);
           ASSERT_EQ(run.exitCode, 0) << run.standardError;
           EXPECT_FALSE(dir.PacketKept());
@@ -369,7 +369,7 @@ TEST(ImportReliabilityTest, SafeModeStopLosesAtMostTheMessagesAfterTheLastBatch)
     EXPECT_TRUE(kept == 0 || kept == 5000 || kept == kMessages + 1) << kept;
     stopsAfterTheFirstBatch += kept == 5000 ? 1 : 0;
     if (dir.PacketKept()) {
-      EXPECT_EQ(run.exitCode, kExitOperationFailed);
+      EXPECT_EQ(run.exitCode, kExitBatchFailed);
       run = dir.Import(true);
       ASSERT_EQ(run.exitCode, 0) << run.standardError;
     }
@@ -425,7 +425,7 @@ TEST(ImportReliabilityTest, SymbolicLinkMembersRefuseThePacket) {
     }
     dir.WritePacket(members, {{c.member, c.target}, {"HOST.TXT", "/etc/passwd"}});
     ProgramRun run = dir.Import();
-    EXPECT_EQ(run.exitCode, kExitOperationFailed);
+    EXPECT_EQ(run.exitCode, kExitBatchFailed);
     EXPECT_NE(
         run.standardError.find(c.member + " in the packet is a symbolic link - packet refused!"),
         std::string::npos)
