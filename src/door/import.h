@@ -52,11 +52,20 @@ class ImportHost {
   virtual bool ShowDoorText(const std::vector<uint8_t>& text) = 0;
 };
 
-// A .DL file found in the download directory.
+enum class PacketKind {
+  Native,  // <BBSID>.DL, the door's own packet
+  Qwk,     // <BBSID>.QWK, a QWK packet (qwk_import.h)
+};
+
+// A packet found in the download directory.
 struct FoundPacket {
   std::string id;        // the BBS identifier, upper case
   std::string fileName;  // the name as spelled on disk
+  PacketKind kind = PacketKind::Native;
 };
+
+// The packet as the pick list shows it: the identifier, with " (QWK)" for a QWK packet.
+std::string PacketLabel(const FoundPacket& packet);
 
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
@@ -75,9 +84,10 @@ class PacketImport {
  public:
   PacketImport(ImportSettings settings, ImportHost& host) : s_(std::move(settings)), host_(host) {}
 
-  // The main menu's Import: scan, pick, unpack and the three files.
+  // The main menu's Import: scan, pick, unpack and the packet's files.
   void ImportPacket();
-  // /IMPORT <BBSID>: the report is always stored as messages.
+  // /IMPORT <BBSID>: every packet of the BBS in the download directory, the native one
+  // first; the report is always stored as messages.
   void ImportPacketBatch(const std::string& parameter);
 
   // The steps, in the order both entries use them.
@@ -87,10 +97,15 @@ class PacketImport {
   void ImportConferenceListing(const std::string& id);
   void ImportMail(const std::string& id);
   void ImportDoorText(const std::string& id, bool storeAsMessages);
+  // Deletes the imported packet and the previous upload packet (.UL, or .REP for QWK).
   void RemovePackets(const FoundPacket& packet);
 
  private:
   void ImportFiles(const FoundPacket& packet, bool storeReport);
+  void ImportQwkFiles(const FoundPacket& packet, bool storeReport);
+  // Stores the report as messages or shows it; false when it could not be shown.
+  bool DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
+                     bool storeAsMessages);
   void MakeWorkDirectory(bool announce);
   // The door file `name` in the work directory, whatever its case on disk; "" when absent.
   std::string WorkFile(const std::string& name) const;

@@ -1,0 +1,117 @@
+#include "door/qwk_conferences.h"
+
+#include <algorithm>
+
+#include "base/keys.h"
+#include "base/message_record.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+
+namespace zr::door {
+
+namespace {
+
+bool NameTaken(const std::vector<ConferenceRecord>& records, const std::string& name) {
+  return std::any_of(records.begin(), records.end(),
+                     [&](const ConferenceRecord& r) { return r.Name == name; });
+}
+
+std::string DistinctName(const std::vector<ConferenceRecord>& records, const std::string& name) {
+  std::string candidate = name.substr(0, kConferenceNameWidth);
+  for (int n = 2; NameTaken(records, candidate); ++n) {
+    std::string suffix = "~" + std::to_string(n);
+    candidate = name.substr(0, kConferenceNameWidth - suffix.size()) + suffix;
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::string QwkMapFileName(const std::string& id) {
+  return id + ".QCN";
+}
+
+std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries) {
+  std::vector<uint8_t> bytes(entries.size() * kQwkMapRecordSize, 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint8_t* at = bytes.data() + i * kQwkMapRecordSize;
+    base::PutInt16(at, entries[i].Number);
+    base::PutString(at + 2, kConferenceNameWidth, entries[i].Name);
+    at[18] = entries[i].MailSent;
+  }
+  return bytes;
+}
+
+std::vector<QwkMapEntry> DecodeQwkMap(std::span<const uint8_t> bytes) {
+  std::vector<QwkMapEntry> entries;
+  for (size_t at = 0; at + kQwkMapRecordSize <= bytes.size(); at += kQwkMapRecordSize) {
+    const uint8_t* record = bytes.data() + at;
+    entries.push_back(
+        {base::GetInt16(record), base::GetString(record + 2, kConferenceNameWidth), record[18]});
+  }
+  return entries;
+}
+
+std::vector<QwkMapEntry> LoadQwkMap(const std::string& id, const std::string& directory) {
+  std::vector<uint8_t> bytes;
+  if (platform::ReadWholeFile(platform::JoinPath(directory, QwkMapFileName(id)), bytes) != 0) {
+    return {};
+  }
+  return DecodeQwkMap(bytes);
+}
+
+int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
+               const std::string& directory) {
+  return platform::WriteWholeFile(platform::JoinPath(directory, QwkMapFileName(id)),
+                                  EncodeQwkMap(entries));
+}
+
+std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number) {
+  for (const QwkMapEntry& e : map) {
+    if (e.Number == number) return e;
+  }
+  return std::nullopt;
+}
+
+std::optional<QwkMapEntry> FindByName(const std::vector<QwkMapEntry>& map,
+                                      const std::string& name) {
+  for (const QwkMapEntry& e : map) {
+    if (e.Name == name) return e;
+  }
+  return std::nullopt;
+}
+
+QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
+                                 const std::vector<uint16_t>& unlisted) {
+  std::vector<QwkConference> all;
+  auto add = [&](uint16_t number, const std::string& name) {
+    for (const QwkConference& c : all) {
+      if (c.number == number) return;
+    }
+    all.push_back({number, name});
+  };
+  for (const QwkConference& c : listed) add(c.number, c.name);
+  for (uint16_t number : unlisted) add(number, "");
+
+  QwkConferenceSet set;
+  for (const QwkConference& c : all) {
+    std::string full = base::TrimBlanks(c.name);
+    if (full.empty()) full = std::to_string(c.number);
+    ConferenceRecord record;
+    record.Name = DistinctName(set.records, full);
+    record.Description = full.substr(0, kConferenceDescriptionWidth);
+    set.map.push_back({c.number, record.Name, 0});
+    set.records.push_back(std::move(record));
+  }
+  return set;
+}
+
+void KeepMailSent(const std::vector<QwkMapEntry>& old, std::vector<QwkMapEntry>& fresh) {
+  for (QwkMapEntry& e : fresh) {
+    if (std::optional<QwkMapEntry> before = FindByNumber(old, e.Number)) {
+      e.MailSent = before->MailSent;
+    }
+  }
+}
+
+}  // namespace zr::door

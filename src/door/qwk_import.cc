@@ -1,0 +1,203 @@
+#include "door/qwk_import.h"
+
+#include <algorithm>
+
+#include "base/day_number.h"
+#include "base/keys.h"
+#include "door/bbs_list.h"
+#include "door/qwk_headers.h"
+#include "door/qwk_messages.h"
+#include "door/qwk_record.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+
+namespace zr::door {
+
+namespace {
+
+constexpr const char* kControlName = "CONTROL.DAT";
+constexpr const char* kMessagesName = "MESSAGES.DAT";
+constexpr const char* kHeadersName = "HEADERS.DAT";
+constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADERS.DAT",
+                                           "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
+constexpr const char* kBulletinPattern = "BLT-*";
+constexpr size_t kShownNameLength = 20;
+
+// Outside text made safe for a status line: cut, control bytes shown as "?".
+std::string Shown(const std::string& text) {
+  std::string shown = text.substr(0, kShownNameLength);
+  for (char& c : shown) {
+    if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) > 126) c = '?';
+  }
+  return shown;
+}
+
+// A member name from CONTROL.DAT names a file of the work directory, never a path.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+         name != "..";
+}
+
+std::string FindIn(const std::string& directory, const std::string& name) {
+  std::string onDisk;
+  if (!IsPlainName(name) || !platform::FindNameCaseBlind(directory, name, onDisk)) return "";
+  std::string path = platform::JoinPath(directory, onDisk);
+  return platform::IsRegularFile(path) ? path : "";
+}
+
+void RemoveMatching(const std::string& directory, const std::string& pattern) {
+  std::vector<platform::DirectoryEntry> entries;
+  platform::FindEntries(platform::JoinPath(directory, pattern), entries);
+  for (const platform::DirectoryEntry& e : entries) {
+    if (e.kind == platform::EntryKind::File) {
+      platform::RemoveFile(platform::JoinPath(directory, e.name));
+    }
+  }
+}
+
+std::string ConferenceName(const std::vector<QwkMapEntry>& map, uint16_t number) {
+  std::optional<QwkMapEntry> entry = FindByNumber(map, number);
+  return entry ? entry->Name : std::to_string(number);
+}
+
+}  // namespace
+
+bool HoldsQwkPacket(const std::string& workDir) {
+  return !FindIn(workDir, kControlName).empty();
+}
+
+void RemoveQwkMembers(const std::string& workDir) {
+  for (const char* pattern : kMemberPatterns) RemoveMatching(workDir, pattern);
+}
+
+std::string QwkImport::WorkFile(const std::string& name) const {
+  return FindIn(s_.workDir, name);
+}
+
+std::vector<QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
+                                                      const QwkControl& control,
+                                                      const std::vector<uint16_t>& numbers) {
+  QwkConferenceSet set = NameConferences(control.conferences, numbers);
+  AddBbsRecord(id, s_.listDirectory);
+  std::vector<ConferenceRecord> old;
+  if (LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
+      SaveConferenceFile(id, KeepRequests(old, set.records), s_.listDirectory) != 0) {
+    host_.FatalError("Unable to Open " + id + ".CNF!");
+  }
+  KeepMailSent(LoadQwkMap(id, s_.listDirectory), set.map);
+  if (SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + QwkMapFileName(id) + "!");
+  }
+  return set.map;
+}
+
+std::vector<uint8_t> QwkImport::CollectTexts(const std::vector<std::string>& names) const {
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(WorkFile(name));
+  std::vector<platform::DirectoryEntry> bulletins;
+  platform::FindEntries(platform::JoinPath(s_.workDir, kBulletinPattern), bulletins);
+  for (const platform::DirectoryEntry& e : bulletins) {
+    if (e.kind == platform::EntryKind::File)
+      paths.push_back(platform::JoinPath(s_.workDir, e.name));
+  }
+  std::vector<uint8_t> report;
+  for (const std::string& path : paths) {
+    std::vector<uint8_t> bytes;
+    if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) continue;
+    while (!bytes.empty() && bytes.back() == base::kEndOfText) bytes.pop_back();
+    if (bytes.empty()) continue;
+    report.insert(report.end(), bytes.begin(), bytes.end());
+    if (report.back() != '\n') report.insert(report.end(), {'\r', '\n'});
+  }
+  return report;
+}
+
+void QwkImport::RemoveWorkFiles(const std::vector<std::string>& textFiles) const {
+  RemoveQwkMembers(s_.workDir);
+  RemoveMatching(s_.workDir, kBulletinPattern);
+  for (const std::string& name : textFiles) {
+    std::string path = WorkFile(name);
+    if (!path.empty()) platform::RemoveFile(path);
+  }
+}
+
+QwkImportResult QwkImport::Import(const std::string& id) {
+  QwkImportResult result;
+  QwkControl control;
+  bool controlOk = false;
+  std::vector<uint8_t> bytes;
+  std::string controlPath = WorkFile(kControlName);
+  if (controlPath.empty() || platform::ReadWholeFile(controlPath, bytes) != 0) {
+    host_.ShowStatus("No CONTROL.DAT in the QWK packet!");
+    result.complete = false;
+  } else {
+    std::string problem;
+    controlOk = DecodeControl(bytes, control, problem) == ControlStatus::Ok;
+    if (!controlOk) {
+      host_.ShowStatus("CONTROL.DAT is damaged (" + problem + "); conferences kept as they were.");
+      result.complete = false;
+    } else if (!control.bbsId.empty() && base::UpperCase(control.bbsId) != id) {
+      host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
+                       ".");
+    }
+  }
+
+  QwkHeaders headers;
+  if (std::string path = WorkFile(kHeadersName);
+      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
+    headers = DecodeHeaders(bytes);
+  }
+
+  std::vector<QwkMessage> messages;
+  QwkReadStatus status = QwkReadStatus::End;
+  size_t stoppedAt = 0;
+  std::string messagesPath = WorkFile(kMessagesName);
+  bool haveMessages = !messagesPath.empty() && platform::ReadWholeFile(messagesPath, bytes) == 0;
+  if (haveMessages) {
+    QwkMessageReader reader(bytes);
+    QwkMessage message;
+    while ((status = reader.Next(message)) == QwkReadStatus::Message) {
+      if (!message.deleted) messages.push_back(std::move(message));
+    }
+    stoppedAt = reader.Position();
+  }
+
+  std::vector<uint16_t> numbers;
+  for (const QwkMessage& m : messages) numbers.push_back(m.conference);
+  std::vector<QwkMapEntry> map =
+      controlOk ? UpdateConferences(id, control, numbers) : LoadQwkMap(id, s_.listDirectory);
+
+  host_.ShowBusy("Adding Mail...");
+  host_.OpenBase();
+  const QwkRecordContext context{id, control.userName, base::Today()};
+  const QwkHeaderFields none;
+  std::vector<std::string> cut;
+  for (const QwkMessage& m : messages) {
+    auto section = headers.find(m.offset);
+    QwkRecord r = QwkMessageToRecord(m, section == headers.end() ? none : section->second,
+                                     ConferenceName(map, m.conference), context);
+    if (r.cut) cut.push_back(m.number);
+    if (!r.record.HasEmptyText()) host_.AddMessage(r.record);
+  }
+  host_.FlushBase();
+  host_.CloseBusy();
+
+  for (const std::string& number : cut) {
+    host_.ShowStatus("Message " + number + " was cut to the 40000 bytes a message can hold.");
+  }
+  if (!haveMessages) {
+    host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
+    result.complete = false;
+  } else if (status != QwkReadStatus::End) {
+    host_.ShowStatus(DescribeDamage(status, stoppedAt) + ": " + std::to_string(messages.size()) +
+                     " messages before it were added, the packet is kept.");
+    result.complete = false;
+  } else if (messages.empty()) {
+    host_.ShowStatus("No Mail from BBS...");
+  }
+  result.report = CollectTexts(control.textFiles);
+  RemoveWorkFiles(control.textFiles);
+  return result;
+}
+
+}  // namespace zr::door

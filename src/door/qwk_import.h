@@ -1,0 +1,55 @@
+// Owns the import of an unpacked QWK packet from the work directory: CONTROL.DAT updates
+// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN; MESSAGES.DAT (with
+// HEADERS.DAT) becomes MessageRecords in the base; the welcome, news, goodbye and
+// bulletin files are handed back as the report. Relies on import.h for the host and the
+// settings, and on the qwk_* readers. NDX files are not needed and not read.
+//
+// What it guarantees: member names are looked up case-blind in the work directory only;
+// damage (a missing or damaged CONTROL.DAT, a missing or damaged MESSAGES.DAT) is told to
+// the user, every message before it is added, and the result says the packet must stay.
+// The packet's files are removed from the work directory afterwards, so that no member of
+// this packet is ever read as part of the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "door/import.h"
+#include "door/qwk_conferences.h"
+#include "door/qwk_control.h"
+
+namespace zr::door {
+
+struct QwkImportResult {
+  bool complete = true;         // false after damage: the packet must be kept
+  std::vector<uint8_t> report;  // the packet's texts for the user, one after another
+};
+
+class QwkImport {
+ public:
+  QwkImport(const ImportSettings& settings, ImportHost& host) : s_(settings), host_(host) {}
+
+  // Imports the packet unpacked in the work directory for the BBS `id`.
+  QwkImportResult Import(const std::string& id);
+
+ private:
+  std::string WorkFile(const std::string& name) const;
+  // Rebuilds the conference files; the map of numbers to names the messages use.
+  std::vector<QwkMapEntry> UpdateConferences(const std::string& id, const QwkControl& control,
+                                             const std::vector<uint16_t>& numbers);
+  std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
+  void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
+
+  const ImportSettings& s_;
+  ImportHost& host_;
+};
+
+// True when the work directory holds a CONTROL.DAT (any case): an unpacked QWK packet.
+bool HoldsQwkPacket(const std::string& workDir);
+
+// Removes the QWK members (CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT, DOOR.ID, TOREADER.EXT,
+// the NDX files) left in the work directory, whatever their case.
+void RemoveQwkMembers(const std::string& workDir);
+
+}  // namespace zr::door

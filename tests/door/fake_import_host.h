@@ -1,0 +1,63 @@
+// A recording ImportHost for the import tests: keeps what the import shows and stores,
+// throws FatalStop for a fatal error, and runs the archiver for real unless told an
+// answer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/import.h"
+
+namespace zr::door::test {
+
+struct FatalStop {
+  std::string text;
+};
+
+// Records what the import shows and stores; runs the archiver for real.
+class FakeHost : public ImportHost {
+ public:
+  std::vector<std::string> statuses;
+  std::vector<std::string> busy;
+  int busyDepth = 0;
+  int baseOpen = 0, baseClose = 0, baseFlush = 0;
+  std::vector<base::MessageRecord> added;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> offered;
+  int pickAnswer = 0;
+  bool showWorks = true;
+  std::vector<std::vector<uint8_t>> shown;
+  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
+
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowBusy(const std::string& text) override {
+    busy.push_back(text);
+    ++busyDepth;
+  }
+  void CloseBusy() override { --busyDepth; }
+  [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
+  void OpenBase() override { ++baseOpen; }
+  void CloseBase() override { ++baseClose; }
+  void FlushBase() override { ++baseFlush; }
+  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
+  ArchiverRun RunArchiver(std::string_view title,
+                          const std::vector<std::string>& arguments) override {
+    EXPECT_EQ(title, "PKUNZIP.EXE");
+    runs.push_back(arguments);
+    if (runAnswer) return *runAnswer;
+    return door::RunArchiver(title, arguments);
+  }
+  int PickPacket(const std::vector<std::string>& ids) override {
+    offered = ids;
+    return pickAnswer;
+  }
+  bool ShowDoorText(const std::vector<uint8_t>& text) override {
+    if (showWorks) shown.push_back(text);
+    return showWorks;
+  }
+};
+
+}  // namespace zr::door::test

@@ -1,0 +1,266 @@
+// QWK packets through the whole import: the sample packets written by BBS software (real
+// unzip), and packets laid down by qwk_fixture.h for the variants and the damage.
+#include "door/qwk_import.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "base/day_number.h"
+#include "door/bbs_list.h"
+#include "door/conference_file.h"
+#include "door/qwk_conferences.h"
+#include "door_fixture.h"
+#include "fake_import_host.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "qwk_fixture.h"
+#include "screen/fatal_error.h"
+#include "tui/ui.h"
+
+namespace zr::door {
+namespace {
+
+using test::QwkLines;
+using test::QwkSpec;
+
+std::string Text(const base::MessageRecord& r) {
+  return std::string(r.Text.begin(), r.Text.end());
+}
+
+class QwkImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentClock(&clock_);
+    screen::SetHeadlessOutput(false);
+    tui::InstallHeadless(25);
+    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
+    settings_.downloadDir = dir_.File("dl");
+    settings_.uploadDir = dir_.File("ul");
+    settings_.workDir = dir_.File("work");
+    settings_.listDirectory = dir_.File("lists");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
+  }
+  void TearDown() override {
+    tui::UninstallTerminal();
+    platform::SetCurrentClock(nullptr);
+    EXPECT_EQ(host_.busyDepth, 0);
+  }
+
+  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
+  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
+  void CopySample(const std::string& sample, const std::string& as) {
+    test::WriteBytes(dir_.File("dl/" + as), test::ReadBytes(test::QwkSample(sample)));
+  }
+  // Writes the members into the work directory and imports them as with /NOZIP.
+  void ImportMembers(const std::string& id,
+                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    for (const auto& [name, bytes] : members) test::WriteBytes(Work(name), bytes);
+    settings_.noZip = true;
+    PacketImport(settings_, host_).ImportPacketBatch(id);
+  }
+  std::vector<std::string> CnfNames(const std::string& id) {
+    std::vector<ConferenceRecord> records;
+    LoadConferenceFile(id, records, SIZE_MAX, false, settings_.listDirectory);
+    std::vector<std::string> names;
+    for (const ConferenceRecord& r : records) names.push_back(r.Name);
+    return names;
+  }
+
+  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 24, 9, 0, 0}};
+  test::TempDir dir_;
+  ImportSettings settings_;
+  test::FakeHost host_;
+};
+
+struct SampleMessage {
+  std::string conference, to, from, subject, number, reference;
+  int32_t date, time;
+  uint8_t security, readFlag;
+  std::string text;
+};
+
+void ExpectMessage(const base::MessageRecord& r, const SampleMessage& m, const std::string& id) {
+  SCOPED_TRACE(id + " message " + m.number);
+  EXPECT_EQ(r.Conference, m.conference);
+  EXPECT_EQ(r.To, m.to);
+  EXPECT_EQ(r.From, m.from);
+  EXPECT_EQ(r.Subject, m.subject);
+  EXPECT_EQ(r.Number, m.number);
+  EXPECT_EQ(r.Reference, m.reference);
+  EXPECT_EQ(r.Date, m.date);
+  EXPECT_EQ(r.Time, m.time);
+  EXPECT_EQ(r.Security, m.security);
+  EXPECT_EQ(r.ReadFlag, m.readFlag);
+  EXPECT_EQ(r.EchoFlag, 2);
+  EXPECT_EQ(r.Outgoing, 0);
+  EXPECT_EQ(r.PersonalRead, 0);
+  EXPECT_EQ(r.BbsId, id);
+  EXPECT_EQ(r.ImportDate, base::DayNumber(2026, 12, 24));
+  EXPECT_EQ(Text(r), m.text);
+}
+
+TEST_F(QwkImportTest, SamplePackets) {
+  struct Case {
+    std::string sample;
+    std::map<std::string, int> perConference;
+    SampleMessage first, last;
+    std::vector<std::string> cnf;  // the conference file afterwards ({} = not written)
+    bool kept;                     // the packet stays (damage)
+    std::string report;
+  };
+  const int32_t mar5 = base::DayNumber(2026, 3, 5), jan11 = base::DayNumber(2026, 1, 11);
+  const std::vector<Case> cases = {
+      {"VISION3",
+       {{"General", 2}},
+       {"General", "YOU", "SysOp", "Welcome", "1", "0", mar5, 36000, 0, 0,
+        "Welcome to ViSiON/3.\r\nEnjoy your stay.\r\n\x1a"},
+       {"General", "All", "Alice", "Hello world", "2", "0", mar5, 39600, 0, 0,
+        "First post!\r\n\x1a"},
+       {"Email", "General"},
+       false,
+       ""},
+      {"TESTBBS",
+       {{"General Discuss", 1}},
+       {"General Discuss", "All", "Felonius", "This is a very long subject!!!", "4", "0",
+        base::DayNumber(2026, 7, 1), 2 * 3600 + 44 * 60 + 15, 0, 0,
+        "Did this long subject line come through?\r\n\x1a"},
+       {},
+       {"General Discuss", "Private Mail"},
+       false,
+       ""},
+      // The packets of the QWK library list conference names without numbers: the
+      // CONTROL.DAT is damaged, the mail is imported under the numbers and the packet stays.
+      {"DEMO1",
+       {{"0", 1}},
+       {"0", "YOU", "SYSOP", "TEST MESSAGE", "1", "0", jan11, 9 * 3600, 1, 1,
+        "Hello from DEMO1!\r\nThis is a single test message.\r\n\x1a"},
+       {},
+       {},
+       true,
+       ""},
+      {"MULTICNF",
+       {{"0", 1}, {"1", 2}},
+       {"0", "ALL", "SYSOP", "Welcome", "1", "0", jan11, 10 * 3600, 1, 1,
+        "Welcome to MULTICNF.QWK\r\nThis packet contains multiple conferences and indices.\r\n"
+        "\x1a"},
+       {"1", "ALICE", "DEMO USER", "Re: Hello", "3", "0", jan11, 10 * 3600 + 7 * 60, 1, 1,
+        "Thanks!\r\nReplying in the same conference.\r\nEnd.\r\n\x1a"},
+       {},
+       true,
+       ""},
+      {"ANSIDEMO",
+       {{"0", 1}},
+       {"0", "ALL", "SYSOP", "ANSI in body", "1", "0", jan11, 12 * 3600, 1, 1,
+        "\x1b[32mGreen\x1b[0m and \x1b[31mRed\x1b[0m inside message body.\r\nSecond line.\r\n"
+        "\x1b[1mBold-ish\x1b[0m end.\r\n\x1a"},
+       {},
+       {},
+       true,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    host_ = test::FakeHost{};
+    CopySample(c.sample + ".QWK", c.sample + ".QWK");
+    test::WriteBytes(dir_.File("ul/" + c.sample + ".REP"), {1});
+    settings_.doorTextInMessage = false;
+    PacketImport(settings_, host_).ImportPacket();
+
+    std::vector<base::MessageRecord> mail;
+    for (const base::MessageRecord& r : host_.added) {
+      if (r.Subject != "SESSION REPORT") mail.push_back(r);
+    }
+    std::map<std::string, int> counts;
+    for (const base::MessageRecord& r : mail) ++counts[r.Conference];
+    EXPECT_EQ(counts, c.perConference);
+    ASSERT_FALSE(mail.empty());
+    ExpectMessage(mail.front(), c.first, c.sample);
+    if (!c.last.number.empty()) ExpectMessage(mail.back(), c.last, c.sample);
+    EXPECT_EQ(CnfNames(c.sample), c.cnf);
+    EXPECT_EQ(test::Exists(dir_.File("dl/" + c.sample + ".QWK")), c.kept);
+    EXPECT_EQ(test::Exists(dir_.File("ul/" + c.sample + ".REP")), c.kept);
+    if (c.report.empty()) {
+      EXPECT_TRUE(host_.shown.empty());
+    } else {
+      ASSERT_EQ(host_.shown.size(), 1u);
+      EXPECT_EQ(std::string(host_.shown[0].begin(), host_.shown[0].end()), c.report);
+    }
+    // No member with a fixed name is left to mix into the next packet.
+    for (const char* member : {"CONTROL.DAT", "MESSAGES.DAT", "HEADERS.DAT", "DOOR.ID", "*.NDX"}) {
+      std::vector<platform::DirectoryEntry> left;
+      platform::FindEntries(Work(member), left);
+      EXPECT_TRUE(left.empty()) << member;
+    }
+    platform::RemoveFile(dir_.File("dl/" + c.sample + ".QWK"));
+  }
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// Lower-case member names, conference numbers above 255, HEADERS.DAT with a UTF-8 text
+// ending its lines in LF, QWKE lines, mail to the user, and the conference files.
+TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
+  std::vector<ConferenceRecord> old = {{"General Discuss", "old", kLastMessages, 50, 0}};
+  ASSERT_EQ(SaveConferenceFile("MYBBS", old, settings_.listDirectory), 0);
+  QwkSpec a;
+  a.number = "1001";
+  a.conference = 300;
+  a.to = "john doe";
+  a.from = "Somebody With A Very Long";
+  a.subject = "Short";
+  a.text = QwkLines("From: Somebody With A Very Long Name\n\n@MSGID: 1:2/3 abc\nHello John\n");
+  a.rightAligned = true;
+  QwkSpec b;
+  b.number = "1002";
+  b.reference = "1001";
+  b.conference = 301;
+  b.status = '-';
+  b.to = "All";
+  b.from = "Ren\xC3\xA9";
+  b.subject = "UTF-8";
+  b.text = "caf\xC3\xA9\n\xE3\x81\x82\n";
+  std::vector<uint8_t> messages = test::QwkMessagesDat({a, b});
+  std::string headers =
+      "[180]\r\nUtf8: true\r\nSubject: Un sujet beaucoup plus long q\xC3\xA9 suite\r\n"
+      "WhenWritten: 20261224183015-0500\r\n";
+  ImportMembers("mybbs", {{"control.dat", test::QwkControlDat("MYBBS", "JOHN DOE",
+                                                              {{300, "General Discussion"},
+                                                               {301, "General Discussion 2"}})},
+                          {"messages.dat", messages},
+                          {"headers.dat", Bytes(headers)}});
+  ASSERT_EQ(host_.added.size(), 2u) << ::testing::PrintToString(host_.statuses);
+  const base::MessageRecord& r = host_.added[0];
+  EXPECT_EQ(r.Conference, "General Discuss");
+  EXPECT_EQ(r.To, "YOU");
+  EXPECT_EQ(r.From, "Somebody With A Very Long Name");
+  EXPECT_EQ(r.Number, "1001");
+  EXPECT_EQ(r.Reference, "0");
+  EXPECT_EQ(Text(r), "@MSGID: 1:2/3 abc\r\nHello John\r\n\x1a");
+  const base::MessageRecord& u = host_.added[1];
+  EXPECT_EQ(u.Conference, "General Discu~2");
+  EXPECT_EQ(u.Subject, "Un sujet beaucoup plus long q");
+  EXPECT_EQ(u.From, "Ren\xC3\xA9");
+  EXPECT_EQ(u.Reference, "1001");
+  EXPECT_EQ(u.ReadFlag, 1);
+  EXPECT_EQ(u.Date, base::DayNumber(2026, 12, 24));
+  EXPECT_EQ(u.Time, 18 * 3600 + 30 * 60 + 15);
+  EXPECT_EQ(Text(u), "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
+
+  std::vector<ConferenceRecord> cnf;
+  LoadConferenceFile("MYBBS", cnf, SIZE_MAX, false, settings_.listDirectory);
+  ASSERT_EQ(cnf.size(), 2u);
+  EXPECT_EQ(cnf[0],
+            (ConferenceRecord{"General Discuss", "General Discussion", kLastMessages, 50, 0}));
+  EXPECT_EQ(cnf[1], (ConferenceRecord{"General Discu~2", "General Discussion 2", kNoMail, 0, 1}));
+  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<QwkMapEntry>{{300, "General Discuss", 0}, {301, "General Discu~2", 0}}));
+  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{0, 99, "MYBBS"}));
+}
+
+}  // namespace
+}  // namespace zr::door
