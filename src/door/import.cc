@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/bbs_identifier.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
@@ -11,6 +10,7 @@
 #include "door/door_message.h"
 #include "door/door_text.h"
 #include "door/qwk_import.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -66,7 +66,7 @@ std::string PacketLabel(const FoundPacket& packet) {
 }
 
 std::string BatchIdentifier(const std::string& parameter) {
-  return base::TrimBlanks(base::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
+  return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
 }
 
 std::vector<std::string> UnpackArguments(const std::string& pkunzipPath, const std::string& archive,
@@ -166,7 +166,7 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
       refused.push_back(stem);
       continue;
     }
-    std::string id = base::UpperCase(stem);
+    std::string id = fields::UpperCase(stem);
     bool listed = false;
     for (const FoundPacket& p : packets) listed = listed || (p.id == id && p.kind == kind);
     if (!listed) packets.push_back({id, entry.name, kind});

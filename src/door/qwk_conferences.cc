@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "base/keys.h"
 #include "base/message_record.h"
+#include "fields/byte_fields.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -35,8 +36,8 @@ std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries) {
   std::vector<uint8_t> bytes(entries.size() * kQwkMapRecordSize, 0);
   for (size_t i = 0; i < entries.size(); ++i) {
     uint8_t* at = bytes.data() + i * kQwkMapRecordSize;
-    base::PutInt16(at, entries[i].Number);
-    base::PutString(at + 2, kConferenceNameWidth, entries[i].Name);
+    fields::PutInt16(at, entries[i].Number);
+    fields::PutString(at + 2, kConferenceNameWidth, entries[i].Name);
     at[18] = entries[i].MailSent;
   }
   return bytes;
@@ -46,8 +47,8 @@ std::vector<QwkMapEntry> DecodeQwkMap(std::span<const uint8_t> bytes) {
   std::vector<QwkMapEntry> entries;
   for (size_t at = 0; at + kQwkMapRecordSize <= bytes.size(); at += kQwkMapRecordSize) {
     const uint8_t* record = bytes.data() + at;
-    entries.push_back(
-        {base::GetInt16(record), base::GetString(record + 2, kConferenceNameWidth), record[18]});
+    entries.push_back({fields::GetInt16(record),
+                       fields::GetString(record + 2, kConferenceNameWidth), record[18]});
   }
   return entries;
 }
@@ -95,7 +96,7 @@ QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
 
   QwkConferenceSet set;
   for (const QwkConference& c : all) {
-    std::string full = base::TrimBlanks(c.name);
+    std::string full = fields::TrimBlanks(c.name);
     if (full.empty()) full = std::to_string(c.number);
     ConferenceRecord record;
     record.Name = DistinctName(set.records, full);

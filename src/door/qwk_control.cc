@@ -1,6 +1,6 @@
 #include "door/qwk_control.h"
 
-#include "base/keys.h"
+#include "fields/text.h"
 
 namespace zr::door {
 
@@ -11,7 +11,7 @@ constexpr size_t kTextFileNames = 3;
 
 // A whole decimal number of at most five digits (blanks around it allowed).
 bool ParseSmallNumber(const std::string& line, uint32_t& value) {
-  std::string text = base::TrimBlanks(line);
+  std::string text = fields::TrimBlanks(line);
   if (text.empty() || text.size() > 5) return false;
   value = 0;
   for (char c : text) {
@@ -47,12 +47,12 @@ ControlStatus DecodeControl(std::span<const uint8_t> bytes, QwkControl& control,
   std::vector<std::string> lines = SplitTextLines(bytes);
   auto line = [&](size_t index) { return index < lines.size() ? lines[index] : std::string(); };
 
-  control.bbsName = base::TrimBlanks(line(0));
-  control.sysop = base::TrimBlanks(line(3));
+  control.bbsName = fields::TrimBlanks(line(0));
+  control.sysop = fields::TrimBlanks(line(3));
   std::string serialAndId = line(4);
   size_t comma = serialAndId.find(',');
-  if (comma != std::string::npos) control.bbsId = base::TrimBlanks(serialAndId.substr(comma + 1));
-  control.userName = base::TrimBlanks(line(6));
+  if (comma != std::string::npos) control.bbsId = fields::TrimBlanks(serialAndId.substr(comma + 1));
+  control.userName = fields::TrimBlanks(line(6));
 
   if (lines.size() <= kConferenceCountLine) {
     problem = "it has only " + std::to_string(lines.size()) + " lines";
@@ -78,7 +78,7 @@ ControlStatus DecodeControl(std::span<const uint8_t> bytes, QwkControl& control,
     control.conferences.push_back({static_cast<uint16_t>(number), lines[next + 1]});
   }
   for (size_t i = 0; i < kTextFileNames && next + i < lines.size(); ++i) {
-    std::string name = base::TrimBlanks(lines[next + i]);
+    std::string name = fields::TrimBlanks(lines[next + i]);
     if (!name.empty()) control.textFiles.push_back(name);
   }
   return ControlStatus::Ok;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/qwk_control.h"
+#include "fields/text.h"
 
 namespace zr::door {
 
@@ -43,18 +43,18 @@ QwkHeaders DecodeHeaders(std::span<const uint8_t> bytes) {
   QwkHeaders headers;
   QwkHeaderFields* section = nullptr;
   for (const std::string& raw : SplitTextLines(bytes)) {
-    std::string line = base::TrimBlanks(raw);
+    std::string line = fields::TrimBlanks(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       size_t offset = 0;
-      section = ParseHex(base::TrimBlanks(line.substr(1, line.size() - 2)), offset)
+      section = ParseHex(fields::TrimBlanks(line.substr(1, line.size() - 2)), offset)
                     ? &headers[offset]
                     : nullptr;
       continue;
     }
     size_t colon = line.find(':');
     if (section == nullptr || colon == std::string::npos || colon == 0) continue;
-    std::string key = LowerCase(base::TrimBlanks(line.substr(0, colon)));
-    section->emplace(key, base::TrimBlanks(line.substr(colon + 1)));
+    std::string key = LowerCase(fields::TrimBlanks(line.substr(0, colon)));
+    section->emplace(key, fields::TrimBlanks(line.substr(colon + 1)));
   }
   return headers;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/bbs_list.h"
 #include "door/qwk_headers.h"
 #include "door/qwk_messages.h"
 #include "door/qwk_record.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -136,7 +136,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
     if (!controlOk) {
       host_.ShowStatus("CONTROL.DAT is damaged (" + problem + "); conferences kept as they were.");
       result.complete = false;
-    } else if (!control.bbsId.empty() && base::UpperCase(control.bbsId) != id) {
+    } else if (!control.bbsId.empty() && fields::UpperCase(control.bbsId) != id) {
       host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
                        ".");
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/keys.h"
+#include "fields/text.h"
 
 namespace zr::door {
 
@@ -51,9 +51,9 @@ QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
   std::span<const uint8_t> header = rest.first(kQwkBlockSize);
   if (std::all_of(header.begin(), header.end(), IsPadding)) return QwkReadStatus::End;
 
-  std::string number = base::TrimBlanks(Field(header, qwk::kNumber, qwk::kNumberWidth));
+  std::string number = fields::TrimBlanks(Field(header, qwk::kNumber, qwk::kNumberWidth));
   if (!AllDigits(number)) return QwkReadStatus::NotAHeader;
-  std::string blocksText = base::TrimBlanks(Field(header, qwk::kBlocks, qwk::kBlocksWidth));
+  std::string blocksText = fields::TrimBlanks(Field(header, qwk::kBlocks, qwk::kBlocksWidth));
   if (!AllDigits(blocksText)) return QwkReadStatus::BadBlockCount;
   size_t blocks = std::stoul(blocksText);
   if (blocks < 2) return QwkReadStatus::BadBlockCount;
@@ -63,12 +63,12 @@ QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
   message.offset = position_;
   message.status = static_cast<char>(header[qwk::kStatus]);
   message.number = number;
-  message.date = base::TrimBlanks(Field(header, qwk::kDate, qwk::kDateWidth));
-  message.time = base::TrimBlanks(Field(header, qwk::kTime, qwk::kTimeWidth));
+  message.date = fields::TrimBlanks(Field(header, qwk::kDate, qwk::kDateWidth));
+  message.time = fields::TrimBlanks(Field(header, qwk::kTime, qwk::kTimeWidth));
   message.to = WithoutTrailingBlanks(Field(header, qwk::kTo, qwk::kNameWidth));
   message.from = WithoutTrailingBlanks(Field(header, qwk::kFrom, qwk::kNameWidth));
   message.subject = WithoutTrailingBlanks(Field(header, qwk::kSubject, qwk::kNameWidth));
-  message.reference = base::TrimBlanks(Field(header, qwk::kReference, qwk::kReferenceWidth));
+  message.reference = fields::TrimBlanks(Field(header, qwk::kReference, qwk::kReferenceWidth));
   message.deleted = header[qwk::kActive] == kQwkDeleted;
   uint8_t low = header[qwk::kConference], high = header[qwk::kConference + 1];
   message.conference = high == ' ' ? low : static_cast<uint16_t>(low | high << 8);

@@ -1,8 +1,8 @@
 #include "door/qwk_record.h"
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/qwk_text.h"
+#include "fields/text.h"
 
 namespace zr::door {
 
@@ -52,14 +52,14 @@ QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& f
   QwkRecord result;
   base::MessageRecord& r = result.record;
   r.Conference = conference;
-  std::string to = base::TrimBlanks(Pick(HeaderValue(fields, "to"), text.qwke.to, message.to));
+  std::string to = fields::TrimBlanks(Pick(HeaderValue(fields, "to"), text.qwke.to, message.to));
   bool toUser =
-      !context.userName.empty() && base::UpperCase(to) == base::UpperCase(context.userName);
+      !context.userName.empty() && fields::UpperCase(to) == fields::UpperCase(context.userName);
   r.To = toUser ? "YOU" : CutText(to, base::field::kToWidth, utf8);
-  r.From = CutText(base::TrimBlanks(Pick(sender, text.qwke.from, message.from)),
+  r.From = CutText(fields::TrimBlanks(Pick(sender, text.qwke.from, message.from)),
                    base::field::kFromWidth, utf8);
   r.Subject = CutText(
-      base::TrimBlanks(Pick(HeaderValue(fields, "subject"), text.qwke.subject, message.subject)),
+      fields::TrimBlanks(Pick(HeaderValue(fields, "subject"), text.qwke.subject, message.subject)),
       base::field::kSubjectWidth, utf8);
   r.Number = message.number.substr(0, base::field::kNumberWidth);
   r.Reference = message.reference.empty() ? "0" : message.reference;

@@ -1,8 +1,8 @@
 #include "door/qwk_text.h"
 
-#include "base/keys.h"
 #include "base/message_record.h"
 #include "door/qwk_messages.h"
+#include "fields/text.h"
 
 namespace zr::door {
 
@@ -41,16 +41,16 @@ std::vector<std::string> QwkLines(std::span<const uint8_t> qwk, bool utf8) {
 // The value of a QWKE line "Key: value" when its key is `key` (case-blind).
 std::optional<std::string> QwkeValue(const std::string& line, const std::string& key) {
   if (line.size() <= key.size() + 1) return std::nullopt;
-  if (base::UpperCase(line.substr(0, key.size())) != base::UpperCase(key)) return std::nullopt;
+  if (fields::UpperCase(line.substr(0, key.size())) != fields::UpperCase(key)) return std::nullopt;
   if (line[key.size()] != ':') return std::nullopt;
-  return base::TrimBlanks(line.substr(key.size() + 1));
+  return fields::TrimBlanks(line.substr(key.size() + 1));
 }
 
 // True when `value` repeats the header field: the field, trimmed, starts the value.
 bool Repeats(const std::string& value, const std::string& field) {
-  std::string shown = base::TrimBlanks(field);
+  std::string shown = fields::TrimBlanks(field);
   return !shown.empty() && value.size() >= shown.size() &&
-         base::UpperCase(value.substr(0, shown.size())) == base::UpperCase(shown);
+         fields::UpperCase(value.substr(0, shown.size())) == fields::UpperCase(shown);
 }
 
 // Takes the QWKE lines off the top of `lines`; returns how many lines they took.
