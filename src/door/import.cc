@@ -111,8 +111,10 @@ void PacketImport::ImportPacketBatch(const std::string& parameter) {
   }
   MakeWorkDirectory(true);
   if (s_.noZip) {
-    // The packet's files are in the work directory already; CONTROL.DAT tells a QWK one.
-    packet.kind = HoldsQwkPacket(s_.workDir) ? PacketKind::Qwk : PacketKind::Native;
+    // The packet's files are in the work directory already; CONTROL.DAT or MESSAGES.DAT
+    // tell a QWK one (never in the reader's own directory, where the base is MESSAGES.DAT).
+    bool qwk = !IsOwnDirectory(s_.workDir, s_.listDirectory) && HoldsQwkPacket(s_.workDir);
+    packet.kind = qwk ? PacketKind::Qwk : PacketKind::Native;
     packet.fileName = packet.id + std::string(ExtensionOf(packet.kind));
     ImportFiles(packet, true);
     return;
@@ -176,6 +178,10 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
 }
 
 bool PacketImport::UnpackPacket(const FoundPacket& packet) {
+  if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
+    host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
+    return false;
+  }
   if (s_.noZip) return true;
   host_.CloseBase();
   if (s_.pkunzipPath.empty()) {

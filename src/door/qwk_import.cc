@@ -63,7 +63,12 @@ std::string ConferenceName(const std::vector<QwkMapEntry>& map, uint16_t number)
 }  // namespace
 
 bool HoldsQwkPacket(const std::string& workDir) {
-  return !FindIn(workDir, kControlName).empty();
+  return !FindIn(workDir, kControlName).empty() || !FindIn(workDir, kMessagesName).empty();
+}
+
+bool IsOwnDirectory(const std::string& workDir, const std::string& listDirectory) {
+  auto full = [](const std::string& d) { return platform::FullPath(d.empty() ? "." : d); };
+  return full(workDir) == full(listDirectory);
 }
 
 void RemoveQwkMembers(const std::string& workDir) {

@@ -45,8 +45,14 @@ class QwkImport {
   ImportHost& host_;
 };
 
-// True when the work directory holds a CONTROL.DAT (any case): an unpacked QWK packet.
+// True when the work directory holds a CONTROL.DAT or a MESSAGES.DAT (any case): an
+// unpacked QWK packet.
 bool HoldsQwkPacket(const std::string& workDir);
+
+// True when the work directory is the reader's own directory (`listDirectory`, "" = the
+// current one), where the message base's MESSAGES.DAT lives: a QWK packet must never be
+// unpacked or read there.
+bool IsOwnDirectory(const std::string& workDir, const std::string& listDirectory);
 
 // Removes the QWK members (CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT, DOOR.ID, TOREADER.EXT,
 // the NDX files) left in the work directory, whatever their case.

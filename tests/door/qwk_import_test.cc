@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "base/day_number.h"
@@ -260,6 +261,184 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
             (std::vector<QwkMapEntry>{{300, "General Discuss", 0}, {301, "General Discu~2", 0}}));
   EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{0, 99, "MYBBS"}));
+}
+
+// Each kind of damage: a clear message, the messages before it added, the packet kept.
+TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
+  QwkSpec good, bad;
+  good.text = "fine";
+  bad.number = "2";
+  bad.blocks = "0";
+  std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  std::vector<uint8_t> truncated = test::QwkMessagesDat({good, good});
+  truncated.resize(truncated.size() - 10);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
+    size_t added;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no CONTROL.DAT",
+       {{"MESSAGES.DAT", test::QwkMessagesDat({good})}},
+       1,
+       "No CONTROL.DAT in the QWK packet!"},
+      {"no MESSAGES.DAT", {{"CONTROL.DAT", control}}, 0, "No MESSAGES.DAT in the QWK packet!"},
+      {"block count 0",
+       {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({good, bad})}},
+       1,
+       "MESSAGES.DAT has a bad block count at byte 384: 1 messages before it were added, the "
+       "packet is kept."},
+      {"truncated",
+       {{"CONTROL.DAT", control}, {"MESSAGES.DAT", truncated}},
+       1,
+       "MESSAGES.DAT ends inside a message at byte 384: 1 messages before it were added, the "
+       "packet is kept."},
+      {"damaged CONTROL.DAT",
+       {{"CONTROL.DAT", Bytes("B\r\nC\r\nP\r\nS\r\n0,MYBBS\r\n")},
+        {"MESSAGES.DAT", test::QwkMessagesDat({good})}},
+       1,
+       "CONTROL.DAT is damaged (it has only 5 lines); conferences kept as they were."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_ = test::FakeHost{};
+    test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+    ImportMembers("MYBBS", c.members);
+    EXPECT_EQ(host_.added.size(), c.added);
+    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
+              host_.statuses.end())
+        << ::testing::PrintToString(host_.statuses);
+    EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+  }
+}
+
+// A cut MESSAGES.DAT or CONTROL.DAT at every byte: no fault, never more than was whole.
+TEST_F(QwkImportTest, TruncationAtEveryByteOfASmallPacket) {
+  QwkSpec a, b;
+  a.status = b.status = '-';
+  a.text = QwkLines("one\n");
+  b.number = "2";
+  b.text = std::string(130, 'b');
+  const std::vector<uint8_t> messages = test::QwkMessagesDat({a, b});
+  const std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  for (bool cutControl : {false, true}) {
+    const std::vector<uint8_t>& whole = cutControl ? control : messages;
+    for (size_t size = 0; size <= whole.size(); ++size) {
+      host_ = test::FakeHost{};
+      std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+      ImportMembers("MYBBS", {{"CONTROL.DAT", cutControl ? cut : control},
+                              {"MESSAGES.DAT", cutControl ? messages : cut}});
+      size_t expected = cutControl || size == whole.size() ? 2 : size >= 384 ? 1 : 0;
+      ASSERT_EQ(host_.added.size(), expected) << cutControl << " " << size;
+    }
+  }
+}
+
+TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
+  QwkSpec m;
+  m.text = "hi";
+  for (bool store : {false, true}) {
+    SCOPED_TRACE(store);
+    host_ = test::FakeHost{};
+    settings_.doorTextInMessage = store;
+    settings_.noZip = true;
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::vector<uint8_t>>>{
+             {"CONTROL.DAT",
+              test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"HELLO", "NEWS", "../GOODBYE"})},
+             {"MESSAGES.DAT", test::QwkMessagesDat({m})},
+             {"hello", Bytes("Welcome!\r\n")},
+             {"NEWS", Bytes("No news\x1a")},
+             {"BLT-0.1", Bytes("Bulletin one\r\n")}}) {
+      test::WriteBytes(Work(name), bytes);
+    }
+    PacketImport(settings_, host_).ImportPacket();  // no packet in dl: nothing to pick
+    host_.pickAnswer = 0;
+    test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+    PacketImport(settings_, host_).ImportPacket();
+    const std::string report = "Welcome!\r\nNo news\r\nBulletin one\r\n";
+    if (store) {
+      ASSERT_EQ(host_.added.size(), 2u);
+      EXPECT_EQ(host_.added[1].Subject, "SESSION REPORT");
+      EXPECT_EQ(Text(host_.added[1]), report + "\x1a");
+      EXPECT_TRUE(host_.shown.empty());
+    } else {
+      ASSERT_EQ(host_.shown.size(), 1u);
+      EXPECT_EQ(std::string(host_.shown[0].begin(), host_.shown[0].end()), report);
+    }
+    for (const char* name : {"hello", "NEWS", "BLT-0.1"}) EXPECT_FALSE(test::Exists(Work(name)));
+    EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+  }
+}
+
+TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {
+  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  test::WriteBytes(dir_.File("dl/mybbs.qwk"), {1});
+  test::WriteBytes(dir_.File("dl/OTHER.QWK"), {1});
+  std::vector<FoundPacket> found = PacketImport(settings_, host_).ScanDownloadDir();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(PacketLabel(found[0]), "MYBBS");
+  EXPECT_EQ(PacketLabel(found[1]), "OTHER (QWK)");
+  EXPECT_EQ(PacketLabel(found[2]), "MYBBS (QWK)");
+  EXPECT_EQ(found[2].fileName, "mybbs.qwk");
+
+  host_.runAnswer = ArchiverRun{0, 0};
+  PacketImport(settings_, host_).ImportPacketBatch("mybbs");
+  ASSERT_EQ(host_.runs.size(), 2u);
+  EXPECT_EQ(host_.runs[0][3], dir_.File("dl/MYBBS.DL"));
+  EXPECT_EQ(host_.runs[1][3], dir_.File("dl/mybbs.qwk"));
+}
+
+// Unpacking a QWK packet first removes the fixed-name members an earlier packet left, so
+// that an old HEADERS.DAT never names the new packet's messages.
+TEST_F(QwkImportTest, MembersOfAnEarlierPacketDoNotMixIn) {
+  test::WriteBytes(Work("headers.dat"), Bytes("[80]\r\nSubject: stale\r\n"));
+  test::WriteBytes(Work("CONTROL.DAT"), test::QwkControlDat("OLD", "X", {{9, "Old"}}));
+  CopySample("VISION3.QWK", "VISION3.QWK");
+  PacketImport(settings_, host_).ImportPacketBatch("VISION3");
+  ASSERT_EQ(host_.added.size(), 2u);
+  EXPECT_EQ(host_.added[0].Subject, "Welcome");
+  EXPECT_FALSE(test::Exists(Work("headers.dat")));
+}
+
+TEST_F(QwkImportTest, TruncatedZipIsReportedAndKept) {
+  std::vector<uint8_t> zip = test::ReadBytes(test::QwkSample("VISION3.QWK"));
+  for (size_t size : {size_t{0}, size_t{30}, zip.size() / 2, zip.size() - 1}) {
+    SCOPED_TRACE(size);
+    host_ = test::FakeHost{};
+    test::WriteBytes(
+        dir_.File("dl/VISION3.QWK"),
+        std::vector<uint8_t>(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(size)));
+    PacketImport(settings_, host_).ImportPacketBatch("VISION3");
+    EXPECT_TRUE(host_.added.empty());
+    EXPECT_EQ(host_.statuses.back(), "Error Unzipping File!");
+    EXPECT_TRUE(test::Exists(dir_.File("dl/VISION3.QWK")));
+  }
+}
+
+TEST_F(QwkImportTest, ControlNamingAnotherBbsIsReportedNotObeyed) {
+  QwkSpec m;
+  m.text = "x";
+  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("THEIRS", "ME", {{1, "Main"}})},
+                          {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
+  EXPECT_EQ(host_.statuses.front(), "CONTROL.DAT names the BBS THEIRS; imported as MYBBS.");
+  ASSERT_EQ(host_.added.size(), 1u);
+  EXPECT_EQ(host_.added[0].BbsId, "MYBBS");
+  EXPECT_TRUE(FindBbs("MYBBS", settings_.listDirectory));
+  EXPECT_FALSE(FindBbs("THEIRS", settings_.listDirectory));
+}
+
+// The message base is MESSAGES.DAT in the reader's own directory: a work directory there
+// would have the packet read, and its members removed, in the base's place.
+TEST_F(QwkImportTest, WorkDirectoryMustNotBeTheReadersOwn) {
+  settings_.workDir = settings_.listDirectory;
+  test::WriteBytes(Lists("MESSAGES.DAT"), {1, 2, 3});
+  test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+  PacketImport(settings_, host_).ImportPacketBatch("MYBBS");
+  EXPECT_EQ(host_.statuses.back(), "Set a Work Directory of its own before importing QWK packets!");
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_EQ(test::ReadBytes(Lists("MESSAGES.DAT")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
 }
 
 }  // namespace
