@@ -10,6 +10,8 @@
 #include "base/search_example.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/process.h"
 #include "program_harness.h"
 #include "screen/colors.h"
 #include "settings/color_table.h"
@@ -406,6 +408,55 @@ TEST(BatchImportTest, ImportWithoutArchiverAddsTheMailOfTheWorkDirectory) {
   ASSERT_EQ(list->size(), 12u);
   EXPECT_EQ(std::string(list->begin() + 4, list->begin() + 9), "MYBBS");
   EXPECT_FALSE(harness.ReadFile("work/MYBBS.ml").has_value()) << "the packet files are removed";
+}
+
+// A QWK packet written by BBS software, through the real unzip: in batch, then on the
+// terminal (BBS, Import, the pick, then Read shows its first message).
+TEST(QwkImportProgramTest, SamplePacketInBatchAndFromTheMenu) {
+  for (bool batch : {true, false}) {
+    SCOPED_TRACE(batch);
+    ProgramHarness harness;
+    settings::ReaderConfig config;
+    config.WorkDir = harness.Directory() + "/work";
+    config.DownloadDir = harness.Directory() + "/dl";
+    config.PkunzipPath = platform::FindProgramOnPath("unzip");
+    harness.WriteConfiguration(config);
+    ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+    std::vector<uint8_t> packet;
+    ASSERT_EQ(platform::ReadWholeFile(
+                  std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/VISION3.QWK", packet),
+              0);
+    harness.WriteFile("dl/VISION3.QWK", packet);
+
+    ProgramRun run;
+    if (batch) {
+      run = harness.RunWithoutTerminal({"/IMPORT", "vision3"});
+    } else {
+      // Import, pick the packet, back to the bar, Read, then the reader's menu and eXit.
+      run = RunKeys(
+          harness,
+          Joined({Typed("bi"), {tui::kEnter, tui::kEsc}, Typed("r"), {tui::kF1}, Typed("x")}));
+      EXPECT_TRUE(std::any_of(
+          run.screensBeforeKey.begin(), run.screensBeforeKey.end(),
+          [](const tui::CellScreen& screen) { return ScreenShows(screen, "VISION3 (QWK)"); }));
+      EXPECT_TRUE(std::any_of(run.screensBeforeKey.begin(), run.screensBeforeKey.end(),
+                              [](const tui::CellScreen& screen) {
+                                return ScreenShows(screen, "Welcome to ViSiON/3.");
+                              }));
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    BaseOutside outside(harness, ProgramSetup{}.now);
+    const std::vector<base::MessageRecord> messages = outside.Messages();
+    ASSERT_EQ(messages.size(), 2u) << run.standardError;
+    for (const base::MessageRecord& message : messages) {
+      EXPECT_EQ(message.BbsId, "VISION3");
+      EXPECT_EQ(message.Conference, "General");
+    }
+    EXPECT_TRUE(harness.ReadFile("BBS.LST").has_value());
+    EXPECT_EQ(harness.ReadFile("VISION3.QCN")->size(), 2 * 19u);
+    EXPECT_FALSE(harness.ReadFile("dl/VISION3.QWK").has_value());
+    EXPECT_FALSE(harness.ReadFile("work/MESSAGES.DAT").has_value());
+  }
 }
 
 }  // namespace
