@@ -12,6 +12,7 @@
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk_dump.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
 
@@ -31,6 +32,10 @@ constexpr const char* kUsage =
     "                                shows an upload mail file (<BBSID>.UML)\n"
     "  zpacket upload DIR ID [--short | --long]\n"
     "                                shows DIR/INSTRUCT and DIR/ID.UML\n"
+    "  zpacket qwk DIR               shows an unpacked QWK packet: DIR/CONTROL.DAT and\n"
+    "                                DIR/MESSAGES.DAT with DIR/HEADERS.DAT (any case)\n"
+    "  zpacket rep DIR ID            shows an unpacked REP packet: DIR/ID.MSG with\n"
+    "                                DIR/HEADERS.DAT, and DIR/TODOOR.EXT\n"
     "  zpacket demo-config FILE NAME [DIR]\n"
     "      writes a reader configuration with the user NAME, the archivers found and the\n"
     "      download, upload and work directories DIR/download, DIR/upload, DIR/work\n";
@@ -155,6 +160,37 @@ int Show(const std::string& path, const std::string& kind, door::HeaderForm form
   return ok ? 0 : 1;
 }
 
+// The member `name` of an unpacked packet in `dir`, whatever its case; false when absent.
+bool ReadMember(const std::string& dir, const std::string& name, std::vector<uint8_t>& bytes) {
+  std::string onDisk;
+  return platform::FindNameCaseBlind(dir, name, onDisk) &&
+         platform::ReadWholeFile(platform::JoinPath(dir, onDisk), bytes) == 0;
+}
+
+int ShowQwk(const std::string& dir) {
+  std::vector<uint8_t> control, messages, headers;
+  if (!ReadMember(dir, "CONTROL.DAT", control)) return Fail(dir + ": no CONTROL.DAT");
+  if (!ReadMember(dir, "MESSAGES.DAT", messages)) return Fail(dir + ": no MESSAGES.DAT");
+  ReadMember(dir, "HEADERS.DAT", headers);
+  bool controlOk = true, messagesOk = true;
+  std::cout << "# CONTROL.DAT\n" << DumpQwkControl(control, controlOk);
+  std::cout << "# MESSAGES.DAT\n" << DumpQwkMessages(messages, headers, false, messagesOk);
+  return controlOk && messagesOk ? 0 : 1;
+}
+
+int ShowRep(const std::string& dir, const std::string& id) {
+  if (!door::IsValidBbsId(id)) return Fail(door::BbsIdRefusal(id));
+  std::vector<uint8_t> msg, headers, toDoor;
+  if (!ReadMember(dir, id + ".MSG", msg)) return Fail(dir + ": no " + id + ".MSG");
+  ReadMember(dir, "HEADERS.DAT", headers);
+  bool ok = true;
+  std::cout << "# " << id << ".MSG\n" << DumpQwkMessages(msg, headers, true, ok);
+  if (ReadMember(dir, "TODOOR.EXT", toDoor)) {
+    std::cout << "# TODOOR.EXT\n" << std::string(toDoor.begin(), toDoor.end());
+  }
+  return ok ? 0 : 1;
+}
+
 // A configuration for the demo directory. Relative directories are stored when DIR is
 // "" so that the names fit their 65-character fields wherever the demo lies.
 int DemoConfig(const std::vector<std::string>& args) {
@@ -185,6 +221,8 @@ int Main(const std::vector<std::string>& args) {
   if (command == "listing" || command == "mail" || command == "text" || command == "instruct") {
     return Show(rest[0], command, door::HeaderForm::Detect);
   }
+  if (command == "qwk") return ShowQwk(rest[0]);
+  if (command == "rep" && rest.size() >= 2) return ShowRep(rest[0], rest[1]);
   if (command == "upload-mail") return Show(rest[0], "mail", FormOption(rest, 1));
   if (command == "upload" && rest.size() >= 2) {
     if (!door::IsValidBbsId(rest[1])) return Fail(door::BbsIdRefusal(rest[1]));

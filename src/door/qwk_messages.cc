@@ -39,7 +39,11 @@ bool IsReadStatus(char status) {
 }
 
 QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
-  if (position_ >= bytes_.size()) return QwkReadStatus::End;
+  if (position_ >= bytes_.size()) {
+    // A file cut inside its first block (the notice) is damaged; an empty one holds nothing.
+    bool cutNotice = !bytes_.empty() && bytes_.size() < kQwkBlockSize;
+    return cutNotice ? QwkReadStatus::PastEnd : QwkReadStatus::End;
+  }
   std::span<const uint8_t> rest = bytes_.subspan(position_);
   if (rest.size() < kQwkBlockSize) {
     // A short tail of padding (or an end-of-file byte) is no message; anything else is a
@@ -81,15 +85,15 @@ QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
   return QwkReadStatus::Message;
 }
 
-std::string DescribeDamage(QwkReadStatus status, size_t offset) {
+std::string DescribeDamage(QwkReadStatus status, size_t offset, const std::string& file) {
   std::string where = " at byte " + std::to_string(offset);
   switch (status) {
     case QwkReadStatus::BadBlockCount:
-      return "MESSAGES.DAT has a bad block count" + where;
+      return file + " has a bad block count" + where;
     case QwkReadStatus::PastEnd:
-      return "MESSAGES.DAT ends inside a message" + where;
+      return file + " ends inside a message" + where;
     case QwkReadStatus::NotAHeader:
-      return "MESSAGES.DAT has no message header" + where;
+      return file + " has no message header" + where;
     default:
       return "";
   }

@@ -93,7 +93,8 @@ class QwkMessageReader {
   size_t position_ = kQwkBlockSize;
 };
 
-// A clear message for a damage status, naming the header's offset.
-std::string DescribeDamage(QwkReadStatus status, size_t offset);
+// A clear message for a damage status, naming the file and the header's offset.
+std::string DescribeDamage(QwkReadStatus status, size_t offset,
+                           const std::string& file = "MESSAGES.DAT");
 
 }  // namespace zr::door

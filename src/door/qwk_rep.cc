@@ -87,11 +87,9 @@ RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& mess
 
 RepContents DecodeRep(std::span<const uint8_t> msg) {
   RepContents contents;
-  if (msg.size() < kQwkBlockSize) {
-    contents.status = QwkReadStatus::PastEnd;
-    return contents;
+  if (msg.size() >= kQwkBlockSize) {
+    contents.bbsId = fields::TrimBlanks(std::string(msg.begin(), msg.begin() + kQwkBlockSize));
   }
-  contents.bbsId = fields::TrimBlanks(std::string(msg.begin(), msg.begin() + kQwkBlockSize));
   QwkMessageReader reader(msg);
   QwkMessage message;
   while ((contents.status = reader.Next(message)) == QwkReadStatus::Message) {

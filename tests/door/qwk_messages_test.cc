@@ -161,7 +161,7 @@ TEST(QwkMessagesTest, TruncationAtEveryByte) {
     // The notice is bytes 0-127, the first message 128-383, the second 384-767.
     size_t expected = size >= whole.size() ? 2 : size >= 384 ? 1 : 0;
     EXPECT_EQ(got.size(), expected) << size;
-    bool damaged = size > 128 && size != 384 && size != whole.size();
+    bool damaged = size > 0 && size != 128 && size != 384 && size != whole.size();
     EXPECT_EQ(status != QwkReadStatus::End, damaged) << size;
   }
 }

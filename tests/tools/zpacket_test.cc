@@ -102,5 +102,51 @@ TEST_F(ZpacketTest, CommandLineErrors) {
   }
 }
 
+// The QWK and REP samples written by BBS software, unpacked with Info-ZIP unzip.
+TEST_F(ZpacketTest, QwkAndRepPackets) {
+  struct Case {
+    std::vector<std::string> command;  // after the directory: the command's other words
+    std::string sample;
+    int exitCode;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"qwk"},
+       "TESTBBS.QWK",
+       0,
+       {"BBSID: TESTBBS\n", "Conference 1: General Discussion\n", "Number: 4\n",
+        "Header subject: This is a very long subject!!!\n",
+        "Did this long subject line come through?\n.\n", "# 1 messages\n"}},
+      {{"qwk"},
+       "MULTICNF.QWK",
+       1,
+       {"# CONTROL.DAT is damaged: line 12 holds no conference number\n", "# 3 messages\n"}},
+      {{"rep", "VISION3"},
+       "VISION3.REP",
+       0,
+       {"BBSID: Produced by ViSiON/3 BBS\n", "Conference: 1\n", "Subject: Re: Welcome\n"}},
+      {{"rep", "VISION3"}, "TRUNCATED.REP", 1, {"# 0 messages\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    platform::ChildRequest unzip;
+    unzip.arguments = {platform::FindProgramOnPath("unzip"),
+                       "-q",
+                       "-o",
+                       "-j",
+                       std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + c.sample,
+                       "-d",
+                       dir_};
+    ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+    std::vector<std::string> arguments = {c.command[0], dir_};
+    arguments.insert(arguments.end(), c.command.begin() + 1, c.command.end());
+    ToolRun run = Zpacket(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    for (const std::string& text : c.shown) {
+      EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zr::tools
