@@ -12,6 +12,7 @@
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk_build.h"
 #include "qwk_dump.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
@@ -32,6 +33,9 @@ constexpr const char* kUsage =
     "                                shows an upload mail file (<BBSID>.UML)\n"
     "  zpacket upload DIR ID [--short | --long]\n"
     "                                shows DIR/INSTRUCT and DIR/ID.UML\n"
+    "  zpacket build-qwk ID OUTDIR --conferences FILE --messages FILE [--user NAME]\n"
+    "      writes OUTDIR/CONTROL.DAT, OUTDIR/MESSAGES.DAT and, for values longer than 25,\n"
+    "      OUTDIR/HEADERS.DAT (conferences numbered 1, 2, ... in list order)\n"
     "  zpacket qwk DIR               shows an unpacked QWK packet: DIR/CONTROL.DAT and\n"
     "                                DIR/MESSAGES.DAT with DIR/HEADERS.DAT (any case)\n"
     "  zpacket rep DIR ID            shows an unpacked REP packet: DIR/ID.MSG with\n"
@@ -160,6 +164,41 @@ int Show(const std::string& path, const std::string& kind, door::HeaderForm form
   return ok ? 0 : 1;
 }
 
+int BuildQwk(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Fail("build-qwk needs ID and OUTDIR");
+  if (!door::IsValidBbsId(args[0])) return Fail(door::BbsIdRefusal(args[0]));
+  std::map<std::string, std::string> options = {
+      {"--conferences", ""}, {"--messages", ""}, {"--user", "DEMO USER"}};
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (!options.count(args[i]) || i + 1 >= args.size()) {
+      return Fail("unknown or incomplete option " + args[i]);
+    }
+    options[args[i]] = args[i + 1];
+  }
+  std::string conferenceText, messageText, error;
+  if (!ReadText(options["--conferences"], conferenceText, error) ||
+      !ReadText(options["--messages"], messageText, error)) {
+    return Fail(error);
+  }
+  std::vector<door::ConferenceRecord> conferences;
+  std::vector<PacketMessage> messages;
+  if (!(error = ParseConferenceList(conferenceText, conferences)).empty() ||
+      !(error = ParseMessages(messageText, messages)).empty()) {
+    return Fail(error);
+  }
+  QwkMembers members;
+  error = BuildQwkMembers(args[0], options["--user"], conferences, messages, members);
+  if (!error.empty()) return Fail(error);
+  const std::string& dir = args[1];
+  if (!(error = WriteFile(platform::JoinPath(dir, "CONTROL.DAT"), members.control)).empty() ||
+      !(error = WriteFile(platform::JoinPath(dir, "MESSAGES.DAT"), members.messages)).empty() ||
+      (!members.headers.empty() &&
+       !(error = WriteFile(platform::JoinPath(dir, "HEADERS.DAT"), members.headers)).empty())) {
+    return Fail(error);
+  }
+  return 0;
+}
+
 // The member `name` of an unpacked packet in `dir`, whatever its case; false when absent.
 bool ReadMember(const std::string& dir, const std::string& name, std::vector<uint8_t>& bytes) {
   std::string onDisk;
@@ -221,6 +260,7 @@ int Main(const std::vector<std::string>& args) {
   if (command == "listing" || command == "mail" || command == "text" || command == "instruct") {
     return Show(rest[0], command, door::HeaderForm::Detect);
   }
+  if (command == "build-qwk") return BuildQwk(rest);
   if (command == "qwk") return ShowQwk(rest[0]);
   if (command == "rep" && rest.size() >= 2) return ShowRep(rest[0], rest[1]);
   if (command == "upload-mail") return Show(rest[0], "mail", FormOption(rest, 1));

@@ -38,8 +38,10 @@ std::string RepTime(int32_t seconds) {
          TwoDigits(static_cast<unsigned>(minutes % 60));
 }
 
-void AppendMessage(RepFiles& files, const RepMessage& m) {
-  const base::MessageRecord& r = m.record;
+}  // namespace
+
+void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t conference,
+                      const std::string& numberField, char status) {
   const size_t offset = files.msg.size();
   std::vector<std::string> qwke;
   std::vector<std::pair<std::string, std::string>> longValues;
@@ -55,8 +57,8 @@ void AppendMessage(RepFiles& files, const RepMessage& m) {
   text.resize(textBlocks * kQwkBlockSize, ' ');
 
   std::vector<uint8_t> header(kQwkBlockSize, ' ');
-  header[qwk::kStatus] = r.Security != 0 ? '*' : ' ';
-  Put(header, qwk::kNumber, qwk::kNumberWidth, std::to_string(m.conference));
+  header[qwk::kStatus] = static_cast<uint8_t>(status);
+  Put(header, qwk::kNumber, qwk::kNumberWidth, numberField);
   Put(header, qwk::kDate, qwk::kDateWidth, RepDate(r.Date));
   Put(header, qwk::kTime, qwk::kTimeWidth, RepTime(r.Time));
   Put(header, qwk::kTo, qwk::kNameWidth, r.To);
@@ -67,21 +69,22 @@ void AppendMessage(RepFiles& files, const RepMessage& m) {
     Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
   Put(header, qwk::kBlocks, qwk::kBlocksWidth, std::to_string(textBlocks + 1));
   header[qwk::kActive] = kQwkActive;
-  header[qwk::kConference] = static_cast<uint8_t>(m.conference & 0xFF);
-  header[qwk::kConference + 1] = static_cast<uint8_t>(m.conference >> 8);
+  header[qwk::kConference] = static_cast<uint8_t>(conference & 0xFF);
+  header[qwk::kConference + 1] = static_cast<uint8_t>(conference >> 8);
 
   files.msg.insert(files.msg.end(), header.begin(), header.end());
   files.msg.insert(files.msg.end(), text.begin(), text.end());
   if (!longValues.empty()) AppendHeaderSection(files.headers, offset, longValues);
 }
 
-}  // namespace
-
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages) {
   RepFiles files;
   files.msg.assign(kQwkBlockSize, ' ');
   Put(files.msg, 0, kQwkBlockSize, fields::UpperCase(bbsId));
-  for (const RepMessage& m : messages) AppendMessage(files, m);
+  for (const RepMessage& m : messages) {
+    AppendQwkMessage(files, m.record, m.conference, std::to_string(m.conference),
+                     m.record.Security != 0 ? '*' : ' ');
+  }
   return files;
 }
 

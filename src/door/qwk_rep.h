@@ -48,6 +48,12 @@ struct RepFiles {
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages);
 
+// Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
+// conference number, a download packet's message number), `status` in byte 0. Long
+// values go to the QWKE lines and to a HEADERS.DAT section.
+void AppendQwkMessage(RepFiles& files, const base::MessageRecord& record, uint16_t conference,
+                      const std::string& numberField, char status);
+
 struct RepContents {
   std::string bbsId;                          // block 1, trimmed
   std::vector<QwkMessage> messages;           // `number` holds the conference number

@@ -5,6 +5,8 @@
 
 #include "door/conference_listing.h"
 #include "door/door_message.h"
+#include "door/qwk_control.h"
+#include "door/qwk_messages.h"
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -146,6 +148,37 @@ TEST_F(ZpacketTest, QwkAndRepPackets) {
       EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
   }
+}
+
+// The demo's messages as a QWK packet, read back by the reader's own QWK readers.
+TEST_F(ZpacketTest, BuildQwkFromTheDemoData) {
+  const std::string data = std::string(ZR_SOURCE_DIR) + "/demo-data/";
+  ToolRun run = Zpacket({"build-qwk", "DEMOQWK", dir_, "--conferences", data + "conferences.txt",
+                         "--messages", data + "messages.txt", "--user", "DEMO USER"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::vector<uint8_t> control, messages;
+  ASSERT_EQ(platform::ReadWholeFile(dir_ + "/CONTROL.DAT", control), 0);
+  ASSERT_EQ(platform::ReadWholeFile(dir_ + "/MESSAGES.DAT", messages), 0);
+  door::QwkControl parsed;
+  std::string problem;
+  ASSERT_EQ(door::DecodeControl(control, parsed, problem), door::ControlStatus::Ok) << problem;
+  EXPECT_EQ(parsed.bbsId, "DEMOQWK");
+  EXPECT_EQ(parsed.userName, "DEMO USER");
+
+  std::vector<PacketMessage> source;
+  ASSERT_EQ(ParseMessages(ReadText(data + "messages.txt"), source), "");
+  door::QwkMessageReader reader(messages);
+  door::QwkMessage m;
+  size_t count = 0;
+  while (reader.Next(m) == door::QwkReadStatus::Message) {
+    const base::MessageRecord& r = source.at(count++).record;
+    EXPECT_EQ(m.number, r.Number);
+    EXPECT_EQ(m.to, r.To == "YOU" ? "DEMO USER" : r.To.substr(0, 25));
+    EXPECT_EQ(parsed.conferences.at(m.conference - 1).name, r.Conference);
+  }
+  EXPECT_EQ(count, source.size());
+  EXPECT_EQ(Zpacket({"build-qwk", "DEMOQWK", dir_, "--messages", data + "messages.txt"}).exitCode,
+            1);
 }
 
 }  // namespace
