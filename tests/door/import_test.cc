@@ -11,7 +11,7 @@
 #include "door/door_message.h"
 #include "door/door_text.h"
 #include "door_fixture.h"
-#include "fake_import_host.h"
+#include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -43,28 +43,8 @@ base::MessageRecord Message(const std::string& conference, const std::string& te
   return r;
 }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public test::ImportFixture {
  protected:
-  void SetUp() override {
-    platform::SetCurrentClock(&clock_);
-    screen::SetHeadlessOutput(false);
-    tui::InstallHeadless(25);
-    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
-    settings_.downloadDir = dir_.File("dl");
-    settings_.uploadDir = dir_.File("ul");
-    settings_.workDir = dir_.File("work");
-    settings_.listDirectory = dir_.File("lists");
-    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
-  }
-  void TearDown() override {
-    tui::UninstallTerminal();
-    platform::SetCurrentClock(nullptr);
-    EXPECT_EQ(host_.busyDepth, 0);
-  }
-
-  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
-  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
-
   void WriteMail(const std::string& name, const std::vector<base::MessageRecord>& messages,
                  HeaderForm form = HeaderForm::Long) {
     std::vector<uint8_t> bytes;
@@ -85,13 +65,6 @@ class ImportTest : public ::testing::Test {
     for (const auto& n : names) request.arguments.push_back(Work(n));
     ASSERT_TRUE(platform::RunCaptured(request, nullptr).Succeeded());
   }
-
-  PacketImport Import() { return PacketImport(settings_, host_); }
-
-  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
-  test::TempDir dir_;
-  ImportSettings settings_;
-  FakeHost host_;
 };
 
 TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {

@@ -12,7 +12,7 @@
 #include "door/conference_file.h"
 #include "door/qwk_conferences.h"
 #include "door_fixture.h"
-#include "fake_import_host.h"
+#include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -31,27 +31,8 @@ std::string Text(const base::MessageRecord& r) {
   return std::string(r.Text.begin(), r.Text.end());
 }
 
-class QwkImportTest : public ::testing::Test {
+class QwkImportTest : public test::ImportFixture {
  protected:
-  void SetUp() override {
-    platform::SetCurrentClock(&clock_);
-    screen::SetHeadlessOutput(false);
-    tui::InstallHeadless(25);
-    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
-    settings_.downloadDir = dir_.File("dl");
-    settings_.uploadDir = dir_.File("ul");
-    settings_.workDir = dir_.File("work");
-    settings_.listDirectory = dir_.File("lists");
-    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
-  }
-  void TearDown() override {
-    tui::UninstallTerminal();
-    platform::SetCurrentClock(nullptr);
-    EXPECT_EQ(host_.busyDepth, 0);
-  }
-
-  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
-  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
   void CopySample(const std::string& sample, const std::string& as) {
     test::WriteBytes(dir_.File("dl/" + as), test::ReadBytes(test::QwkSample(sample)));
   }
@@ -69,11 +50,6 @@ class QwkImportTest : public ::testing::Test {
     for (const ConferenceRecord& r : records) names.push_back(r.Name);
     return names;
   }
-
-  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 24, 9, 0, 0}};
-  test::TempDir dir_;
-  ImportSettings settings_;
-  test::FakeHost host_;
 };
 
 struct SampleMessage {
@@ -99,7 +75,7 @@ void ExpectMessage(const base::MessageRecord& r, const SampleMessage& m, const s
   EXPECT_EQ(r.Outgoing, 0);
   EXPECT_EQ(r.PersonalRead, 0);
   EXPECT_EQ(r.BbsId, id);
-  EXPECT_EQ(r.ImportDate, base::DayNumber(2026, 12, 24));
+  EXPECT_EQ(r.ImportDate, base::DayNumber(2026, 12, 22));
   EXPECT_EQ(Text(r), m.text);
 }
 

@@ -5,7 +5,7 @@
 #include "base/day_number.h"
 #include "door/qwk_import.h"
 #include "door_fixture.h"
-#include "fake_import_host.h"
+#include "import_fixture.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "qwk_fixture.h"

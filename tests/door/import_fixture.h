@@ -1,6 +1,7 @@
-// A recording ImportHost for the import tests: keeps what the import shows and stores,
-// throws FatalStop for a fatal error, and runs the archiver for real unless told an
-// answer.
+// The import tests' fixture: a recording ImportHost (keeps what the import shows and
+// stores, throws FatalStop for a fatal error, runs the archiver for real unless told an
+// answer) and a test base with a fixed clock, a headless terminal and the download,
+// upload, work and list directories in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 #include <vector>
 
 #include "door/import.h"
+#include "door_fixture.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+#include "screen/fatal_error.h"
+#include "tui/ui.h"
 
 namespace zr::door::test {
 
@@ -58,6 +65,35 @@ class FakeHost : public ImportHost {
     if (showWorks) shown.push_back(text);
     return showWorks;
   }
+};
+
+class ImportFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentClock(&clock_);
+    screen::SetHeadlessOutput(false);
+    tui::InstallHeadless(25);
+    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
+    settings_.downloadDir = dir_.File("dl");
+    settings_.uploadDir = dir_.File("ul");
+    settings_.workDir = dir_.File("work");
+    settings_.listDirectory = dir_.File("lists");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
+  }
+  void TearDown() override {
+    tui::UninstallTerminal();
+    platform::SetCurrentClock(nullptr);
+    EXPECT_EQ(host_.busyDepth, 0);
+  }
+
+  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
+  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
+  PacketImport Import() { return PacketImport(settings_, host_); }
+
+  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
+  TempDir dir_;
+  ImportSettings settings_;
+  FakeHost host_;
 };
 
 }  // namespace zr::door::test
