@@ -1,6 +1,7 @@
 #include "door/qwk_conferences.h"
 
-#include <algorithm>
+#include <map>
+#include <set>
 
 #include "base/message_record.h"
 #include "fields/byte_fields.h"
@@ -12,17 +13,20 @@ namespace zr::door {
 
 namespace {
 
-bool NameTaken(const std::vector<ConferenceRecord>& records, const std::string& name) {
-  return std::any_of(records.begin(), records.end(),
-                     [&](const ConferenceRecord& r) { return r.Name == name; });
-}
-
-std::string DistinctName(const std::vector<ConferenceRecord>& records, const std::string& name) {
-  std::string candidate = name.substr(0, kConferenceNameWidth);
-  for (int n = 2; NameTaken(records, candidate); ++n) {
-    std::string suffix = "~" + std::to_string(n);
+// Names a conference distinctly from the names given before: its full name cut to 15, or
+// when that is taken, cut shorter and ended in "~2", "~3", ... `taken` holds the names
+// given; `nextSuffix` the next number to try per cut name, so that many names cutting to
+// the same 15 characters cost no search from "~2" each time.
+std::string DistinctName(const std::string& name, std::set<std::string>& taken,
+                         std::map<std::string, int>& nextSuffix) {
+  std::string cut = name.substr(0, kConferenceNameWidth);
+  std::string candidate = cut;
+  int& n = nextSuffix.try_emplace(cut, 2).first->second;
+  while (taken.count(candidate) != 0) {
+    std::string suffix = "~" + std::to_string(n++);
     candidate = name.substr(0, kConferenceNameWidth - suffix.size()) + suffix;
   }
+  taken.insert(candidate);
   return candidate;
 }
 
@@ -85,21 +89,21 @@ std::optional<QwkMapEntry> FindByName(const std::vector<QwkMapEntry>& map,
 QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
                                  const std::vector<uint16_t>& unlisted) {
   std::vector<QwkConference> all;
+  std::set<uint16_t> numbers;
   auto add = [&](uint16_t number, const std::string& name) {
-    for (const QwkConference& c : all) {
-      if (c.number == number) return;
-    }
-    all.push_back({number, name});
+    if (numbers.insert(number).second) all.push_back({number, name});
   };
   for (const QwkConference& c : listed) add(c.number, c.name);
   for (uint16_t number : unlisted) add(number, "");
 
   QwkConferenceSet set;
+  std::set<std::string> taken;
+  std::map<std::string, int> nextSuffix;
   for (const QwkConference& c : all) {
     std::string full = fields::TrimBlanks(c.name);
     if (full.empty()) full = std::to_string(c.number);
     ConferenceRecord record;
-    record.Name = DistinctName(set.records, full);
+    record.Name = DistinctName(full, taken, nextSuffix);
     record.Description = full.substr(0, kConferenceDescriptionWidth);
     set.map.push_back({c.number, record.Name, 0});
     set.records.push_back(std::move(record));
@@ -108,10 +112,10 @@ QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
 }
 
 void KeepMailSent(const std::vector<QwkMapEntry>& old, std::vector<QwkMapEntry>& fresh) {
+  std::map<uint16_t, uint8_t> sent;
+  for (const QwkMapEntry& e : old) sent.emplace(e.Number, e.MailSent);
   for (QwkMapEntry& e : fresh) {
-    if (std::optional<QwkMapEntry> before = FindByNumber(old, e.Number)) {
-      e.MailSent = before->MailSent;
-    }
+    if (auto found = sent.find(e.Number); found != sent.end()) e.MailSent = found->second;
   }
 }
 

@@ -1,6 +1,6 @@
 #include "door/qwk_import.h"
 
-#include <algorithm>
+#include <map>
 
 #include "base/day_number.h"
 #include "door/bbs_list.h"
@@ -55,10 +55,20 @@ void RemoveMatching(const std::string& directory, const std::string& pattern) {
   }
 }
 
-std::string ConferenceName(const std::vector<QwkMapEntry>& map, uint16_t number) {
-  std::optional<QwkMapEntry> entry = FindByNumber(map, number);
-  return entry ? entry->Name : std::to_string(number);
-}
+// The conference names by number; a number the map lacks is named by itself.
+class ConferenceNames {
+ public:
+  explicit ConferenceNames(const std::vector<QwkMapEntry>& map) {
+    for (const QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
+  }
+  std::string operator()(uint16_t number) const {
+    auto found = names_.find(number);
+    return found != names_.end() ? found->second : std::to_string(number);
+  }
+
+ private:
+  std::map<uint16_t, std::string> names_;
+};
 
 }  // namespace
 
@@ -169,8 +179,8 @@ QwkImportResult QwkImport::Import(const std::string& id) {
 
   std::vector<uint16_t> numbers;
   for (const QwkMessage& m : messages) numbers.push_back(m.conference);
-  std::vector<QwkMapEntry> map =
-      controlOk ? UpdateConferences(id, control, numbers) : LoadQwkMap(id, s_.listDirectory);
+  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
+                                                 : LoadQwkMap(id, s_.listDirectory));
 
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
@@ -180,7 +190,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   for (const QwkMessage& m : messages) {
     auto section = headers.find(m.offset);
     QwkRecord r = QwkMessageToRecord(m, section == headers.end() ? none : section->second,
-                                     ConferenceName(map, m.conference), context);
+                                     conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
     if (!r.record.HasEmptyText()) host_.AddMessage(r.record);
   }

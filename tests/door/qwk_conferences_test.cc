@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "door_fixture.h"
 
 namespace zr::door {
@@ -54,6 +56,24 @@ TEST(QwkConferencesTest, MailSentIsKeptByNumber) {
   std::vector<QwkMapEntry> fresh = {{1, "One", 0}, {2, "Two", 0}};
   KeepMailSent({{2, "Old name", 1}, {7, "Gone", 1}}, fresh);
   EXPECT_EQ(fresh, (std::vector<QwkMapEntry>{{1, "One", 0}, {2, "Two", 1}}));
+}
+
+// Every 16-bit conference number under one long name: all names distinct and of at most
+// 15 characters.
+TEST(QwkConferencesTest, SixtyFiveThousandEqualNames) {
+  std::vector<QwkConference> listed;
+  for (uint32_t n = 0; n <= UINT16_MAX; ++n) {
+    listed.push_back({static_cast<uint16_t>(n), "The very same long conference name"});
+  }
+  QwkConferenceSet set = NameConferences(listed, {});
+  ASSERT_EQ(set.records.size(), 65536u);
+  std::set<std::string> names;
+  for (const ConferenceRecord& r : set.records) {
+    EXPECT_LE(r.Name.size(), 15u);
+    names.insert(r.Name);
+  }
+  EXPECT_EQ(names.size(), 65536u);
+  EXPECT_EQ(set.records.back().Name, "The very ~65536");
 }
 
 }  // namespace
