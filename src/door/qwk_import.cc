@@ -149,7 +149,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
     std::string problem;
     controlOk = DecodeControl(bytes, control, problem) == ControlStatus::Ok;
     if (!controlOk) {
-      host_.ShowStatus("CONTROL.DAT is damaged (" + problem + "); conferences kept as they were.");
+      host_.ShowStatus("CONTROL.DAT is damaged: " + problem);
       result.complete = false;
     } else if (!control.bbsId.empty() && fields::UpperCase(control.bbsId) != id) {
       host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
@@ -187,12 +187,15 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   const QwkRecordContext context{id, control.userName, base::Today()};
   const QwkHeaderFields none;
   std::vector<std::string> cut;
+  size_t added = 0;
   for (const QwkMessage& m : messages) {
     auto section = headers.find(m.offset);
     QwkRecord r = QwkMessageToRecord(m, section == headers.end() ? none : section->second,
                                      conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
-    if (!r.record.HasEmptyText()) host_.AddMessage(r.record);
+    if (r.record.HasEmptyText()) continue;
+    host_.AddMessage(r.record);
+    ++added;
   }
   host_.FlushBase();
   host_.CloseBusy();
@@ -204,11 +207,14 @@ QwkImportResult QwkImport::Import(const std::string& id) {
     host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
     result.complete = false;
   } else if (status != QwkReadStatus::End) {
-    host_.ShowStatus(DescribeDamage(status, stoppedAt) + ": " + std::to_string(messages.size()) +
-                     " messages before it were added, the packet is kept.");
+    host_.ShowStatus(DescribeDamage(status, stoppedAt));
     result.complete = false;
   } else if (messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");
+  }
+  if (!result.complete) {
+    host_.ShowStatus(id + ".QWK is kept; " + std::to_string(added) +
+                     " message(s) read before the damage were added.");
   }
   result.report = CollectTexts(control.textFiles);
   RemoveWorkFiles(control.textFiles);

@@ -263,18 +263,16 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
       {"block count 0",
        {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({good, bad})}},
        1,
-       "MESSAGES.DAT has a bad block count at byte 384: 1 messages before it were added, the "
-       "packet is kept."},
+       "MESSAGES.DAT has a bad block count at byte 384"},
       {"truncated",
        {{"CONTROL.DAT", control}, {"MESSAGES.DAT", truncated}},
        1,
-       "MESSAGES.DAT ends inside a message at byte 384: 1 messages before it were added, the "
-       "packet is kept."},
+       "MESSAGES.DAT ends inside a message at byte 384"},
       {"damaged CONTROL.DAT",
        {{"CONTROL.DAT", Bytes("B\r\nC\r\nP\r\nS\r\n0,MYBBS\r\n")},
         {"MESSAGES.DAT", test::QwkMessagesDat({good})}},
        1,
-       "CONTROL.DAT is damaged (it has only 5 lines); conferences kept as they were."},
+       "CONTROL.DAT is damaged: it has only 5 lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,6 +283,9 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
     EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
               host_.statuses.end())
         << ::testing::PrintToString(host_.statuses);
+    EXPECT_EQ(host_.statuses.back(), "MYBBS.QWK is kept; " + std::to_string(c.added) +
+                                         " message(s) read before the damage were added.");
+    for (const std::string& status : host_.statuses) EXPECT_LE(status.size(), 75u) << status;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
   }
 }
@@ -415,6 +416,18 @@ TEST_F(QwkImportTest, WorkDirectoryMustNotBeTheReadersOwn) {
   EXPECT_TRUE(host_.runs.empty());
   EXPECT_EQ(test::ReadBytes(Lists("MESSAGES.DAT")), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+}
+
+TEST_F(QwkImportTest, LongTextIsCutAndTold) {
+  QwkSpec m;
+  m.number = "77";
+  for (int i = 0; i < 600; ++i) m.text += std::string(99, 'z') + "\xE3";
+  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("MYBBS", "ME", {{1, "Main"}})},
+                          {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
+  ASSERT_EQ(host_.added.size(), 1u);
+  EXPECT_EQ(host_.added[0].TextLength, 40000);
+  EXPECT_EQ(host_.statuses,
+            std::vector<std::string>{"Message 77 was cut to the 40000 bytes a message can hold."});
 }
 
 }  // namespace
