@@ -42,7 +42,8 @@ std::string FindIn(const std::string& directory, const std::string& name) {
   std::string onDisk;
   if (!IsPlainName(name) || !platform::FindNameCaseBlind(directory, name, onDisk)) return "";
   std::string path = platform::JoinPath(directory, onDisk);
-  return platform::IsRegularFile(path) ? path : "";
+  // A member unzip put down as a symbolic link could lead to any file of the user's.
+  return platform::IsRegularFileNotLink(path) ? path : "";
 }
 
 void RemoveMatching(const std::string& directory, const std::string& pattern) {
@@ -112,8 +113,8 @@ std::vector<uint8_t> QwkImport::CollectTexts(const std::vector<std::string>& nam
   std::vector<platform::DirectoryEntry> bulletins;
   platform::FindEntries(platform::JoinPath(s_.workDir, kBulletinPattern), bulletins);
   for (const platform::DirectoryEntry& e : bulletins) {
-    if (e.kind == platform::EntryKind::File)
-      paths.push_back(platform::JoinPath(s_.workDir, e.name));
+    std::string path = platform::JoinPath(s_.workDir, e.name);
+    if (platform::IsRegularFileNotLink(path)) paths.push_back(path);
   }
   std::vector<uint8_t> report;
   for (const std::string& path : paths) {

@@ -3,6 +3,7 @@
 #include "door/qwk_import.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -428,6 +429,38 @@ TEST_F(QwkImportTest, LongTextIsCutAndTold) {
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses,
             std::vector<std::string>{"Message 77 was cut to the 40000 bytes a message can hold."});
+}
+
+// Info-ZIP unzip puts a symbolic link member down as a link: no such member is read, so a
+// packet cannot lead the import to another file of the user's.
+TEST_F(QwkImportTest, SymbolicLinkMembersAreNotRead) {
+  const std::string secret = dir_.File("secret.txt");
+  test::WriteBytes(secret, Bytes("not for the base\r\n"));
+  QwkSpec m;
+  m.text = "x";
+  test::WriteBytes(Work("CONTROL.DAT"),
+                   test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"HELLO", "BLT-1"}));
+  test::WriteBytes(Work("MESSAGES.DAT"), test::QwkMessagesDat({m}));
+  ASSERT_EQ(::symlink(secret.c_str(), Work("HELLO").c_str()), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), Work("BLT-1").c_str()), 0);
+  platform::ChildRequest zip;
+  zip.arguments = {platform::FindProgramOnPath("zip"),
+                   "-q",
+                   "-j",
+                   "--symlinks",
+                   "-m",
+                   dir_.File("dl/MYBBS.QWK"),
+                   Work("CONTROL.DAT"),
+                   Work("MESSAGES.DAT"),
+                   Work("HELLO"),
+                   Work("BLT-1")};
+  ASSERT_TRUE(platform::RunCaptured(zip, nullptr).Succeeded());
+  settings_.doorTextInMessage = true;
+  Import().ImportPacketBatch("MYBBS");
+  ASSERT_EQ(host_.added.size(), 1u);  // the message, and no report
+  EXPECT_EQ(host_.added[0].Subject, "Hello");
+  EXPECT_TRUE(host_.shown.empty());
+  EXPECT_EQ(test::ReadBytes(secret), Bytes("not for the base\r\n"));
 }
 
 }  // namespace
