@@ -131,4 +131,24 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
   return entry->Number;
 }
 
+RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
+                    std::vector<QwkMapEntry> map,
+                    const std::vector<ConferenceRecord>& conferences) {
+  RepBuild build;
+  std::vector<RepMessage> replies;
+  for (size_t i = 0; i < outgoing.size(); ++i) {
+    std::optional<uint16_t> number = RepConference(map, outgoing[i].Conference);
+    if (!number) {
+      build.unknown.push_back(outgoing[i].Conference);
+      continue;
+    }
+    replies.push_back({outgoing[i], *number});
+    build.included.push_back(i);
+  }
+  build.files = EncodeRep(bbsId, replies);
+  build.toDoor = EncodeToDoorExt(AreaChanges(map, conferences));
+  build.mapAfter = std::move(map);
+  return build;
+}
+
 }  // namespace zr::door

@@ -79,4 +79,18 @@ std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes);
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference);
 
+// What an export of a QWK BBS writes, from its outgoing records, its <BBSID>.QCN and its
+// <BBSID>.CNF. The caller writes the files and zips them into <BBSID>.REP; only once the
+// REP exists does it clear the Outgoing flags of the records in `included` and save
+// `mapAfter` as the new <BBSID>.QCN.
+struct RepBuild {
+  RepFiles files;
+  std::vector<uint8_t> toDoor;        // TODOOR.EXT; empty when no request changed
+  std::vector<QwkMapEntry> mapAfter;  // MailSent brought up to date
+  std::vector<size_t> included;       // indexes into `outgoing` of the replies written
+  std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
+};
+RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
+                    std::vector<QwkMapEntry> map, const std::vector<ConferenceRecord>& conferences);
+
 }  // namespace zr::door

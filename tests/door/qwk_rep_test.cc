@@ -166,5 +166,28 @@ TEST(QwkRepTest, ReplyToAnImportedMessageRoundTrips) {
   EXPECT_EQ(back.messages[0].to, "SYSOP");
 }
 
+TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
+  std::vector<QwkMapEntry> map = {{300, "General", 0}, {0, "Private Mail", 1}};
+  std::vector<ConferenceRecord> cnf = {{"General", "", kAllNewMail, 0, 1},
+                                       {"Private Mail", "", kNoMail, 0, 1}};
+  base::MessageRecord first = Reply("SYSOP", "One", "12", 0, "a\r\n\x1a");
+  base::MessageRecord lost = first;
+  lost.Conference = "Gone";
+  base::MessageRecord second = first;
+  second.Conference = "Private Mail";
+  second.Security = 1;
+  RepBuild build = PrepareRep("MYBBS", {first, lost, second}, map, cnf);
+  EXPECT_EQ(build.included, (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(build.unknown, std::vector<std::string>{"Gone"});
+  EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(build.mapAfter,
+            (std::vector<QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
+  RepContents back = DecodeRep(build.files.msg);
+  ASSERT_EQ(back.messages.size(), 2u);
+  EXPECT_EQ(back.messages[0].conference, 300);
+  EXPECT_EQ(back.messages[1].conference, 0);
+  EXPECT_EQ(back.messages[1].status, '*');
+}
+
 }  // namespace
 }  // namespace zr::door
