@@ -1,12 +1,7 @@
 #include "door/qwk_import.h"
 
-#include <map>
-
 #include "base/day_number.h"
 #include "door/bbs_list.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_messages.h"
-#include "door/qwk_record.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -56,22 +51,16 @@ void RemoveMatching(const std::string& directory, const std::string& pattern) {
   }
 }
 
-// The conference names by number; a number the map lacks is named by itself.
-class ConferenceNames {
- public:
-  explicit ConferenceNames(const std::vector<QwkMapEntry>& map) {
-    for (const QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
-  }
-  std::string operator()(uint16_t number) const {
-    auto found = names_.find(number);
-    return found != names_.end() ? found->second : std::to_string(number);
-  }
-
- private:
-  std::map<uint16_t, std::string> names_;
-};
-
 }  // namespace
+
+ConferenceNames::ConferenceNames(const std::vector<QwkMapEntry>& map) {
+  for (const QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
+}
+
+std::string ConferenceNames::operator()(uint16_t number) const {
+  auto found = names_.find(number);
+  return found != names_.end() ? found->second : std::to_string(number);
+}
 
 bool HoldsQwkPacket(const std::string& workDir) {
   return !FindIn(workDir, kControlName).empty() || !FindIn(workDir, kMessagesName).empty();
@@ -137,61 +126,54 @@ void QwkImport::RemoveWorkFiles(const std::vector<std::string>& textFiles) const
   }
 }
 
-QwkImportResult QwkImport::Import(const std::string& id) {
-  QwkImportResult result;
-  QwkControl control;
-  bool controlOk = false;
+bool QwkImport::ReadControl(const std::string& id, QwkControl& control) {
   std::vector<uint8_t> bytes;
-  std::string controlPath = WorkFile(kControlName);
-  if (controlPath.empty() || platform::ReadWholeFile(controlPath, bytes) != 0) {
+  std::string path = WorkFile(kControlName);
+  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
     host_.ShowStatus("No CONTROL.DAT in the QWK packet!");
-    result.complete = false;
-  } else {
-    std::string problem;
-    controlOk = DecodeControl(bytes, control, problem) == ControlStatus::Ok;
-    if (!controlOk) {
-      host_.ShowStatus("CONTROL.DAT is damaged: " + problem);
-      result.complete = false;
-    } else if (!control.bbsId.empty() && fields::UpperCase(control.bbsId) != id) {
-      host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
-                       ".");
-    }
+    return false;
   }
+  std::string problem;
+  if (DecodeControl(bytes, control, problem) != ControlStatus::Ok) {
+    host_.ShowStatus("CONTROL.DAT is damaged: " + problem);
+    return false;
+  }
+  if (!control.bbsId.empty() && fields::UpperCase(control.bbsId) != id) {
+    host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
+                     ".");
+  }
+  return true;
+}
 
-  QwkHeaders headers;
+QwkImport::MessagesRead QwkImport::ReadMessages() const {
+  MessagesRead read;
+  std::vector<uint8_t> bytes;
   if (std::string path = WorkFile(kHeadersName);
       !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
-    headers = DecodeHeaders(bytes);
+    read.headers = DecodeHeaders(bytes);
   }
-
-  std::vector<QwkMessage> messages;
-  QwkReadStatus status = QwkReadStatus::End;
-  size_t stoppedAt = 0;
-  std::string messagesPath = WorkFile(kMessagesName);
-  bool haveMessages = !messagesPath.empty() && platform::ReadWholeFile(messagesPath, bytes) == 0;
-  if (haveMessages) {
-    QwkMessageReader reader(bytes);
-    QwkMessage message;
-    while ((status = reader.Next(message)) == QwkReadStatus::Message) {
-      if (!message.deleted) messages.push_back(std::move(message));
-    }
-    stoppedAt = reader.Position();
+  std::string path = WorkFile(kMessagesName);
+  read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
+  if (!read.present) return read;
+  QwkMessageReader reader(bytes);
+  QwkMessage message;
+  while ((read.status = reader.Next(message)) == QwkReadStatus::Message) {
+    if (!message.deleted) read.messages.push_back(std::move(message));
   }
+  read.stoppedAt = reader.Position();
+  return read;
+}
 
-  std::vector<uint16_t> numbers;
-  for (const QwkMessage& m : messages) numbers.push_back(m.conference);
-  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
-                                                 : LoadQwkMap(id, s_.listDirectory));
-
+size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+                              const ConferenceNames& conferenceName) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
-  const QwkRecordContext context{id, control.userName, base::Today()};
   const QwkHeaderFields none;
   std::vector<std::string> cut;
   size_t added = 0;
-  for (const QwkMessage& m : messages) {
-    auto section = headers.find(m.offset);
-    QwkRecord r = QwkMessageToRecord(m, section == headers.end() ? none : section->second,
+  for (const QwkMessage& m : read.messages) {
+    auto section = read.headers.find(m.offset);
+    QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
                                      conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
     if (r.record.HasEmptyText()) continue;
@@ -200,17 +182,34 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   }
   host_.FlushBase();
   host_.CloseBusy();
-
-  for (const std::string& number : cut) {
-    host_.ShowStatus("Message " + number + " was cut to the 40000 bytes a message can hold.");
+  if (cut.size() == 1) {
+    host_.ShowStatus("Message " + cut[0] + " was cut to the 40000 bytes a message can hold.");
+  } else if (cut.size() > 1) {
+    host_.ShowStatus(std::to_string(cut.size()) +
+                     " messages were cut to the 40000 bytes a message can hold.");
   }
-  if (!haveMessages) {
+  return added;
+}
+
+QwkImportResult QwkImport::Import(const std::string& id) {
+  QwkImportResult result;
+  QwkControl control;
+  bool controlOk = ReadControl(id, control);
+  MessagesRead read = ReadMessages();
+  std::vector<uint16_t> numbers;
+  for (const QwkMessage& m : read.messages) numbers.push_back(m.conference);
+  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
+                                                 : LoadQwkMap(id, s_.listDirectory));
+  size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
+
+  result.complete = controlOk;
+  if (!read.present) {
     host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
     result.complete = false;
-  } else if (status != QwkReadStatus::End) {
-    host_.ShowStatus(DescribeDamage(status, stoppedAt));
+  } else if (read.status != QwkReadStatus::End) {
+    host_.ShowStatus(DescribeDamage(read.status, read.stoppedAt));
     result.complete = false;
-  } else if (messages.empty()) {
+  } else if (read.messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");
   }
   if (!result.complete) {

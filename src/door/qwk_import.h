@@ -12,18 +12,32 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "door/import.h"
 #include "door/qwk_conferences.h"
 #include "door/qwk_control.h"
+#include "door/qwk_headers.h"
+#include "door/qwk_messages.h"
+#include "door/qwk_record.h"
 
 namespace zr::door {
 
 struct QwkImportResult {
   bool complete = true;         // false after damage: the packet must be kept
   std::vector<uint8_t> report;  // the packet's texts for the user, one after another
+};
+
+// The conference names of a BBS by number; a number the map lacks is named by itself.
+class ConferenceNames {
+ public:
+  explicit ConferenceNames(const std::vector<QwkMapEntry>& map);
+  std::string operator()(uint16_t number) const;
+
+ private:
+  std::map<uint16_t, std::string> names_;
 };
 
 class QwkImport {
@@ -38,6 +52,19 @@ class QwkImport {
   // Rebuilds the conference files; the map of numbers to names the messages use.
   std::vector<QwkMapEntry> UpdateConferences(const std::string& id, const QwkControl& control,
                                              const std::vector<uint16_t>& numbers);
+  // False when CONTROL.DAT is missing or damaged (the user is told).
+  bool ReadControl(const std::string& id, QwkControl& control);
+  struct MessagesRead {
+    bool present = false;  // MESSAGES.DAT is there
+    QwkReadStatus status = QwkReadStatus::End;
+    size_t stoppedAt = 0;              // where a damage stopped the reading
+    std::vector<QwkMessage> messages;  // the live messages before any damage
+    QwkHeaders headers;
+  };
+  MessagesRead ReadMessages() const;
+  // Adds the messages with text to the base; how many were added.
+  size_t AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+                     const ConferenceNames& conferenceName);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
 
