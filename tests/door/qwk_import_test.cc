@@ -423,12 +423,21 @@ TEST_F(QwkImportTest, LongTextIsCutAndTold) {
   QwkSpec m;
   m.number = "77";
   for (int i = 0; i < 600; ++i) m.text += std::string(99, 'z') + "\xE3";
-  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("MYBBS", "ME", {{1, "Main"}})},
-                          {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
+  QwkSpec other = m;
+  other.number = "78";
+  const std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  ImportMembers("MYBBS", {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses,
             std::vector<std::string>{"Message 77 was cut to the 40000 bytes a message can hold."});
+
+  host_ = test::FakeHost{};
+  ImportMembers("MYBBS",
+                {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({m, other})}});
+  EXPECT_EQ(host_.added.size(), 2u);
+  EXPECT_EQ(host_.statuses,
+            std::vector<std::string>{"2 messages were cut to the 40000 bytes a message can hold."});
 }
 
 // Info-ZIP unzip puts a symbolic link member down as a link: no such member is read, so a
