@@ -1,15 +1,18 @@
-// Owns the import of download packets: the scan of the download directory, the unpack by
-// the archiver, the conference listing (BBS list and .CNF), the mail and the door's
-// report, and the removal of the packets. The steps talk to the user, the message base
-// and the archiver only through an ImportHost, so that they run under tests without a
-// screen; import_screen.h gives the program's host and the menu and batch entries.
+// Owns the import of download packets: the scan of the download directory (<BBSID>.DL
+// and <BBSID>.QWK), the unpack by the archiver, the conference listing (BBS list and
+// .CNF), the mail and the door's report, and the removal of the packets; a QWK packet's
+// files are read by qwk_import.h. The steps talk to the user, the message base and the
+// archiver only through an ImportHost, so that they run under tests without a screen;
+// import_screen.h gives the program's host and the menu and batch entries.
 //
 // What import guarantees:
 //   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId;
 //      packet member names never name a path (Info-ZIP unzip runs with -j).
 //   2. When the archiver cannot be started or fails, nothing is deleted or changed.
 //   3. A damaged listing leaves BBS.LST and the .CNF as they were; a bad mail file keeps
-//      every message added before the damage.
+//      every message added before the damage. A damaged QWK packet stays where it is.
+//   4. A QWK packet is never unpacked or read in the reader's own directory, where the
+//      message base is MESSAGES.DAT.
 #pragma once
 
 #include <cstdint>
