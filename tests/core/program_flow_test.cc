@@ -459,5 +459,36 @@ TEST(QwkImportProgramTest, SamplePacketInBatchAndFromTheMenu) {
   }
 }
 
+// Damaged packets written by a QWK library, one after the other into the real base: every
+// message is added, the mail already there stays, and the packets stay for another try.
+TEST(QwkImportProgramTest, DamagedSamplesKeepTheBaseAndThePackets) {
+  ProgramHarness harness;
+  settings::ReaderConfig config;
+  config.WorkDir = harness.Directory() + "/work";
+  config.DownloadDir = harness.Directory() + "/dl";
+  config.PkunzipPath = platform::FindProgramOnPath("unzip");
+  harness.WriteConfiguration(config);
+  ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+  size_t expected = 0;
+  for (const auto& [sample, count] :
+       std::vector<std::pair<std::string, size_t>>{{"DEMO1", 1}, {"MULTICNF", 3}}) {
+    std::vector<uint8_t> packet;
+    ASSERT_EQ(
+        platform::ReadWholeFile(
+            std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + sample + ".QWK", packet),
+        0);
+    harness.WriteFile("dl/" + sample + ".QWK", packet);
+    ProgramRun run = harness.RunWithoutTerminal({"/IMPORT", sample});
+    EXPECT_NE(run.standardError.find(sample + ".QWK is kept; " + std::to_string(count) +
+                                     " message(s) read before the damage were added."),
+              std::string::npos)
+        << run.standardError;
+    expected += count;
+    BaseOutside outside(harness, ProgramSetup{}.now);
+    EXPECT_EQ(outside.Messages().size(), expected) << sample;
+    EXPECT_TRUE(harness.ReadFile("dl/" + sample + ".QWK").has_value());
+  }
+}
+
 }  // namespace
 }  // namespace zr::core::testing
