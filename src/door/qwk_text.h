@@ -29,7 +29,8 @@ struct QwkHeaderValues {
 };
 
 // A QWK text (padding already removed) as the base stores it. 0xE3, LF and CR LF end a
-// line; in a UTF-8 text 0xE3 followed by two continuation bytes is a character instead.
+// line; in a UTF-8 text (`utf8`, or unmarked but well-formed UTF-8 with a multi-byte
+// character) 0xE3 followed by two continuation bytes is a character instead.
 // QWKE lines at the top are taken out when the header field is the start of their value
 // (case-blind), together with the empty line after them. Kludge lines stay.
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header);

@@ -34,7 +34,12 @@ TEST(QwkTextTest, LineEndsBecomeCrLf) {
        "caf\xC3\xA9\xE3"
        "end\xE3",
        true, "caf\xC3\xA9\r\nend\r\n\x1a"},
-      {"code page 437 0xE3 is a line end", "\xE3\x81\x82", false, "\r\n\x81\x82\r\n\x1a"},
+      {"code page 437 0xE3 is a line end", "a\xE3\x81\xE3", false, "a\r\n\x81\r\n\x1a"},
+      {"unmarked well-formed UTF-8", "\xE3\x81\x82\nb\n", false, "\xE3\x81\x82\r\nb\r\n\x1a"},
+      {"unmarked UTF-8 with 0xE3 ends",
+       "caf\xC3\xA9\xE3"
+       "b\xE3",
+       false, "caf\xC3\xA9\r\nb\r\n\x1a"},
       {"empty text", "", false, "\x1a"},
   };
   for (const Case& c : cases) {
