@@ -12,28 +12,6 @@ bool IsContinuation(uint8_t b) {
   return (b & 0xC0) == 0x80;
 }
 
-// True when the bytes are well-formed UTF-8 with at least one multi-byte character: such
-// a text is UTF-8 even unmarked, and its 0xE3 bytes lead characters. (A code page 437 text
-// with 0xE3 line ends is never well-formed: a line end is followed by text or nothing.)
-bool IsMultiByteUtf8(std::span<const uint8_t> text) {
-  bool multiByte = false;
-  for (size_t i = 0; i < text.size();) {
-    uint8_t b = text[i];
-    size_t length = b < 0x80             ? 1
-                    : (b & 0xE0) == 0xC0 ? 2
-                    : (b & 0xF0) == 0xE0 ? 3
-                    : (b & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    if (length == 0 || (length == 2 && b < 0xC2) || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if (!IsContinuation(text[i + k])) return false;
-    }
-    multiByte = multiByte || length > 1;
-    i += length;
-  }
-  return multiByte;
-}
-
 std::vector<std::string> QwkLines(std::span<const uint8_t> qwk, bool utf8) {
   std::vector<std::string> lines;
   std::string line;
@@ -99,10 +77,30 @@ size_t TakeQwkeLines(const std::vector<std::string>& lines, const QwkHeaderValue
 
 }  // namespace
 
+bool IsMultiByteUtf8(std::span<const uint8_t> text) {
+  bool multiByte = false;
+  for (size_t i = 0; i < text.size();) {
+    uint8_t b = text[i];
+    size_t length = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 0;
+    if (length == 0 || (length == 2 && b < 0xC2) || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if (!IsContinuation(text[i + k])) return false;
+    }
+    multiByte = multiByte || length > 1;
+    i += length;
+  }
+  return multiByte;
+}
+
 std::string CutText(const std::string& text, size_t width, bool utf8) {
   if (text.size() <= width) return text;
   size_t end = width;
-  if (utf8) {
+  if (utf8 ||
+      IsMultiByteUtf8(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
     while (end > 0 && IsContinuation(static_cast<uint8_t>(text[end]))) --end;
   }
   return text.substr(0, end);

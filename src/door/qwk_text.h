@@ -41,7 +41,14 @@ BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderV
 std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
                                    const std::vector<std::string>& qwkeLines);
 
-// `text` cut to at most `width` bytes; a UTF-8 text is not cut inside a character.
+// True when the bytes are well-formed UTF-8 with at least one multi-byte character: such
+// a text is UTF-8 even unmarked, and its 0xE3 bytes lead characters. (A code page 437 text
+// with 0xE3 line ends is hardly ever well-formed: a line end is followed by text or
+// nothing, not by two bytes of 128 to 191.)
+bool IsMultiByteUtf8(std::span<const uint8_t> text);
+
+// `text` cut to at most `width` bytes; a UTF-8 text (`utf8`, or well-formed UTF-8) is not
+// cut inside a character.
 std::string CutText(const std::string& text, size_t width, bool utf8);
 
 }  // namespace zr::door

@@ -102,7 +102,8 @@ TEST(QwkTextTest, BaseToQwk) {
 TEST(QwkTextTest, CutText) {
   EXPECT_EQ(CutText("abcdef", 4, false), "abcd");
   EXPECT_EQ(CutText("ab\xC3\xA9", 3, true), "ab");
-  EXPECT_EQ(CutText("ab\xC3\xA9", 3, false), "ab\xC3");
+  EXPECT_EQ(CutText("ab\xC3\xA9", 3, false), "ab");      // well-formed UTF-8 even unmarked
+  EXPECT_EQ(CutText("ab\x82\xA9", 3, false), "ab\x82");  // code page 437
   EXPECT_EQ(CutText("ab", 30, true), "ab");
 }
 
