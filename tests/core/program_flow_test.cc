@@ -410,23 +410,34 @@ TEST(BatchImportTest, ImportWithoutArchiverAddsTheMailOfTheWorkDirectory) {
   EXPECT_FALSE(harness.ReadFile("work/MYBBS.ml").has_value()) << "the packet files are removed";
 }
 
+// A reader set up for QWK packets: download directory dl, work directory work and the
+// real unzip.
+void ConfigureForQwk(const ProgramHarness& harness) {
+  settings::ReaderConfig config;
+  config.WorkDir = harness.Directory() + "/work";
+  config.DownloadDir = harness.Directory() + "/dl";
+  config.PkunzipPath = platform::FindProgramOnPath("unzip");
+  harness.WriteConfiguration(config);
+  ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+}
+
+// Puts the sample packet `name` of tests/door/qwk_samples into dl.
+void PutQwkSample(const ProgramHarness& harness, const std::string& name) {
+  std::vector<uint8_t> packet;
+  ASSERT_EQ(platform::ReadWholeFile(
+                std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + name + ".QWK", packet),
+            0);
+  harness.WriteFile("dl/" + name + ".QWK", packet);
+}
+
 // A QWK packet written by BBS software, through the real unzip: in batch, then on the
 // terminal (BBS, Import, the pick, then Read shows its first message).
 TEST(QwkImportProgramTest, SamplePacketInBatchAndFromTheMenu) {
   for (bool batch : {true, false}) {
     SCOPED_TRACE(batch);
     ProgramHarness harness;
-    settings::ReaderConfig config;
-    config.WorkDir = harness.Directory() + "/work";
-    config.DownloadDir = harness.Directory() + "/dl";
-    config.PkunzipPath = platform::FindProgramOnPath("unzip");
-    harness.WriteConfiguration(config);
-    ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
-    std::vector<uint8_t> packet;
-    ASSERT_EQ(platform::ReadWholeFile(
-                  std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/VISION3.QWK", packet),
-              0);
-    harness.WriteFile("dl/VISION3.QWK", packet);
+    ConfigureForQwk(harness);
+    PutQwkSample(harness, "VISION3");
 
     ProgramRun run;
     if (batch) {
@@ -463,21 +474,11 @@ TEST(QwkImportProgramTest, SamplePacketInBatchAndFromTheMenu) {
 // message is added, the mail already there stays, and the packets stay for another try.
 TEST(QwkImportProgramTest, DamagedSamplesKeepTheBaseAndThePackets) {
   ProgramHarness harness;
-  settings::ReaderConfig config;
-  config.WorkDir = harness.Directory() + "/work";
-  config.DownloadDir = harness.Directory() + "/dl";
-  config.PkunzipPath = platform::FindProgramOnPath("unzip");
-  harness.WriteConfiguration(config);
-  ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+  ConfigureForQwk(harness);
   size_t expected = 0;
   for (const auto& [sample, count] :
        std::vector<std::pair<std::string, size_t>>{{"DEMO1", 1}, {"MULTICNF", 3}}) {
-    std::vector<uint8_t> packet;
-    ASSERT_EQ(
-        platform::ReadWholeFile(
-            std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + sample + ".QWK", packet),
-        0);
-    harness.WriteFile("dl/" + sample + ".QWK", packet);
+    PutQwkSample(harness, sample);
     ProgramRun run = harness.RunWithoutTerminal({"/IMPORT", sample});
     EXPECT_NE(run.standardError.find(sample + ".QWK is kept; " + std::to_string(count) +
                                      " message(s) read before the damage were added."),
