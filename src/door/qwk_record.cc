@@ -23,6 +23,14 @@ std::string Pick(const std::optional<std::string>& header, const std::optional<s
   return field;
 }
 
+// True when `to` names the user, case-blind; a name longer than the 25-byte header field
+// also when `to` is that field cut short.
+bool NamesUser(const std::string& to, const std::string& user) {
+  if (user.empty() || to.empty()) return false;
+  std::string a = fields::UpperCase(to), b = fields::UpperCase(user);
+  return a == b || (a.size() == qwk::kNameWidth && b.size() > a.size() && b.starts_with(a));
+}
+
 }  // namespace
 
 int32_t ParseQwkDate(const std::string& date) {
@@ -53,9 +61,7 @@ QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& f
   base::MessageRecord& r = result.record;
   r.Conference = conference;
   std::string to = fields::TrimBlanks(Pick(HeaderValue(fields, "to"), text.qwke.to, message.to));
-  bool toUser =
-      !context.userName.empty() && fields::UpperCase(to) == fields::UpperCase(context.userName);
-  r.To = toUser ? "YOU" : CutText(to, base::field::kToWidth, utf8);
+  r.To = NamesUser(to, context.userName) ? "YOU" : CutText(to, base::field::kToWidth, utf8);
   r.From = CutText(fields::TrimBlanks(Pick(sender, text.qwke.from, message.from)),
                    base::field::kFromWidth, utf8);
   r.Subject = CutText(

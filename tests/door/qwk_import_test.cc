@@ -472,5 +472,22 @@ TEST_F(QwkImportTest, SymbolicLinkMembersAreNotRead) {
   EXPECT_EQ(test::ReadBytes(secret), Bytes("not for the base\r\n"));
 }
 
+// Mail to the packet's user becomes "YOU": whatever the case, and for a name longer than
+// the 25-byte field also when only the cut field names it.
+TEST_F(QwkImportTest, MailToTheUserIsToYou) {
+  const std::string user = "JOHN JACOB JINGLEHEIMER SCHMIDT";  // 31 characters
+  std::vector<QwkSpec> specs(4);
+  specs[0].to = "john jacob jingleheimer schmidt";
+  specs[1].to = user.substr(0, 25);
+  specs[2].to = "JOHN JACOB";
+  specs[3].to = "ALL";
+  for (QwkSpec& spec : specs) spec.text = "x";
+  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("MYBBS", user, {{1, "Main"}})},
+                          {"MESSAGES.DAT", test::QwkMessagesDat(specs)}});
+  std::vector<std::string> to;
+  for (const base::MessageRecord& r : host_.added) to.push_back(r.To);
+  EXPECT_EQ(to, (std::vector<std::string>{"YOU", "YOU", "JOHN JACOB", "ALL"}));
+}
+
 }  // namespace
 }  // namespace zr::door
