@@ -8,6 +8,9 @@
 #include "base/day_number.h"
 #include "base/message_base.h"
 #include "base/search_example.h"
+#include "door/conference_file.h"
+#include "door/qwk_conferences.h"
+#include "door/qwk_rep.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -489,6 +492,45 @@ TEST(QwkImportProgramTest, DamagedSamplesKeepTheBaseAndThePackets) {
     EXPECT_EQ(outside.Messages().size(), expected) << sample;
     EXPECT_TRUE(harness.ReadFile("dl/" + sample + ".QWK").has_value());
   }
+}
+
+// Import a QWK packet, reply to its first message in the reader (Alt-R, the text, Esc,
+// save), and build the REP from the outgoing record: it names the conference's number on
+// the BBS and the number replied to.
+TEST(QwkImportProgramTest, ReplyToAQwkMessageNamesTheConferenceNumber) {
+  ProgramHarness harness;
+  ConfigureForQwk(harness);
+  PutQwkSample(harness, "VISION3");
+  ASSERT_EQ(harness.RunWithoutTerminal({"/IMPORT", "VISION3"}).exitCode, 0);
+  ProgramRun run =
+      RunKeys(harness, Joined({{Key('r'), tui::AltKey('R'), tui::kF10},
+                               Typed("Thanks!"),
+                               {tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter, tui::kEsc}}));
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+
+  std::vector<base::MessageRecord> outgoing;
+  {
+    BaseOutside outside(harness, ProgramSetup{}.now);
+    for (const base::MessageRecord& m : outside.Messages()) {
+      if (m.Outgoing == 1) outgoing.push_back(m);
+    }
+  }
+  ASSERT_EQ(outgoing.size(), 1u);
+  EXPECT_EQ(outgoing[0].Conference, "General");
+  EXPECT_EQ(outgoing[0].Reference, "1");
+  std::vector<door::ConferenceRecord> cnf;
+  ASSERT_EQ(door::LoadConferenceFile("VISION3", cnf, SIZE_MAX, false, harness.Directory()), 0);
+  door::RepBuild rep =
+      door::PrepareRep("VISION3", outgoing, door::LoadQwkMap("VISION3", harness.Directory()), cnf);
+  door::RepContents back = door::DecodeRep(rep.files.msg);
+  EXPECT_EQ(back.bbsId, "VISION3");
+  ASSERT_EQ(back.messages.size(), 1u);
+  EXPECT_EQ(back.messages[0].number, "1");  // General is conference 1 on the BBS
+  EXPECT_EQ(back.messages[0].conference, 1);
+  EXPECT_EQ(back.messages[0].reference, "1");
+  EXPECT_EQ(back.messages[0].to, "SysOp");
+  EXPECT_EQ(back.messages[0].subject, "Welcome");
 }
 
 }  // namespace
