@@ -303,8 +303,10 @@ void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
 
 void PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
   QwkImportResult result = QwkImport(s_, host_).Import(packet.id);
+  // The texts are gone from the work directory by now: what cannot be shown is stored.
   if (!result.report.empty() && !DeliverReport(packet.id, result.report, storeReport)) {
-    host_.ShowStatus("Unable to show the texts of " + packet.id + ".QWK!");
+    host_.ShowStatus("Unable to show the texts of " + packet.id + ".QWK: stored as a message.");
+    StoreReport(packet.id, result.report);
   }
   if (result.complete) RemovePackets(packet);
 }

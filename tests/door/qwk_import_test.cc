@@ -316,9 +316,12 @@ TEST_F(QwkImportTest, TruncationAtEveryByteOfASmallPacket) {
 TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
   QwkSpec m;
   m.text = "hi";
-  for (bool store : {false, true}) {
-    SCOPED_TRACE(store);
+  // (store as set, the viewer works): shown; stored; stored because it cannot be shown.
+  for (const auto& [store, showWorks] :
+       std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {false, false}}) {
+    SCOPED_TRACE(::testing::Message() << store << showWorks);
     host_ = test::FakeHost{};
+    host_.showWorks = showWorks;
     settings_.doorTextInMessage = store;
     settings_.noZip = true;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::vector<uint8_t>>>{
@@ -335,7 +338,11 @@ TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
     test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
     PacketImport(settings_, host_).ImportPacket();
     const std::string report = "Welcome!\r\nNo news\r\nBulletin one\r\n";
-    if (store) {
+    if (!showWorks) {
+      EXPECT_EQ(host_.statuses.back(),
+                "Unable to show the texts of MYBBS.QWK: stored as a message.");
+    }
+    if (store || !showWorks) {
       ASSERT_EQ(host_.added.size(), 2u);
       EXPECT_EQ(host_.added[1].Subject, "SESSION REPORT");
       EXPECT_EQ(Text(host_.added[1]), report + "\x1a");
