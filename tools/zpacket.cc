@@ -12,6 +12,7 @@
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "qwk_build.h"
 #include "qwk_dump.h"
 #include "settings/config_file.h"
@@ -36,10 +37,11 @@ constexpr const char* kUsage =
     "  zpacket build-qwk ID OUTDIR --conferences FILE --messages FILE [--user NAME]\n"
     "      writes OUTDIR/CONTROL.DAT, OUTDIR/MESSAGES.DAT and, for values longer than 25,\n"
     "      OUTDIR/HEADERS.DAT (conferences numbered 1, 2, ... in list order)\n"
-    "  zpacket qwk DIR               shows an unpacked QWK packet: DIR/CONTROL.DAT and\n"
-    "                                DIR/MESSAGES.DAT with DIR/HEADERS.DAT (any case)\n"
-    "  zpacket rep DIR ID            shows an unpacked REP packet: DIR/ID.MSG with\n"
-    "                                DIR/HEADERS.DAT, and DIR/TODOOR.EXT\n"
+    "  zpacket qwk PACKET            shows a QWK packet (ID.QWK, or the directory it was\n"
+    "                                unpacked into): CONTROL.DAT and MESSAGES.DAT with\n"
+    "                                HEADERS.DAT (member names in any case)\n"
+    "  zpacket rep PACKET [ID]       shows a REP packet (ID.REP, or a directory and the ID):\n"
+    "                                ID.MSG with HEADERS.DAT, and TODOOR.EXT\n"
     "  zpacket demo-config FILE NAME [DIR]\n"
     "      writes a reader configuration with the user NAME, the archivers found and the\n"
     "      download, upload and work directories DIR/download, DIR/upload, DIR/work\n";
@@ -199,11 +201,33 @@ int BuildQwk(const std::vector<std::string>& args) {
   return 0;
 }
 
-// The member `name` of an unpacked packet in `dir`, whatever its case; false when absent.
-bool ReadMember(const std::string& dir, const std::string& name, std::vector<uint8_t>& bytes) {
-  std::string onDisk;
-  return platform::FindNameCaseBlind(dir, name, onDisk) &&
-         platform::ReadWholeFile(platform::JoinPath(dir, onDisk), bytes) == 0;
+// The member `name` of a packet, whatever its case: a file of the directory `packet`, or a
+// member of the zip archive `packet` read through Info-ZIP `unzip -p -C`. False when absent.
+bool ReadMember(const std::string& packet, const std::string& name, std::vector<uint8_t>& bytes) {
+  if (platform::IsDirectory(packet)) {
+    std::string onDisk;
+    return platform::FindNameCaseBlind(packet, name, onDisk) &&
+           platform::ReadWholeFile(platform::JoinPath(packet, onDisk), bytes) == 0;
+  }
+  std::string unzip = platform::FindProgramOnPath("unzip");
+  if (unzip.empty()) return false;
+  platform::ChildRequest request;
+  request.arguments = {unzip, "-p", "-C", packet, name};
+  std::string out;
+  platform::ChildResult result =
+      platform::RunCaptured(request, [&](platform::OutputStream stream, std::string_view chunk) {
+        if (stream == platform::OutputStream::Standard) out += chunk;
+      });
+  if (!result.Succeeded()) return false;
+  bytes.assign(out.begin(), out.end());
+  return true;
+}
+
+// The BBS identifier a packet's file name gives: its name without directory and extension.
+std::string IdOfPacketFile(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.substr(0, name.find('.'));
 }
 
 int ShowQwk(const std::string& dir) {
@@ -262,7 +286,9 @@ int Main(const std::vector<std::string>& args) {
   }
   if (command == "build-qwk") return BuildQwk(rest);
   if (command == "qwk") return ShowQwk(rest[0]);
-  if (command == "rep" && rest.size() >= 2) return ShowRep(rest[0], rest[1]);
+  if (command == "rep" && (rest.size() >= 2 || !platform::IsDirectory(rest[0]))) {
+    return ShowRep(rest[0], rest.size() >= 2 ? rest[1] : IdOfPacketFile(rest[0]));
+  }
   if (command == "upload-mail") return Show(rest[0], "mail", FormOption(rest, 1));
   if (command == "upload" && rest.size() >= 2) {
     if (!door::IsValidBbsId(rest[1])) return Fail(door::BbsIdRefusal(rest[1]));

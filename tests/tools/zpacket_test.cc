@@ -131,14 +131,12 @@ TEST_F(ZpacketTest, QwkAndRepPackets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
+    std::vector<platform::DirectoryEntry> left;  // the members of the case before
+    platform::FindEntries(dir_ + "/*", left);
+    for (const auto& e : left) platform::RemoveFile(dir_ + "/" + e.name);
+    const std::string packet = std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + c.sample;
     platform::ChildRequest unzip;
-    unzip.arguments = {platform::FindProgramOnPath("unzip"),
-                       "-q",
-                       "-o",
-                       "-j",
-                       std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + c.sample,
-                       "-d",
-                       dir_};
+    unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q", "-o", "-j", packet, "-d", dir_};
     ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
     std::vector<std::string> arguments = {c.command[0], dir_};
     arguments.insert(arguments.end(), c.command.begin() + 1, c.command.end());
@@ -146,6 +144,14 @@ TEST_F(ZpacketTest, QwkAndRepPackets) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     for (const std::string& text : c.shown) {
       EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    // The archive itself reads the same.
+    arguments[1] = packet;
+    ToolRun archive = Zpacket(arguments);
+    EXPECT_EQ(archive.exitCode, c.exitCode);
+    EXPECT_EQ(archive.out, run.out);
+    if (c.sample == "VISION3.REP") {  // the ID from the archive's name
+      EXPECT_EQ(Zpacket({"rep", packet}).out, run.out);
     }
   }
 }
