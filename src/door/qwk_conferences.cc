@@ -71,6 +71,10 @@ int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                                   EncodeQwkMap(entries));
 }
 
+bool IsQwkBbs(const std::string& id, const std::string& directory) {
+  return platform::IsRegularFile(platform::JoinPath(directory, QwkMapFileName(id)));
+}
+
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number) {
   for (const QwkMapEntry& e : map) {
     if (e.Number == number) return e;

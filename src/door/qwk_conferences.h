@@ -46,6 +46,10 @@ std::vector<QwkMapEntry> LoadQwkMap(const std::string& id, const std::string& di
 int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                const std::string& directory = "");
 
+// True when <id>.QCN exists in `directory`: the BBS's conferences came from a QWK packet,
+// and its replies go out as a REP.
+bool IsQwkBbs(const std::string& id, const std::string& directory = "");
+
 // The entry of a number or of a name (exact comparison), if the map has one.
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number);
 std::optional<QwkMapEntry> FindByName(const std::vector<QwkMapEntry>& map, const std::string& name);

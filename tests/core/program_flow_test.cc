@@ -9,8 +9,6 @@
 #include "base/message_base.h"
 #include "base/search_example.h"
 #include "base_outside.h"
-#include "door/conference_file.h"
-#include "door/qwk_conferences.h"
 #include "door/qwk_rep.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -383,15 +381,18 @@ TEST(BatchImportTest, ImportWithoutArchiverAddsTheMailOfTheWorkDirectory) {
   EXPECT_FALSE(harness.ReadFile("work/MYBBS.ml").has_value()) << "the packet files are removed";
 }
 
-// A reader set up for QWK packets: download directory dl, work directory work and the
-// real unzip.
+// A reader set up for QWK packets: download directory dl, upload directory ul, work
+// directory work and the real unzip and zip.
 void ConfigureForQwk(const ProgramHarness& harness) {
   settings::ReaderConfig config;
   config.WorkDir = harness.Directory() + "/work";
   config.DownloadDir = harness.Directory() + "/dl";
+  config.UploadDir = harness.Directory() + "/ul";
   config.PkunzipPath = platform::FindProgramOnPath("unzip");
+  config.PkzipPath = platform::FindProgramOnPath("zip");
   harness.WriteConfiguration(config);
   ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+  ASSERT_EQ(platform::MakeDirectory(config.UploadDir), 0);
 }
 
 // Puts the sample packet `name` of tests/door/qwk_samples into dl.
@@ -465,9 +466,9 @@ TEST(QwkImportProgramTest, DamagedSamplesKeepTheBaseAndThePackets) {
 }
 
 // Import a QWK packet, reply to its first message in the reader (Alt-R, the text, Esc,
-// save), and build the REP from the outgoing record: it names the conference's number on
-// the BBS and the number replied to.
-TEST(QwkImportProgramTest, ReplyToAQwkMessageNamesTheConferenceNumber) {
+// save), then /EXPORT: the REP names the conference's number on the BBS and the number
+// replied to, and the reply counts as sent.
+TEST(QwkImportProgramTest, ReplyToAQwkMessageGoesOutInTheRep) {
   ProgramHarness harness;
   ConfigureForQwk(harness);
   PutQwkSample(harness, "VISION3");
@@ -478,22 +479,18 @@ TEST(QwkImportProgramTest, ReplyToAQwkMessageNamesTheConferenceNumber) {
                                {tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter, tui::kEsc}}));
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   ASSERT_FALSE(run.scriptExhausted);
+  run = harness.RunWithoutTerminal({"/EXPORT", "VISION3"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
-  std::vector<base::MessageRecord> outgoing;
-  {
-    BaseOutside outside(harness, ProgramSetup{}.now);
-    for (const base::MessageRecord& m : outside.Messages()) {
-      if (m.Outgoing == 1) outgoing.push_back(m);
-    }
-  }
-  ASSERT_EQ(outgoing.size(), 1u);
-  EXPECT_EQ(outgoing[0].Conference, "General");
-  EXPECT_EQ(outgoing[0].Reference, "1");
-  std::vector<door::ConferenceRecord> cnf;
-  ASSERT_EQ(door::LoadConferenceFile("VISION3", cnf, SIZE_MAX, false, harness.Directory()), 0);
-  door::RepBuild rep =
-      door::PrepareRep("VISION3", outgoing, door::LoadQwkMap("VISION3", harness.Directory()), cnf);
-  door::RepContents back = door::DecodeRep(rep.files.msg);
+  const std::string out = harness.Directory() + "/out";
+  ASSERT_EQ(platform::MakeDirectory(out), 0);
+  platform::ChildRequest unzip;
+  unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q",
+                     harness.Directory() + "/ul/VISION3.REP", "-d", out};
+  ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+  const auto msg = harness.ReadFile("out/VISION3.MSG");
+  ASSERT_TRUE(msg.has_value());
+  door::RepContents back = door::DecodeRep(*msg);
   EXPECT_EQ(back.bbsId, "VISION3");
   ASSERT_EQ(back.messages.size(), 1u);
   EXPECT_EQ(back.messages[0].number, "1");  // General is conference 1 on the BBS
@@ -501,6 +498,9 @@ TEST(QwkImportProgramTest, ReplyToAQwkMessageNamesTheConferenceNumber) {
   EXPECT_EQ(back.messages[0].reference, "1");
   EXPECT_EQ(back.messages[0].to, "SysOp");
   EXPECT_EQ(back.messages[0].subject, "Welcome");
+
+  BaseOutside outside(harness, ProgramSetup{}.now);
+  for (const base::MessageRecord& m : outside.Messages()) EXPECT_EQ(m.Outgoing, 0) << m.Number;
 }
 
 }  // namespace
