@@ -56,5 +56,8 @@ int main(int argc, char** argv) {
   // screen: say it once more where it stays readable.
   if (terminal && code == zr::core::kExitFatal && !zr::screen::LastFatalText().empty())
     WriteError("zephread: " + zr::screen::LastFatalText());
+  // The same for the batch operations that failed: their status boxes are gone too.
+  for (const std::string& failure : zr::core::BatchFailuresOnScreen())
+    WriteError("zephread: " + failure);
   return code;
 }

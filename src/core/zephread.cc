@@ -11,6 +11,7 @@
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
+#include "screen/windows.h"
 #include "settings/color_table.h"
 #include "settings/config_dialog.h"
 #include "settings/config_file.h"
@@ -92,6 +93,11 @@ void ApplyScreenOptions(const Arguments& arguments) {
   tui::Refresh();
 }
 
+std::vector<std::string>& FailuresOnScreen() {
+  static std::vector<std::string> failures;
+  return failures;
+}
+
 int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   StartModules(arguments);
   settings::SeedTagRandom(ClockSeed());
@@ -102,14 +108,17 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   // dialog from the main menu); sets the windows' effects from it.
   settings::LoadConfig();
   settings::LoadTagLines();
+  int code = kExitNormal;
   if (plan.Any()) {
-    RunBatchPlan(plan, ProgramBatchActions());
+    const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
+    if (!outcome.AllDone()) code = kExitBatchFailed;
+    if (!screen::LineOutput()) FailuresOnScreen() = outcome.failures;
   } else {
     BuildMenus();
     RunMainLoop();
   }
   base::CloseMessageBase();
-  return kExitNormal;
+  return code;
 }
 
 }  // namespace
@@ -124,7 +133,12 @@ std::string NeedsTerminalText() {
          "switches /IMPORT, /EXPORT and /PACK.";
 }
 
+const std::vector<std::string>& BatchFailuresOnScreen() {
+  return FailuresOnScreen();
+}
+
 int RunZephread(const Arguments& arguments) {
+  FailuresOnScreen().clear();
   const BatchPlan plan = ReadBatchPlan(arguments);
   if (!tui::HasTerminal()) {
     if (!plan.Any()) {

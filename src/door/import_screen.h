@@ -35,7 +35,7 @@ class ScreenImportHost : public ImportHost {
 
 // The main menu's Import command.
 void ImportPacket();
-// /IMPORT <BBSID>.
-void ImportPacketBatch(const std::string& parameter);
+// /IMPORT <BBSID>; false when it did not import (see PacketImport::ImportPacketBatch).
+bool ImportPacketBatch(const std::string& parameter);
 
 }  // namespace zr::door

@@ -8,6 +8,7 @@
 #include "base/day_number.h"
 #include "base/message_base.h"
 #include "base/search_example.h"
+#include "core/zephread.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "program_harness.h"
@@ -102,7 +103,8 @@ TEST(FirstStartTest, ConfigAndTagFileOptionsNameTheSettingsFiles) {
   ProgramHarness harness(StartIn::kEmptyDirectory);
   ProgramRun run =
       harness.RunWithoutTerminal({"/configfile", "MY.CFG", "/TagFile", "MY.TAG", "/PACK", "0"});
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  // There is no message base to pack yet: the run ends with 2, the settings files written.
+  ASSERT_EQ(run.exitCode, 2) << run.standardError;
   EXPECT_EQ(run.standardError.find("MY.CFG not Found - Creating New Configuration File.\n"), 0u)
       << run.standardError;
   EXPECT_EQ(harness.ReadFile("MY.CFG").value_or(std::vector<uint8_t>{}).size(), 469u);
@@ -110,7 +112,7 @@ TEST(FirstStartTest, ConfigAndTagFileOptionsNameTheSettingsFiles) {
   EXPECT_FALSE(harness.ReadFile("CONFIG.ZYR").has_value());
   EXPECT_FALSE(harness.ReadFile("TAGS.ZYR").has_value());
   // The names belong to that run: the next one without the options uses the defaults.
-  ASSERT_EQ(harness.RunWithoutTerminal({"/PACK", "0"}).exitCode, 0);
+  ASSERT_EQ(harness.RunWithoutTerminal({"/PACK", "0"}).exitCode, 2);
   EXPECT_EQ(harness.ReadFile("CONFIG.ZYR").value_or(std::vector<uint8_t>{}).size(), 469u);
   EXPECT_EQ(harness.ReadFile("TAGS.ZYR").value_or(std::vector<uint8_t>{}).size(), 511u);
 }
@@ -119,7 +121,8 @@ TEST(FirstStartTest, ConfigAndTagFileOptionsNameTheSettingsFiles) {
 TEST(FirstStartTest, WithoutTerminalNothingPauses) {
   ProgramHarness harness(StartIn::kEmptyDirectory);
   ProgramRun run = harness.RunWithoutTerminal({"/IMPORT", "NONE", "/PACK", "0"});
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  // NONE has no packet to import: the run says so by its exit code.
+  ASSERT_EQ(run.exitCode, 2) << run.standardError;
   EXPECT_EQ(run.standardError.find("CONFIG.ZYR not Found - Creating New Configuration File.\n"
                                    "Work Directory Created...\n"
                                    "NONE isn't available to import!\n"),
@@ -406,6 +409,99 @@ TEST(BatchImportTest, ImportWithoutArchiverAddsTheMailOfTheWorkDirectory) {
   ASSERT_EQ(list->size(), 12u);
   EXPECT_EQ(std::string(list->begin() + 4, list->begin() + 9), "MYBBS");
   EXPECT_FALSE(harness.ReadFile("work/MYBBS.ml").has_value()) << "the packet files are removed";
+}
+
+struct ExitCodeCase {
+  const char* name;
+  Arguments arguments;
+  int exitCode;
+  std::string standardError;  // a line the run writes on standard error
+};
+
+class BatchExitCodeTest : public ::testing::TestWithParam<ExitCodeCase> {};
+
+// A directory with a message base of one message, a download and a work directory;
+// MYBBS's mail (no new message) is in the work directory, ready for /NOZIP.
+void PrepareEmptyPacket(const ProgramHarness& harness) {
+  {
+    BaseOutside outside(harness, ProgramSetup{}.now);
+    ASSERT_NE(outside.Base().Add(Message("old", base::Today() - 40)), 0);
+  }
+  settings::ReaderConfig config;
+  config.WorkDir = harness.Directory() + "/work";
+  config.DownloadDir = harness.Directory() + "/download";
+  harness.WriteConfiguration(config);
+  ASSERT_EQ(platform::MakeDirectory(config.WorkDir), 0);
+  ASSERT_EQ(platform::MakeDirectory(config.DownloadDir), 0);
+  harness.WriteFile("work/MYBBS.ml", {});
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// 0 when every batch operation did its work, 2 when one failed or had no packet, with its
+// message on standard error; the operations after it still run.
+TEST_P(BatchExitCodeTest, TellsAScriptWhetherEveryOperationDidItsWork) {
+  const ExitCodeCase& c = GetParam();
+  ProgramHarness harness;
+  PrepareEmptyPacket(harness);
+  ProgramRun run = harness.RunWithoutTerminal(c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError;
+  EXPECT_NE(run.standardError.find(c.standardError), std::string::npos) << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchExitCodeTest,
+    ::testing::Values(
+        ExitCodeCase{"packetWithoutNewMail", {"/NOZIP", "/IMPORT", "MYBBS"}, 0, ""},
+        ExitCodeCase{"pack", {"/PACK", "30"}, 0, ""},
+        ExitCodeCase{"packWithoutABase",
+                     {"/BASENAME", "NOBASE", "/PACK", "30"},
+                     2,
+                     "Unable to pack MESSAGES Files! -> Error Code = "},
+        ExitCodeCase{"noPacket", {"/IMPORT", "MYBBS"}, 2, "MYBBS isn't available to import!\n"},
+        ExitCodeCase{"noPacketFilesWithoutZip",
+                     {"/NOZIP", "/IMPORT", "OTHER"},
+                     2,
+                     "OTHER isn't available to import!\n"},
+        ExitCodeCase{"invalidIdentifier",
+                     {"/IMPORT", "A.B", "/PACK", "30"},
+                     2,
+                     "\"A.B\" is not a valid BBS ID (1 to 8 letters, digits or _-$!#%&@^~)\n"},
+        ExitCodeCase{"failureBeforeASuccess",
+                     {"/NOZIP", "/IMPORT", "NONE", "/IMPORT", "MYBBS"},
+                     2,
+                     "Adding Mail...\n"},
+        ExitCodeCase{"syntaxErrorStaysFatal",
+                     {"/IMPORT", "NONE", "/PACK"},
+                     1,
+                     "Fatal Error : Incorrect /PACK syntax!\n"}),
+    [](const ::testing::TestParamInfo<ExitCodeCase>& info) { return info.param.name; });
+
+TEST(BatchExitCodeTest, PackWhileAnotherReaderHasTheBaseFails) {
+  ProgramHarness harness;
+  const ProgramSetup setup;
+  BaseOutside other(harness, setup.now);
+  ASSERT_NE(other.Base().Add(Message("kept", base::Today() - 40)), 0);
+  ProgramRun run = harness.RunWithoutTerminal({"/PACK", "30"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(EndsWith(run.standardError, "MESSAGES Files are in use by another program!\n"))
+      << run.standardError;
+  ASSERT_EQ(other.Messages().size(), 1u);
+}
+
+// On a terminal the status box says why; once the program's screen is gone the reason
+// is kept for standard error.
+TEST(BatchExitCodeTest, OnATerminalTheFailureIsKeptForStandardError) {
+  ProgramHarness harness;
+  PrepareEmptyPacket(harness);
+  ProgramSetup setup;
+  setup.arguments = {"/IMPORT", "NONE"};
+  ProgramRun run = harness.Run(setup);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(FindWait(run, "NONE isn't available to import!"), nullptr);
+  EXPECT_EQ(BatchFailuresOnScreen(), std::vector<std::string>{"NONE isn't available to import!"});
 }
 
 }  // namespace
