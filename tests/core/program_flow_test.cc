@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/day_number.h"
 #include "base/message_base.h"
@@ -16,6 +17,7 @@
 #include "settings/color_table.h"
 #include "settings/reader_config.h"
 #include "tui/keys.h"
+#include "tui/screen_diff.h"
 
 namespace zr::core::testing {
 namespace {
@@ -349,6 +351,77 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].PersonalRead, 1) << "eXit updates the read flags";
 }
+
+struct MenuChoiceCase {
+  const char* name;
+  KeyCode pick;                 // the entry's pick character in the reader's menu
+  KeyCode direct;               // the reader's own key for the same command
+  std::vector<KeyCode> answer;  // what the command asks, answered the same both ways
+};
+
+class ReaderMenuChoiceTest : public ::testing::TestWithParam<MenuChoiceCase> {
+ protected:
+  // Read, the command (`first` keys), its answer; then eXit and Esc end the program. The
+  // screen shown before eXit is what the command left.
+  tui::CellScreen ScreenAfter(std::vector<KeyCode> first) {
+    ProgramHarness harness;
+    const ProgramSetup setup;
+    {
+      BaseOutside outside(harness, setup.now);
+      for (auto [subject, from, to] : {std::tuple{"First", "ALICE ADAMS", "ALL"},
+                                       {"Second", "BOB BROWN", "YOU"},
+                                       {"Third", "CAROL CLARK", "ALL"}}) {
+        base::MessageRecord message = Message(subject, base::Today());
+        message.From = from;
+        message.To = to;
+        EXPECT_NE(outside.Base().Add(message), 0);
+      }
+    }
+    std::vector<KeyCode> keys = {Key('r')};
+    keys.insert(keys.end(), first.begin(), first.end());
+    keys.insert(keys.end(), GetParam().answer.begin(), GetParam().answer.end());
+    const size_t exitKey = keys.size();
+    keys.insert(keys.end(), {tui::AltKey('X'), tui::kEsc, tui::kEsc, tui::kEsc});
+    ProgramRun run = RunKeys(harness, keys);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(run.screensBeforeKey.size(), exitKey);
+    return run.screensBeforeKey.size() > exitKey ? run.screensBeforeKey[exitKey]
+                                                 : tui::CellScreen();
+  }
+};
+
+std::string FirstDifference(const tui::CellScreen& shown, const tui::CellScreen& expected) {
+  const std::vector<tui::CellRun> runs = tui::ChangedRuns(&expected, shown);
+  if (runs.empty()) return "";
+  const int row = runs.front().row;
+  return "row " + std::to_string(row) + ":\n  shown    \"" + shown.RowText(row) +
+         "\"\n  expected \"" + expected.RowText(row) + "\"";
+}
+
+// A command chosen from the F1 menu leaves the screen exactly as its own key does: the
+// menu is gone and the header is the new message's, whole.
+TEST_P(ReaderMenuChoiceTest, LeavesTheScreenOfTheCommandsOwnKey) {
+  const tui::CellScreen fromMenu = ScreenAfter({tui::kF1, GetParam().pick});
+  const tui::CellScreen fromKey = ScreenAfter({GetParam().direct});
+  EXPECT_EQ(FirstDifference(fromMenu, fromKey), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReaderMenuChoiceTest,
+    ::testing::Values(MenuChoiceCase{"Next", Key('n'), tui::kRight, {}},
+                      MenuChoiceCase{"NextTwice", Key('n'), tui::kRight, {tui::kRight}},
+                      MenuChoiceCase{"Clear", Key('c'), tui::AltKey('C'), {}},
+                      MenuChoiceCase{"Unread", Key('u'), tui::AltKey('U'), {}},
+                      MenuChoiceCase{"Yours", Key('y'), tui::AltKey('Y'), {}},
+                      MenuChoiceCase{"Another", Key('a'), tui::AltKey('A'), {tui::kRight}},
+                      MenuChoiceCase{"Kill",
+                                     Key('k'),
+                                     tui::AltKey('K'),
+                                     {tui::CtrlKey('Y'), Key('Y'), tui::kEnter}},
+                      MenuChoiceCase{"Save", Key('s'), tui::AltKey('S'), {tui::kEsc}},
+                      MenuChoiceCase{"QuickScan", Key('q'), tui::AltKey('Q'), {tui::kEsc}},
+                      MenuChoiceCase{"BlockBegin", Key('b'), tui::kF7, {}}),
+    [](const ::testing::TestParamInfo<MenuChoiceCase>& info) { return info.param.name; });
 
 // A door message by hand: the 144-byte header of the mail file, then its text.
 void AppendMailMessage(std::vector<uint8_t>& file, const std::string& subject,
