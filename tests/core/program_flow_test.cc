@@ -12,6 +12,7 @@
 #include "core/zephread.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "program_base.h"
 #include "program_harness.h"
 #include "screen/colors.h"
 #include "settings/color_table.h"
@@ -26,12 +27,6 @@ using tui::KeyCode;
 
 constexpr KeyCode Key(char c) {
   return static_cast<KeyCode>(static_cast<uint8_t>(c));
-}
-
-std::vector<KeyCode> Typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(Key(c));
-  return keys;
 }
 
 std::vector<KeyCode> Joined(std::initializer_list<std::vector<KeyCode>> parts) {
@@ -244,50 +239,6 @@ TEST(AddBbsTest, AddingABbsWritesItsRecord) {
   // DoorFormat 0, 99 lines, "MYBBS" as a string of at most 8.
   EXPECT_EQ(harness.ReadFile("BBS.LST"),
             (std::vector<uint8_t>{0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}));
-}
-
-// The message base of the run's directory, opened outside the program.
-class BaseOutside {
- public:
-  BaseOutside(const ProgramHarness& harness, const platform::LocalDateTime& now) : clock_(now) {
-    platform::SetCurrentClock(&clock_);
-    base_.Init({"/BASENAME", harness.Directory() + "/MESSAGES"});
-    base_.Open();
-    EXPECT_TRUE(base_.IsOpen());
-  }
-  ~BaseOutside() {
-    base_.Close();
-    platform::SetCurrentClock(nullptr);
-  }
-  base::MessageBase& Base() { return base_; }
-  // Every stored message in the base's order.
-  std::vector<base::MessageRecord> Messages() {
-    std::vector<base::MessageRecord> found;
-    base::MessageRecord message;
-    base::RecordRef ref = 0;
-    const base::SearchExample all = base::ClearedExample();
-    for (bool first = true; base_.FindNext(first, all, message, ref); first = false) {
-      found.push_back(message);
-    }
-    return found;
-  }
-
- private:
-  platform::FixedClock clock_;
-  base::MessageBase base_;
-};
-
-base::MessageRecord Message(const std::string& subject, int32_t importDate) {
-  base::MessageRecord message;
-  message.Conference = "General";
-  message.To = "ALL";
-  message.From = "SYSOP";
-  message.Subject = subject;
-  message.Number = "1";
-  message.BbsId = "MYBBS";
-  message.ImportDate = importDate;
-  message.SetText({'H', 'i', '\r', '\n', 26});
-  return message;
 }
 
 TEST(BatchPackTest, PackOfZeroDaysKeepsOnlyTodaysMessages) {

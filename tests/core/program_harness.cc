@@ -57,6 +57,12 @@ bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
   return false;
 }
 
+std::vector<tui::KeyCode> Typed(std::string_view text) {
+  std::vector<tui::KeyCode> keys;
+  for (char c : text) keys.push_back(tui::KeyOfChar(static_cast<uint8_t>(c)));
+  return keys;
+}
+
 ProgramHarness::ProgramHarness(StartIn start) {
   if (start == StartIn::kConfiguredDirectory) WriteConfiguration(settings::ReaderConfig{});
 }

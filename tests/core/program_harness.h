@@ -60,6 +60,9 @@ enum class StartIn { kConfiguredDirectory, kEmptyDirectory };
 // Whether some row of `screen` holds `text`.
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
 
+// The keys that type `text`, one character each.
+std::vector<tui::KeyCode> Typed(std::string_view text);
+
 class ProgramHarness {
  public:
   // Makes a fresh temporary directory; the destructor removes it with its files.
