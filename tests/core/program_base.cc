@@ -22,7 +22,7 @@ BaseOutside::~BaseOutside() {
 std::vector<base::MessageRecord> BaseOutside::Messages() {
   std::vector<base::MessageRecord> found;
   base::MessageRecord message;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   const base::SearchExample all = base::ClearedExample();
   for (bool first = true; base_.FindNext(first, all, message, ref); first = false) {
     found.push_back(message);
