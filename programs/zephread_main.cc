@@ -23,6 +23,9 @@ bool TakeTerminal(const zr::core::Arguments& arguments) {
   try {
     zr::tui::InstallTerminal(
         zr::tui::OpenNcursesTerminal(!zr::core::HasOption(arguments, "/NOMOUSE")));
+  } catch (const zr::tui::UnusableTerminal& refusal) {
+    WriteError(refusal.what());
+    return false;
   } catch (const std::exception& error) {
     WriteError(std::string("zephread: ") + error.what());
     return false;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <clocale>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
+#include <term.h>
 
 #include "tui/attribute_map.h"
 #include "tui/cp437.h"
@@ -62,6 +64,21 @@ void Install(int signal, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked poll returns so the flag is seen
   sigaction(signal, &action, nullptr);
+}
+
+// ncurses draws by moving the cursor: on a terminal that cannot (TERM=dumb) the screen
+// would stay blank, and for an unknown type initscr would end the program itself.
+void RequireCursorAddressing() {
+  const char* term = std::getenv("TERM");
+  const std::string type = term != nullptr ? term : "";
+  int error = 0;
+  if (type.empty() || setupterm(type.c_str(), STDOUT_FILENO, &error) != OK)
+    throw UnusableTerminal(UnusableTerminalText(type, false));
+  const char* cursorAddress = tigetstr("cup");
+  const bool addressable =
+      cursorAddress != nullptr && cursorAddress != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) throw UnusableTerminal(UnusableTerminalText(type, true));
 }
 
 void WriteRaw(const char* bytes) {
@@ -110,6 +127,7 @@ class NcursesTerminal : public Terminal {
 NcursesTerminal::NcursesTerminal(bool mouse) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("standard input and output must be a terminal");
+  RequireCursorAddressing();
   std::setlocale(LC_ALL, "");
   if (tcgetattr(STDIN_FILENO, &gOriginalTermios) == 0) gHaveOriginal.store(true);
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be set up");
@@ -289,6 +307,14 @@ void NcursesTerminal::Resume() {
 }
 
 }  // namespace
+
+std::string UnusableTerminalText(const std::string& type, bool known) {
+  constexpr const char* kAdvice = "; set TERM to your terminal's type, such as xterm-256color.";
+  if (type.empty()) return std::string("zephread needs to know the terminal's type") + kAdvice;
+  if (!known) return "zephread does not know the terminal type \"" + type + "\"" + kAdvice;
+  return "zephread needs a terminal that can place the cursor, which \"" + type + "\" cannot" +
+         kAdvice;
+}
 
 std::unique_ptr<Terminal> OpenNcursesTerminal(bool mouse) {
   return std::make_unique<NcursesTerminal>(mouse);
