@@ -528,5 +528,31 @@ TEST(BatchExitCodeTest, OnATerminalTheFailureIsKeptForStandardError) {
   EXPECT_EQ(BatchFailuresOnScreen(), std::vector<std::string>{"NONE isn't available to import!"});
 }
 
+// Below 80 x 25 the terminal shows only the notice asking for a larger window: keys typed
+// then do nothing unseen (BBS, Add, an identifier and Enter add no BBS); Esc, once the
+// window is large again, leaves the bar and ends the program.
+TEST(SmallWindowTest, KeysUnderTheEnlargeNoticeAreIgnored) {
+  ProgramHarness harness;
+  ProgramSetup setup;
+  setup.keys = Joined({{Key('b'), Key('a')}, Typed("XY"), {tui::kEnter, tui::kEsc}});
+  setup.resizes = {{0, 70, 20}, {5, 80, 25}};
+  ProgramRun run = harness.Run(setup);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  EXPECT_FALSE(harness.ReadFile("BBS.LST").has_value());
+}
+
+// Esc and Ctrl-C are the ways out and still act under the notice: Esc on the bar ends
+// the program while the window is small.
+TEST(SmallWindowTest, EscStillActsUnderTheNotice) {
+  ProgramHarness harness;
+  ProgramSetup setup;
+  setup.keys = {Key('x'), tui::kEsc};
+  setup.resizes = {{0, 80, 20}};
+  ProgramRun run = harness.Run(setup);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+}
+
 }  // namespace
 }  // namespace zr::core::testing

@@ -44,9 +44,17 @@ struct ProgramRun {
   int bells = 0;
 };
 
+// The terminal changes size just before key `beforeKey` of the script is read.
+struct ScriptedResize {
+  size_t beforeKey = 0;
+  int columns = 80;
+  int rows = 25;
+};
+
 struct ProgramSetup {
   Arguments arguments;
   std::vector<tui::KeyCode> keys;
+  std::vector<ScriptedResize> resizes;
   int columns = 80;
   int rows = 25;
   platform::LocalDateTime now{2026, 12, 22, 10, 30, 0};
