@@ -256,7 +256,9 @@ void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
 // The status text fills the bottom row up to the clock's place (column 72).
 std::string MemoView::StatusText() const {
   constexpr size_t kStatusWidth = 71;
-  const int percent = (CursorLine() + 1) * 100 / LineCount();
+  // How far through the text the cursor stands; all of it when the whole text is in view.
+  const bool allInView = top_ == 0 && LineCount() <= Height();
+  const int percent = allInView ? 100 : (CursorLine() + 1) * 100 / LineCount();
   char text[96];
   int n = std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%", CursorLine() + 1,
                         CursorColumn() + 1, percent);
