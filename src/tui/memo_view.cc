@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "platform/user_text.h"
 
 namespace zr::tui {
 
@@ -224,7 +225,8 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
     return BlockWriteResult::kCreateFailed;
   }
-  const std::vector<uint8_t> bytes = BlockBytes();
+  // A block file is the user's: LF line ends, no end-of-text byte.
+  const std::vector<uint8_t> bytes = platform::ToUserText(BlockBytes());
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;

@@ -457,7 +457,7 @@ TEST(MemoViewTest, WriteBlockWritesTheMarkedBytes) {
   ASSERT_EQ(view.WriteBlock(dir / "out"), BlockWriteResult::kWritten);
   std::vector<uint8_t> written;
   ASSERT_EQ(platform::ReadWholeFile(dir / "out", written), 0);
-  EXPECT_EQ(written, Bytes("cd\r\n"));
+  EXPECT_EQ(written, Bytes("cd\n"));  // the user's file: LF line ends
   EXPECT_EQ(view.WriteBlock(dir / "missing/dir/out"), BlockWriteResult::kCreateFailed);
   view.ToggleBlockHidden();
   EXPECT_EQ(view.WriteBlock(dir / "hidden"), BlockWriteResult::kNothingMarked);
