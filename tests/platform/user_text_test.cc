@@ -9,46 +9,44 @@
 namespace zr::platform {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
+using Conversion = std::vector<uint8_t> (*)(std::span<const uint8_t>);
 
 struct TextCase {
   const char* name;
+  Conversion conversion;
   std::string in;
   std::string out;
 };
 
-class ToUserTextTest : public ::testing::TestWithParam<TextCase> {};
+class UserTextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ToUserTextTest, WritesLinuxLines) {
-  EXPECT_EQ(ToUserText(Bytes(GetParam().in)), Bytes(GetParam().out));
+TEST_P(UserTextTest, ConvertsLineEndsAndTheEndOfText) {
+  const TextCase& c = GetParam();
+  const std::vector<uint8_t> in(c.in.begin(), c.in.end());
+  const std::vector<uint8_t> out(c.out.begin(), c.out.end());
+  EXPECT_EQ(c.conversion(in), out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ToUserTextTest,
-    ::testing::Values(TextCase{"crLf", "one\r\ntwo\r\n", "one\ntwo\n"},
-                      TextCase{"closingByte", "one\r\n\x1a", "one\n"},
-                      TextCase{"afterTheClosingByte", "a\r\n\x1azz\r\n", "a\n"},
-                      TextCase{"loneCr", "a\rb", "a\nb"}, TextCase{"lfStays", "a\nb\n", "a\nb\n"},
-                      TextCase{"lastLineOpen", "a\r\nb", "a\nb"}, TextCase{"empty", "", ""},
-                      TextCase{"onlyTheClosingByte", "\x1a", ""}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
-
-class FromUserTextTest : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(FromUserTextTest, ReadsAnyLineEnd) {
-  EXPECT_EQ(FromUserText(Bytes(GetParam().in)), Bytes(GetParam().out));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FromUserTextTest,
-    ::testing::Values(TextCase{"lf", "one\ntwo\n", "one\r\ntwo\r\n"},
-                      TextCase{"crLf", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
-                      TextCase{"mixed", "a\nb\r\nc", "a\r\nb\r\nc"},
-                      TextCase{"trailingEndOfText", "a\r\n\x1a", "a\r\n"},
-                      TextCase{"endOfTextEndsTheFile", "a\n\x1a\x1a junk", "a\r\n"},
-                      TextCase{"loneCr", "a\rb\r", "a\r\nb\r\n"}, TextCase{"empty", "", ""}),
+    Table, UserTextTest,
+    ::testing::Values(
+        // Written for the user.
+        TextCase{"writeCrLf", ToUserText, "one\r\ntwo\r\n", "one\ntwo\n"},
+        TextCase{"writeClosingByte", ToUserText, "one\r\n\x1a", "one\n"},
+        TextCase{"writeAfterTheClosingByte", ToUserText, "a\r\n\x1azz\r\n", "a\n"},
+        TextCase{"writeLoneCr", ToUserText, "a\rb", "a\nb"},
+        TextCase{"writeLfStays", ToUserText, "a\nb\n", "a\nb\n"},
+        TextCase{"writeLastLineOpen", ToUserText, "a\r\nb", "a\nb"},
+        TextCase{"writeEmpty", ToUserText, "", ""},
+        TextCase{"writeOnlyTheClosingByte", ToUserText, "\x1a", ""},
+        // Read from the user.
+        TextCase{"readLf", FromUserText, "one\ntwo\n", "one\r\ntwo\r\n"},
+        TextCase{"readCrLf", FromUserText, "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        TextCase{"readMixed", FromUserText, "a\nb\r\nc", "a\r\nb\r\nc"},
+        TextCase{"readTrailingEndOfText", FromUserText, "a\r\n\x1a", "a\r\n"},
+        TextCase{"readEndOfTextEndsTheFile", FromUserText, "a\n\x1a\x1a junk", "a\r\n"},
+        TextCase{"readLoneCr", FromUserText, "a\rb\r", "a\r\nb\r\n"},
+        TextCase{"readEmpty", FromUserText, "", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 }  // namespace
