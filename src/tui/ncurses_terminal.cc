@@ -9,9 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
