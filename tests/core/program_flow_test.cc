@@ -374,6 +374,48 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuChoiceCase{"BlockBegin", Key('b'), tui::kF7, {}}),
     [](const ::testing::TestParamInfo<MenuChoiceCase>& info) { return info.param.name; });
 
+struct EditorChoiceCase {
+  const char* name;
+  KeyCode pick;               // the entry's pick character in the editor's menu
+  std::vector<KeyCode> keys;  // the editor's own keys for the same command
+};
+
+// The same for the editor's F1 menu while a reply is written: Read, Reply (Alt-R), F10
+// takes the header, a line typed; then the command from the menu or from its own keys.
+class EditorMenuChoiceTest : public ::testing::TestWithParam<EditorChoiceCase> {
+ protected:
+  static tui::CellScreen ScreenAfter(const std::vector<KeyCode>& command) {
+    ProgramHarness harness;
+    const ProgramSetup setup;
+    {
+      BaseOutside outside(harness, setup.now);
+      EXPECT_NE(outside.Base().Add(Message("First", base::Today())), 0);
+    }
+    std::vector<KeyCode> keys =
+        Joined({{Key('r'), tui::AltKey('R'), tui::kF10}, Typed("Thanks"), command});
+    const size_t after = keys.size();
+    // Esc leaves the editor, N does not store the reply; Esc, Enter and Esc end the program.
+    keys.insert(keys.end(), {tui::kEsc, tui::CtrlKey('Y'), Key('N'), tui::kEnter, tui::kEsc,
+                             tui::kEnter, tui::kEsc});
+    ProgramRun run = RunKeys(harness, keys);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(run.screensBeforeKey.size(), after);
+    return run.screensBeforeKey.size() > after ? run.screensBeforeKey[after] : tui::CellScreen();
+  }
+};
+
+TEST_P(EditorMenuChoiceTest, LeavesTheScreenOfTheCommandsOwnKeys) {
+  const tui::CellScreen fromMenu = ScreenAfter({tui::kF1, GetParam().pick});
+  const tui::CellScreen fromKey = ScreenAfter(GetParam().keys);
+  EXPECT_EQ(FirstDifference(fromMenu, fromKey), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditorMenuChoiceTest,
+    ::testing::Values(EditorChoiceCase{"BeginBlock", Key('b'), {tui::CtrlKey('K'), Key('b')}},
+                      EditorChoiceCase{"Quote", Key('q'), {tui::AltKey('Q')}}),
+    [](const ::testing::TestParamInfo<EditorChoiceCase>& info) { return info.param.name; });
+
 // A door message by hand: the 144-byte header of the mail file, then its text.
 void AppendMailMessage(std::vector<uint8_t>& file, const std::string& subject,
                        const std::string& text) {
