@@ -3,9 +3,9 @@
 #include "base/pack.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/windows.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -55,11 +55,11 @@ BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   platform::DeferredTermination termination;
   BatchOutcome outcome;
   for (const BatchOperation& operation : plan.operations) {
-    if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+    if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     screen::ForgetLastStatusText();
     if (!RunOperation(operation, actions)) outcome.failures.push_back(FailureText(operation));
   }
-  if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+  if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
   return outcome;
 }

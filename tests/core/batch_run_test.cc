@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/windows.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -113,7 +113,7 @@ TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   int signal = 0;
   try {
     RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), endAfterImport);
-  } catch (const tui::TerminationRequested& request) {
+  } catch (const platform::TerminationRequested& request) {
     signal = request.signal;
   }
   EXPECT_EQ(signal, SIGTERM);
