@@ -1,6 +1,7 @@
 #include "core/batch_run.h"
 
 #include "base/pack.h"
+#include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
@@ -9,11 +10,6 @@
 
 namespace zr::core {
 namespace {
-
-// The hook for the batch export, whose module has not joined the program yet.
-bool BatchOperationNotInProgramYet(const std::string&) {
-  return true;
-}
 
 bool PackForDays(int32_t days) {
   return base::PackMessageBaseForDays(days);
@@ -44,7 +40,7 @@ std::string FailureText(const BatchOperation& operation) {
 }  // namespace
 
 const BatchActions& ProgramBatchActions() {
-  static const BatchActions actions{&BatchOperationNotInProgramYet, &door::ImportPacketBatch,
+  static const BatchActions actions{&door::ExportPacketBatch, &door::ImportPacketBatch,
                                     &PackForDays};
   return actions;
 }

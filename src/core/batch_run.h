@@ -13,8 +13,8 @@ namespace zr::core {
 
 // The operations of the batch modes. Each returns whether it did its work; one that did
 // not has told the user why with a status message (in line output mode: one line on
-// standard error). Import adds a BBS's download packet and pack rewrites the message base;
-// export joins the program with its module and does nothing until then.
+// standard error). Export packs a BBS's upload packet, import adds a BBS's download
+// packet and pack rewrites the message base.
 struct BatchActions {
   bool (*exportMail)(const std::string& bbsId);
   bool (*importMail)(const std::string& bbsId);

@@ -107,6 +107,20 @@ bool ImportThenAskToEnd(const std::string& bbsId) {
   return true;
 }
 
+bool FailingExport(const std::string& bbsId) {
+  Calls().push_back("failed export " + bbsId);
+  return false;
+}
+
+TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
+  Calls().clear();
+  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
+  EXPECT_FALSE(
+      RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport).AllDone());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
+  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording).AllDone());
+}
+
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   Calls().clear();
   const BatchActions endAfterImport{&RecordExport, &ImportThenAskToEnd, &RecordPack};

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/day_number.h"
-#include "program_base.h"
+#include "base_outside.h"
 #include "program_harness.h"
 #include "settings/reader_config.h"
 #include "tui/keys.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "base/day_number.h"
-#include "program_base.h"
+#include "base_outside.h"
 #include "program_harness.h"
 #include "tui/keys.h"
 
