@@ -103,21 +103,31 @@ void PacketImport::ImportPacket() {
   ImportFiles(packet, s_.doorTextInMessage);
 }
 
-void PacketImport::ImportPacketBatch(const std::string& parameter) {
+bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
+  for (const char* extension : {".LST", ".ml", ".TXT"}) {
+    if (!WorkFile(id + extension).empty()) return true;
+  }
+  return false;
+}
+
+bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   FoundPacket packet{BatchIdentifier(parameter), ""};
   if (!IsValidBbsId(packet.id)) {
     host_.ShowStatus(BbsIdRefusal(packet.id));
-    return;
+    return false;
   }
   MakeWorkDirectory(true);
   if (s_.noZip) {
     // The packet's files are in the work directory already; CONTROL.DAT or MESSAGES.DAT
     // tell a QWK one (never in the reader's own directory, where the base is MESSAGES.DAT).
     bool qwk = !IsOwnDirectory(s_.workDir, s_.listDirectory) && HoldsQwkPacket(s_.workDir);
+    if (!qwk && !WorkDirHoldsPacket(packet.id)) {
+      host_.ShowStatus(packet.id + " isn't available to import!");
+      return false;
+    }
     packet.kind = qwk ? PacketKind::Qwk : PacketKind::Native;
     packet.fileName = packet.id + std::string(ExtensionOf(packet.kind));
-    ImportFiles(packet, true);
-    return;
+    return ImportFiles(packet, true);
   }
   std::vector<FoundPacket> found;
   for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
@@ -126,22 +136,23 @@ void PacketImport::ImportPacketBatch(const std::string& parameter) {
   }
   if (found.empty()) {
     host_.ShowStatus(packet.id + " isn't available to import!");
-    return;
+    return false;
   }
+  bool imported = true;
   for (const FoundPacket& p : found) {
-    if (UnpackPacket(p)) ImportFiles(p, true);
+    bool done = UnpackPacket(p) && ImportFiles(p, true);
+    imported = imported && done;
   }
+  return imported;
 }
 
-void PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
-  if (packet.kind == PacketKind::Qwk) {
-    ImportQwkFiles(packet, storeReport);
-    return;
-  }
+bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+  if (packet.kind == PacketKind::Qwk) return ImportQwkFiles(packet, storeReport);
   ImportConferenceListing(packet.id);
   ImportMail(packet.id);
   ImportDoorText(packet.id, storeReport);
   RemovePackets(packet);
+  return true;
 }
 
 std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
@@ -301,7 +312,7 @@ void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
   platform::RemoveFile(path);
 }
 
-void PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
+bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
   QwkImportResult result = QwkImport(s_, host_).Import(packet.id);
   // The texts are gone from the work directory by now: what cannot be shown is stored.
   if (!result.report.empty() && !DeliverReport(packet.id, result.report, storeReport)) {
@@ -309,6 +320,7 @@ void PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
     StoreReport(packet.id, result.report);
   }
   if (result.complete) RemovePackets(packet);
+  return result.complete;
 }
 
 void PacketImport::RemovePackets(const FoundPacket& packet) {

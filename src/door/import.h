@@ -88,8 +88,11 @@ class PacketImport {
   // The main menu's Import: scan, pick, unpack and the packet's files.
   void ImportPacket();
   // /IMPORT <BBSID>: every packet of the BBS in the download directory, the native one
-  // first; the report is always stored as messages.
-  void ImportPacketBatch(const std::string& parameter);
+  // first; the report is always stored as messages. False (the user has been told) when
+  // the identifier is invalid, there is no packet for it (with /NOZIP: none of its files
+  // in the work directory), one could not be unpacked, or a QWK packet was damaged (it
+  // stays for another try); a packet that carries no new mail was still imported.
+  bool ImportPacketBatch(const std::string& parameter);
 
   // The steps, in the order both entries use them.
   std::vector<FoundPacket> ScanDownloadDir();
@@ -102,12 +105,15 @@ class PacketImport {
   void RemovePackets(const FoundPacket& packet);
 
  private:
-  void ImportFiles(const FoundPacket& packet, bool storeReport);
-  void ImportQwkFiles(const FoundPacket& packet, bool storeReport);
+  // False when a QWK packet was damaged and stays in the download directory.
+  bool ImportFiles(const FoundPacket& packet, bool storeReport);
+  bool ImportQwkFiles(const FoundPacket& packet, bool storeReport);
   // Stores the report as messages or shows it; false when it could not be shown.
   bool DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
                      bool storeAsMessages);
   void MakeWorkDirectory(bool announce);
+  // With /NOZIP: whether any of the packet's files of `id` is in the work directory.
+  bool WorkDirHoldsPacket(const std::string& id) const;
   // The door file `name` in the work directory, whatever its case on disk; "" when absent.
   std::string WorkFile(const std::string& name) const;
   void StoreReport(const std::string& id, const std::vector<uint8_t>& report);

@@ -38,11 +38,12 @@ class QwkImportTest : public test::ImportFixture {
     test::WriteBytes(dir_.File("dl/" + as), test::ReadBytes(test::QwkSample(sample)));
   }
   // Writes the members into the work directory and imports them as with /NOZIP.
-  void ImportMembers(const std::string& id,
+  // True when the import was complete.
+  bool ImportMembers(const std::string& id,
                      const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
     for (const auto& [name, bytes] : members) test::WriteBytes(Work(name), bytes);
     settings_.noZip = true;
-    PacketImport(settings_, host_).ImportPacketBatch(id);
+    return PacketImport(settings_, host_).ImportPacketBatch(id);
   }
   std::vector<std::string> CnfNames(const std::string& id) {
     std::vector<ConferenceRecord> records;
@@ -206,11 +207,12 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   std::string headers =
       "[180]\r\nUtf8: true\r\nSubject: Un sujet beaucoup plus long q\xC3\xA9 suite\r\n"
       "WhenWritten: 20261224183015-0500\r\n";
-  ImportMembers("mybbs", {{"control.dat", test::QwkControlDat("MYBBS", "JOHN DOE",
-                                                              {{300, "General Discussion"},
-                                                               {301, "General Discussion 2"}})},
-                          {"messages.dat", messages},
-                          {"headers.dat", Bytes(headers)}});
+  EXPECT_TRUE(ImportMembers(
+      "mybbs", {{"control.dat",
+                 test::QwkControlDat("MYBBS", "JOHN DOE",
+                                     {{300, "General Discussion"}, {301, "General Discussion 2"}})},
+                {"messages.dat", messages},
+                {"headers.dat", Bytes(headers)}}));
   ASSERT_EQ(host_.added.size(), 2u) << ::testing::PrintToString(host_.statuses);
   const base::MessageRecord& r = host_.added[0];
   EXPECT_EQ(r.Conference, "General Discuss");
@@ -279,7 +281,7 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
     SCOPED_TRACE(c.what);
     host_ = test::FakeHost{};
     test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
-    ImportMembers("MYBBS", c.members);
+    EXPECT_FALSE(ImportMembers("MYBBS", c.members));
     EXPECT_EQ(host_.added.size(), c.added);
     EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
               host_.statuses.end())
