@@ -7,37 +7,40 @@
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
+#include "screen/windows.h"
 
 namespace zr::core {
 namespace {
 
-void PackForDays(int32_t days) {
-  base::PackMessageBaseForDays(days);
+bool PackForDays(int32_t days) {
+  return base::PackMessageBaseForDays(days);
 }
 
-std::string OperationName(const BatchOperation& operation) {
-  switch (operation.kind) {
-    case BatchKind::kExport:
-      return "/EXPORT " + operation.bbsId;
-    case BatchKind::kImport:
-      return "/IMPORT " + operation.bbsId;
-    case BatchKind::kPack:
-      break;
-  }
-  return "/PACK " + std::to_string(operation.days);
-}
-
-bool Run(const BatchOperation& operation, const BatchActions& actions) {
+bool RunOperation(const BatchOperation& operation, const BatchActions& actions) {
   switch (operation.kind) {
     case BatchKind::kExport:
       return actions.exportMail(operation.bbsId);
     case BatchKind::kImport:
       return actions.importMail(operation.bbsId);
     case BatchKind::kPack:
-      break;
+      return actions.pack(operation.days);
   }
-  actions.pack(operation.days);
-  return true;
+  return false;
+}
+
+// The switch and its argument, as an out-of-memory message names the operation.
+std::string OperationName(const BatchOperation& operation) {
+  const std::string argument =
+      operation.kind == BatchKind::kPack ? std::to_string(operation.days) : operation.bbsId;
+  return std::string(SwitchText(operation.kind)) + " " + argument;
+}
+
+// Why `operation` failed: the status message it showed last, else a line of its own.
+std::string FailureText(const BatchOperation& operation) {
+  if (!screen::LastStatusText().empty()) return screen::LastStatusText();
+  std::string text = OperationName(operation) + " failed.";
+  if (screen::LineOutput()) screen::WriteErrorLine(text);
+  return text;
 }
 
 }  // namespace
@@ -48,19 +51,21 @@ const BatchActions& ProgramBatchActions() {
   return actions;
 }
 
-bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
+BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   // A request to end (SIGTERM, SIGHUP, Ctrl-C) waits for the operation under way, then
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
-  bool allDone = true;
+  BatchOutcome outcome;
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
-    allDone =
-        RunGuarded(OperationName(operation), [&] { return Run(operation, actions); }) && allDone;
+    screen::ForgetLastStatusText();
+    const bool done =
+        RunGuarded(OperationName(operation), [&] { return RunOperation(operation, actions); });
+    if (!done) outcome.failures.push_back(FailureText(operation));
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
-  return allDone;
+  return outcome;
 }
 
 }  // namespace zr::core

@@ -11,6 +11,7 @@
 #include "door/door_message.h"
 #include "door/door_text.h"
 #include "door/mail_stream.h"
+#include "door/qwk_import.h"
 #include "door/work_room.h"
 #include "fields/text.h"
 #include "platform/directory.h"
@@ -21,6 +22,11 @@ namespace zr::door {
 namespace {
 
 constexpr std::string_view kPacketExtension = ".DL";
+constexpr std::string_view kQwkExtension = ".QWK";
+
+std::string_view ExtensionOf(PacketKind kind) {
+  return kind == PacketKind::Qwk ? kQwkExtension : kPacketExtension;
+}
 
 std::string LowerCase(std::string text) {
   for (char& c : text) {
@@ -63,6 +69,10 @@ base::MessageRecord ReportHeader(const std::string& id) {
 
 }  // namespace
 
+std::string PacketLabel(const FoundPacket& packet) {
+  return packet.kind == PacketKind::Qwk ? packet.id + " (QWK)" : packet.id;
+}
+
 std::string BatchIdentifier(const std::string& parameter) {
   return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
 }
@@ -94,10 +104,17 @@ bool PacketImport::ImportPacket() {
     return false;
   }
   std::vector<std::string> ids;
-  for (const FoundPacket& p : packets) ids.push_back(p.id);
+  for (const FoundPacket& p : packets) ids.push_back(PacketLabel(p));
   int picked = host_.PickPacket(ids);
   if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return false;
   return ImportFiles(packets[static_cast<size_t>(picked)], s_.doorTextInMessage);
+}
+
+bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
+  for (const char* extension : {".LST", ".ml", ".TXT"}) {
+    if (!PacketFile(id + extension).empty()) return true;
+  }
+  return false;
 }
 
 bool PacketImport::ImportPacketBatch(const std::string& parameter) {
@@ -107,16 +124,33 @@ bool PacketImport::ImportPacketBatch(const std::string& parameter) {
     return false;
   }
   MakeWorkDirectory(true);
-  packet.fileName = packet.id + std::string(kPacketExtension);
-  if (!s_.noZip) {
-    std::string path = FindFile(s_.downloadDir, packet.fileName);
-    if (path.empty()) {
+  if (s_.noZip) {
+    // The packet's files are in the work directory already; CONTROL.DAT or MESSAGES.DAT
+    // tell a QWK one (never in the reader's own directory, where the base is MESSAGES.DAT).
+    bool qwk = !IsOwnDirectory(s_.workDir, s_.listDirectory) && HoldsQwkPacket(s_.workDir);
+    if (!qwk && !WorkDirHoldsPacket(packet.id)) {
       host_.ShowStatus(packet.id + " isn't available to import!");
       return false;
     }
-    packet.fileName = BaseName(path);
+    packet.kind = qwk ? PacketKind::Qwk : PacketKind::Native;
+    packet.fileName = packet.id + std::string(ExtensionOf(packet.kind));
+    return ImportFiles(packet, true);
   }
-  return ImportFiles(packet, true);
+  std::vector<FoundPacket> found;
+  for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
+    std::string path = FindFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
+    if (!path.empty()) found.push_back({packet.id, BaseName(path), kind});
+  }
+  if (found.empty()) {
+    host_.ShowStatus(packet.id + " isn't available to import!");
+    return false;
+  }
+  bool imported = true;
+  for (const FoundPacket& p : found) {
+    bool done = ImportFiles(p, true);
+    imported = imported && done;
+  }
+  return imported;
 }
 
 bool PacketImport::StoppedHere(const std::string& text) {
@@ -125,6 +159,10 @@ bool PacketImport::StoppedHere(const std::string& text) {
 }
 
 bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+  if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
+    host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
+    return false;
+  }
   // The base is opened before anything is unpacked or changed: a base that cannot take
   // the messages (in use, needing a rebuild, unwritable) must not cost the packet.
   if (!host_.OpenBase()) return StoppedHere(packet.id + " not imported");
@@ -143,7 +181,13 @@ bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
     if (!UnpackPacket(packet, room->Path())) return false;
     from_ = room->Path();
   }
-  bool done = MembersArePlainFiles(packet.id) && ImportMembers(packet, storeReport);
+  bool done = false;
+  if (packet.kind == PacketKind::Qwk) {
+    // The QWK reader reads only plain files of their own (links are skipped there).
+    done = ImportQwkFiles(packet, storeReport);
+  } else {
+    done = MembersArePlainFiles(packet.id) && ImportMembers(packet, storeReport);
+  }
   from_ = s_.workDir;
   return done;
 }
@@ -189,21 +233,27 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
     return packets;
   }
   host_.ShowBusy("Scanning Download Directory...");
-  std::vector<platform::DirectoryEntry> entries;
-  platform::FindEntries(platform::JoinPath(s_.downloadDir, "*.DL"), entries);
+  // The native packets in directory order, then the QWK packets.
+  std::vector<std::pair<platform::DirectoryEntry, PacketKind>> entries;
+  for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
+    std::vector<platform::DirectoryEntry> found;
+    platform::FindEntries(platform::JoinPath(s_.downloadDir, "*" + std::string(ExtensionOf(kind))),
+                          found);
+    for (auto& entry : found) entries.emplace_back(std::move(entry), kind);
+  }
   host_.CloseBusy();
   std::vector<std::string> refused;
-  for (const auto& entry : entries) {
+  for (const auto& [entry, kind] : entries) {
     if (entry.kind != platform::EntryKind::File || packets.size() >= kMaxPackets) continue;
-    std::string stem = entry.name.substr(0, entry.name.size() - kPacketExtension.size());
+    std::string stem = entry.name.substr(0, entry.name.size() - ExtensionOf(kind).size());
     if (!IsValidBbsId(stem)) {
       refused.push_back(stem);
       continue;
     }
     std::string id = fields::UpperCase(stem);
     bool listed = false;
-    for (const FoundPacket& p : packets) listed = listed || p.id == id;
-    if (!listed) packets.push_back({id, entry.name});
+    for (const FoundPacket& p : packets) listed = listed || (p.id == id && p.kind == kind);
+    if (!listed) packets.push_back({id, entry.name, kind});
   }
   for (const std::string& stem : refused) host_.ShowStatus(BbsIdRefusal(stem));
   return packets;
@@ -320,6 +370,12 @@ bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>
   return stored;
 }
 
+bool PacketImport::DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
+                                 bool storeAsMessages) {
+  if (report.size() > kLongestShownReport || storeAsMessages) return StoreReport(id, report);
+  return host_.ShowDoorText(report);
+}
+
 bool PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
   std::string path = PacketFile(id + ".TXT");
   std::vector<uint8_t> report;
@@ -345,9 +401,29 @@ bool PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
   platform::RemoveFile(path);
   return true;
 }
+
+bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
+  // The QWK reader works in the room the packet was unpacked into (with /NOZIP: in the
+  // work directory).
+  ImportSettings settings = s_;
+  settings.workDir = from_;
+  grouped_ = host_.GroupAdds();
+  QwkImportResult result = QwkImport(settings, host_).Import(packet.id);
+  // The texts are gone from the work directory by now: what cannot be shown is stored.
+  if (!result.report.empty() && !DeliverReport(packet.id, result.report, storeReport)) {
+    host_.ShowStatus("Unable to show the texts of " + packet.id + ".QWK: stored as a message.");
+    StoreReport(packet.id, result.report);
+  }
+  // Deleted only once every message is durably in the base.
+  if (!MakeDurable() || !result.complete) return false;
+  RemovePackets(packet);
+  return true;
+}
+
 void PacketImport::RemovePackets(const FoundPacket& packet) {
+  std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
   for (const std::string& path :
-       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, packet.id + ".UL")}) {
+       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, upload)}) {
     if (!path.empty()) platform::RemoveFile(path);
   }
 }

@@ -1,8 +1,9 @@
-// Owns the import of download packets: the scan of the download directory, the unpack by
-// the archiver, the conference listing (BBS list and .CNF), the mail and the door's
-// report, and the removal of the packets. The steps talk to the user, the message base
-// and the archiver only through an ImportHost, so that they run under tests without a
-// screen; import_screen.h gives the program's host and the menu and batch entries.
+// Owns the import of download packets: the scan of the download directory (<BBSID>.DL
+// and <BBSID>.QWK), the unpack by the archiver, the conference listing (BBS list and
+// .CNF), the mail and the door's report, and the removal of the packets; a QWK packet's
+// files are read by qwk_import.h. The steps talk to the user, the message base and the
+// archiver only through an ImportHost, so that they run under tests without a screen;
+// import_screen.h gives the program's host and the menu and batch entries.
 //
 // What import guarantees:
 //   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId;
@@ -20,6 +21,9 @@
 //   5. When the archiver cannot be started or fails, nothing is deleted or changed.
 //   6. A damaged listing leaves BBS.LST and the .CNF as they were; a bad mail file keeps
 //      every message added before the damage.
+//   7. A QWK packet is read by qwk_import.h in its room like a native one (with /NOZIP:
+//      never in the reader's own directory, where the message base is MESSAGES.DAT); a
+//      damaged QWK packet stays where it is.
 #pragma once
 
 #include <cstdint>
@@ -76,11 +80,20 @@ class ImportHost : public virtual base::Reporter {
   virtual bool ShowDoorText(const std::vector<uint8_t>& text) = 0;
 };
 
-// A .DL file found in the download directory.
+enum class PacketKind {
+  Native,  // <BBSID>.DL, the door's own packet
+  Qwk,     // <BBSID>.QWK, a QWK packet (qwk_import.h)
+};
+
+// A packet found in the download directory.
 struct FoundPacket {
   std::string id;        // the BBS identifier, upper case
   std::string fileName;  // the name as spelled on disk
+  PacketKind kind = PacketKind::Native;
 };
+
+// The packet as the pick list shows it: the identifier, with " (QWK)" for a QWK packet.
+std::string PacketLabel(const FoundPacket& packet);
 
 constexpr size_t kMaxPackets = 1025;
 // A report this long or longer is always stored as messages.
@@ -101,10 +114,15 @@ class PacketImport {
  public:
   PacketImport(ImportSettings settings, ImportHost& host) : s_(std::move(settings)), host_(host) {}
 
-  // The main menu's Import: scan, pick, unpack and the three files. False when the
+  // The main menu's Import: scan, pick, unpack and the packet's files. False when the
   // import did not complete (the packet is then kept) or there was nothing to import.
   bool ImportPacket();
-  // /IMPORT <BBSID>: the report is always stored as messages. False as ImportPacket.
+  // /IMPORT <BBSID>: every packet of the BBS in the download directory, the native one
+  // first; the report is always stored as messages. False (the user has been told) when
+  // the identifier is invalid, there is no packet for it (with /NOZIP: none of its files
+  // in the work directory), one could not be unpacked or stored, or a QWK packet was
+  // damaged (it stays for another try); a packet that carries no new mail was still
+  // imported.
   bool ImportPacketBatch(const std::string& parameter);
 
   // The steps, in the order both entries use them. The packet's files are read from the
@@ -117,6 +135,7 @@ class PacketImport {
   // False when a message could not be stored: the import stops there.
   bool ImportMail(const std::string& id);
   bool ImportDoorText(const std::string& id, bool storeAsMessages);
+  // Deletes the imported packet and the previous upload packet (.UL, or .REP for QWK).
   void RemovePackets(const FoundPacket& packet);
 
   // Messages added by this import that the base keeps (in safe mode: made durable by a
@@ -140,6 +159,13 @@ class PacketImport {
   bool StoreOnce(const base::MessageRecord& record, base::MessageIdentity identity);
   bool MakeDurable();
   bool StoreReport(const std::string& id, const std::vector<uint8_t>& report);
+  // False when a QWK packet was damaged or not stored whole; it then stays.
+  bool ImportQwkFiles(const FoundPacket& packet, bool storeReport);
+  // Stores the report as messages or shows it; false when it could be neither.
+  bool DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
+                     bool storeAsMessages);
+  // With /NOZIP: whether any of the packet's files of `id` is in the work directory.
+  bool WorkDirHoldsPacket(const std::string& id) const;
 
   ImportSettings s_;
   ImportHost& host_;

@@ -71,6 +71,9 @@ NodeKind KindOfNode(const std::string& path);
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);
+// True when `path` itself is a regular file: a symbolic link is not, wherever it points
+// (for files an archive put down, which must not lead elsewhere).
+bool IsRegularFileNotLink(const std::string& path);
 // Reads the whole file into `bytes`.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Reads at most `limit` bytes of the regular file `path` (OpenRegularNoFollow's rules);

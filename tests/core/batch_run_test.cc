@@ -1,5 +1,6 @@
 // Running a batch plan: the operations in command-line order with their arguments, then
-// the plan's syntax error through the fatal-error exit, after the operations before it.
+// the plan's syntax error through the fatal-error exit, after the operations before it;
+// the outcome names every operation that failed.
 #include "core/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,13 @@ bool RecordExport(const std::string& bbsId) {
   Calls().push_back("export " + bbsId);
   return true;
 }
-// The import of FAILS fails; the import of HUGE runs out of memory.
 bool RecordImport(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
-  if (bbsId == "HUGE") throw std::bad_alloc();
-  return bbsId != "FAILS";
+  return true;
 }
-void RecordPack(int32_t days) {
+bool RecordPack(int32_t days) {
   Calls().push_back("pack " + std::to_string(days));
+  return true;
 }
 
 constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack};
@@ -45,7 +45,6 @@ struct RunCase {
   std::vector<std::string> calls;
   int exitCode;  // -1: the run returns normally
   std::string standardError;
-  bool allDone = true;  // what a run that returns normally says
 };
 
 class BatchRunTest : public ::testing::TestWithParam<RunCase> {
@@ -60,17 +59,15 @@ class BatchRunTest : public ::testing::TestWithParam<RunCase> {
 TEST_P(BatchRunTest, RunsTheOperationsInOrderThenTheSyntaxError) {
   const RunCase& c = GetParam();
   int exitCode = -1;
-  bool allDone = true;
   ::testing::internal::CaptureStderr();
   try {
-    allDone = RunBatchPlan(ReadBatchPlan(c.arguments), kRecording);
+    EXPECT_TRUE(RunBatchPlan(ReadBatchPlan(c.arguments), kRecording).AllDone());
   } catch (const screen::ProgramExit& exit) {
     exitCode = exit.code;
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.standardError);
   EXPECT_EQ(Calls(), c.calls);
   EXPECT_EQ(exitCode, c.exitCode);
-  EXPECT_EQ(allDone, c.allDone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,19 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "Fatal Error : Incorrect /PACK syntax!\n"},
-        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"},
-        RunCase{"failedImportStillRunsTheRest",
-                {"/IMPORT", "FAILS", "/PACK", "3"},
-                {"import FAILS", "pack 3"},
-                -1,
-                "",
-                false},
-        RunCase{"outOfMemoryStopsOnlyThatOperation",
-                {"/IMPORT", "HUGE", "/IMPORT", "B"},
-                {"import HUGE", "import B"},
-                -1,
-                "Not Enough Memory for /IMPORT HUGE! The operation was stopped.\n",
-                false}),
+        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -132,9 +117,10 @@ bool FailingExport(const std::string& bbsId) {
 TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
   Calls().clear();
   const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
-  EXPECT_FALSE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport));
+  EXPECT_FALSE(
+      RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport).AllDone());
   EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
-  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording));
+  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording).AllDone());
 }
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
@@ -156,18 +142,61 @@ TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
 namespace zr::core {
 namespace {
 
-bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string&) {
+// An import that fails after telling why, and a pack that fails silently.
+bool ImportRefused(const std::string& bbsId) {
+  Calls().push_back("import " + bbsId);
+  screen::ShowStatus(bbsId + " isn't available to import!");
+  return false;
+}
+bool PackFailsSilently(int32_t days) {
+  Calls().push_back("pack " + std::to_string(days));
+  return false;
+}
+
+TEST(BatchOutcomeTest, FailuresAreNamedAndTheRestStillRuns) {
+  Calls().clear();
+  screen::SetHeadlessOutput(true);
+  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently};
+  ::testing::internal::CaptureStderr();
+  const BatchOutcome outcome = RunBatchPlan(
+      ReadBatchPlan({"/IMPORT", "ONE", "/PACK", "7", "/EXPORT", "TWO", "/IMPORT", "X"}), failing);
+  const std::string standardError = ::testing::internal::GetCapturedStderr();
+  screen::SetHeadlessOutput(false);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"import ONE", "pack 7", "export TWO", "import X"}));
+  EXPECT_FALSE(outcome.AllDone());
+  // One line per failure: the operation's own message, or the runner's when it gave none.
+  EXPECT_EQ(outcome.failures,
+            (std::vector<std::string>{"ONE isn't available to import!", "/PACK 7 failed.",
+                                      "X isn't available to import!"}));
+  EXPECT_EQ(standardError,
+            "ONE isn't available to import!\n/PACK 7 failed.\nX isn't available to import!\n");
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string& bbsId) {
+  Calls().push_back("import " + bbsId);
   screen::ShowBusy("Adding Mail...");
   throw std::bad_alloc();
 }
 
-TEST(BatchOutOfMemoryTest, TheOperationsBoxesAreClosedAndTheRunGoesOn) {
+// An operation that runs out of memory is stopped with a message naming it, the boxes it
+// left open are closed, it counts as failed, and the rest of the plan runs.
+TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
   tui::InstallHeadless(25);
   Calls().clear();
   const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack};
-  EXPECT_FALSE(RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut));
+  const BatchOutcome outcome =
+      RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut);
+  EXPECT_EQ(
+      outcome.failures,
+      std::vector<std::string>{"Not Enough Memory for /IMPORT MYBBS! The operation was stopped."});
   EXPECT_EQ(tui::Windows().Size(), 0);
-  EXPECT_EQ(Calls(), std::vector<std::string>{"pack 7"});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"import MYBBS", "pack 7"}));
   tui::UninstallTerminal();
 }
 

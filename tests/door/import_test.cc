@@ -14,6 +14,7 @@
 #include "door/door_message.h"
 #include "door/door_text.h"
 #include "door_fixture.h"
+#include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -23,81 +24,8 @@
 namespace zr::door {
 namespace {
 
-struct FatalStop {
-  std::string text;
-};
-
-// Records what the import shows and stores; runs the archiver for real.
-class FakeHost : public ImportHost {
- public:
-  std::vector<std::string> statuses;
-  std::vector<std::string> busy;
-  int busyDepth = 0;
-  int baseOpen = 0, baseFlush = 0, groups = 0;
-  bool openWorks = true;
-  bool flushWorks = true;
-  int addsThatWork = -1;  // after this many adds every add fails; -1: all work
-  bool safeMode = true;   // the base groups adds
-  std::vector<base::MessageRecord> added;
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> offered;
-  int pickAnswer = 0;
-  bool showWorks = true;
-  std::vector<std::vector<uint8_t>> shown;
-  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
-
-  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  void ShowBusy(const std::string& text) override {
-    busy.push_back(text);
-    ++busyDepth;
-  }
-  void CloseBusy() override { --busyDepth; }
-  [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
-  bool OpenBase() override {
-    ++baseOpen;
-    return openWorks;
-  }
-  bool FlushBase() override {
-    ++baseFlush;
-    return flushWorks;
-  }
-  bool AddMessage(const base::MessageRecord& record) override {
-    if (addsThatWork >= 0 && added.size() >= static_cast<size_t>(addsThatWork)) return false;
-    added.push_back(record);
-    return true;
-  }
-  bool GroupAdds() override {
-    ++groups;
-    return safeMode;
-  }
-  // The same rule as the base's, over what was added.
-  bool HasMessage(const base::MessageRecord& r, base::MessageIdentity identity) override {
-    for (const base::MessageRecord& a : added) {
-      bool same = a.BbsId == r.BbsId && a.Conference == r.Conference && a.Number == r.Number &&
-                  a.Date == r.Date && a.From == r.From && a.To == r.To && a.Subject == r.Subject &&
-                  a.Text == r.Text;
-      if (same && (identity == base::MessageIdentity::DoorReport || a.Time == r.Time)) {
-        return true;
-      }
-    }
-    return false;
-  }
-  ArchiverRun RunArchiver(std::string_view title,
-                          const std::vector<std::string>& arguments) override {
-    EXPECT_EQ(title, "PKUNZIP.EXE");
-    runs.push_back(arguments);
-    if (runAnswer) return *runAnswer;
-    return door::RunArchiver(title, arguments);
-  }
-  int PickPacket(const std::vector<std::string>& ids) override {
-    offered = ids;
-    return pickAnswer;
-  }
-  bool ShowDoorText(const std::vector<uint8_t>& text) override {
-    if (showWorks) shown.push_back(text);
-    return showWorks;
-  }
-};
+using test::FakeHost;
+using test::FatalStop;
 
 base::MessageRecord Message(const std::string& conference, const std::string& text,
                             uint8_t echo = 1) {
@@ -118,28 +46,8 @@ base::MessageRecord Message(const std::string& conference, const std::string& te
   return r;
 }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public test::ImportFixture {
  protected:
-  void SetUp() override {
-    platform::SetCurrentClock(&clock_);
-    screen::SetHeadlessOutput(false);
-    tui::InstallHeadless(25);
-    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
-    settings_.downloadDir = dir_.File("dl");
-    settings_.uploadDir = dir_.File("ul");
-    settings_.workDir = dir_.File("work");
-    settings_.listDirectory = dir_.File("lists");
-    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
-  }
-  void TearDown() override {
-    tui::UninstallTerminal();
-    platform::SetCurrentClock(nullptr);
-    EXPECT_EQ(host_.busyDepth, 0);
-  }
-
-  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
-  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
-
   void WriteMail(const std::string& name, const std::vector<base::MessageRecord>& messages,
                  HeaderForm form = HeaderForm::Long) {
     std::vector<uint8_t> bytes;
@@ -160,13 +68,6 @@ class ImportTest : public ::testing::Test {
     for (const auto& n : names) request.arguments.push_back(Work(n));
     ASSERT_TRUE(platform::RunCaptured(request, nullptr).Succeeded());
   }
-
-  PacketImport Import() { return PacketImport(settings_, host_); }
-
-  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
-  test::TempDir dir_;
-  ImportSettings settings_;
-  FakeHost host_;
 };
 
 TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
@@ -181,7 +82,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   test::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
   test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
 
-  Import().ImportPacketBatch(" mybbs ");
+  EXPECT_TRUE(Import().ImportPacketBatch(" mybbs "));
 
   EXPECT_EQ(host_.statuses, std::vector<std::string>{});
   EXPECT_EQ(host_.busy, (std::vector<std::string>{"Adding Mail...", "Adding Door's Message..."}));
@@ -232,7 +133,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
 TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   settings_.noZip = true;
   WriteMail("MYBBS.ml", {Message("General", "Only mail\r\n\x1a")});
-  Import().ImportPacketBatch("MYBBS");
+  EXPECT_TRUE(Import().ImportPacketBatch("MYBBS"));
   EXPECT_EQ(host_.statuses, (std::vector<std::string>{"No Conference Listing in Downloaded File!",
                                                       "Unable to open Reader Text File!"}));
   ASSERT_EQ(host_.added.size(), 1u);
@@ -240,6 +141,19 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+}
+
+TEST_F(ImportTest, BatchWithoutAPacketFails) {
+  // No MYBBS.DL in the download directory; with /NOZIP, none of its files in the work
+  // directory (another BBS's files do not count).
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  settings_.noZip = true;
+  WriteMail("OTHER.ml", {Message("General", "Not ours\r\n\x1a")});
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, (std::vector<std::string>{"MYBBS isn't available to import!",
+                                                      "MYBBS isn't available to import!"}));
+  EXPECT_TRUE(host_.added.empty());
+  EXPECT_TRUE(test::Exists(Work("OTHER.ml")));
 }
 
 TEST_F(ImportTest, RealZipPacketThroughUnzip) {
@@ -290,7 +204,7 @@ TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
     test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
     host_.statuses.clear();
     settings_.pkunzipPath = c.pkunzipPath;
-    Import().ImportPacketBatch("MYBBS");
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS")) << c.name;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
@@ -515,7 +429,7 @@ TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
 TEST_F(ImportTest, HostileIdentifiersAreRefusedBeforeAnyFileIsTouched) {
   for (const char* parameter : {"../X", "A/B", "", "A.B"}) {
     host_.statuses.clear();
-    Import().ImportPacketBatch(parameter);
+    EXPECT_FALSE(Import().ImportPacketBatch(parameter)) << parameter;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal(BatchIdentifier(parameter))})
         << parameter;
   }
