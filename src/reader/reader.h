@@ -36,6 +36,8 @@ void NextMessage(ReaderState& state);
 void PreviousMessage(ReaderState& state);
 void KillMessage(ReaderState& state);
 void ToggleHeader(ReaderState& state);
+// Switches the message shown between its ANSI colours rendered and its raw text.
+void ToggleRawText(ReaderState& state);
 void MarkReaderBlock(ReaderState& state, bool begin);
 void WriteReaderBlock(ReaderState& state);
 

@@ -37,6 +37,8 @@ class HeadlessTerminal : public Terminal {
   // What the last Present showed.
   const CellScreen& Shown() const { return shown_; }
   std::string RowText(int row) const { return shown_.RowText(row); }
+  // The same row as UTF-8 text, as a person would read it off the terminal.
+  std::string RowUtf8(int row) const { return shown_.RowUtf8(row); }
   uint8_t AttrAt(int column, int row) const { return shown_.Get(column, row).attr; }
   int BellCount() const { return bells_; }
   int PresentCount() const { return presents_; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -23,7 +24,7 @@ bool IsWordByte(uint8_t byte) {
 MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys)
     : settings_(settings),
       keys_(keys != nullptr ? keys : &CurrentMemoKeys()),
-      buffer_(text, settings.tabWidth) {
+      buffer_(text, settings.tabWidth, settings.rendering) {
   settings_.rightMargin = std::min(settings_.rightMargin, kWidestLine);
   if (settings_.lineLimit <= 0) settings_.lineLimit = kNoLineLimit;
 }
@@ -235,10 +236,51 @@ uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
   return byte < 32 ? settings_.controlAttr : settings_.textAttr;
 }
 
+void MemoView::SetRendering(TextRendering rendering) {
+  settings_.rendering = rendering;
+  buffer_.SetRendering(rendering);
+  KeepCursorVisible();
+}
+
+// Under a rendering each character is drawn in the cells it takes, in the colour the ANSI
+// sequences before it chose; a wide character cut by the view's edge shows as a
+// replacement glyph in the one cell that is inside.
+void MemoView::DrawRenderedLine(CellScreen& screen, int row, int line) const {
+  const Rect& a = settings_.area;
+  const TextLayout& layout = buffer_.Layout();
+  const MemoLine& l = buffer_.Line(line);
+  int column = 0;
+  for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {
+    const uint8_t byte = buffer_.ByteAt(at);
+    const int width = buffer_.WidthAt(at, column);
+    if (width == 0) continue;
+    const ByteLook& look = layout.At(at);
+    uint8_t attr = AttrOf(at, byte);
+    if (attr == settings_.textAttr) attr = look.style.Apply(attr);
+    const bool inside = column >= left_ && column + width <= left_ + Width();
+    if (byte == kTabByte || look.glyph == 0 || !inside) {
+      const uint8_t shown = byte == kTabByte ? ' ' : byte;
+      for (int i = 0; i < width; ++i) {
+        const int c = column + i;
+        if (c < left_ || c >= left_ + Width()) continue;
+        if (look.glyph == 0 || byte == kTabByte) {
+          screen.Put(a.left + c - left_, row, shown, attr);
+        } else {
+          screen.PutGlyph(a.left + c - left_, row, kReplacementGlyph, attr);
+        }
+      }
+    } else {
+      screen.PutGlyph(a.left + column - left_, row, look.glyph, attr);
+    }
+    column += width;
+  }
+}
+
 void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
   const Rect& a = settings_.area;
   screen.Fill(a.left, row, a.right, row, Cell{' ', settings_.textAttr});
   if (line > LastLine()) return;
+  if (!buffer_.Layout().Empty()) return DrawRenderedLine(screen, row, line);
   const MemoLine& l = buffer_.Line(line);
   int column = 0;
   for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {
