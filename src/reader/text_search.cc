@@ -1,6 +1,8 @@
 // The reader's text search.
 #include "reader/text_search.h"
 
+#include <algorithm>
+
 #include "base/message_base.h"
 #include "base/text_match.h"
 #include "reader/reader.h"
@@ -31,6 +33,26 @@ bool AskForWord(std::string& typed) {
   return entered;
 }
 
+uint8_t LowerCaseCp437(uint8_t ch) {
+  for (int small = 0x80; small < 0x100; ++small) {
+    const uint8_t byte = static_cast<uint8_t>(small);
+    if (byte != ch && tui::UpperCaseCp437(byte) == ch) return byte;
+  }
+  return ch;
+}
+
+std::string LowerAccents(std::string word) {
+  for (char& c : word) c = static_cast<char>(LowerCaseCp437(static_cast<uint8_t>(c)));
+  return word;
+}
+
+std::string UpperAccents(std::string word) {
+  for (char& c : word) {
+    if (static_cast<uint8_t>(c) >= 0x80) c = static_cast<char>(tui::UpperCaseCp437(c));
+  }
+  return word;
+}
+
 }  // namespace
 
 TextSearchRequest ParseTextSearch(const std::string& typed, bool forward) {
@@ -46,8 +68,12 @@ TextSearchRequest ParseTextSearch(const std::string& typed, bool forward) {
 
 std::vector<std::string> SearchForms(const std::string& word) {
   std::vector<std::string> forms{word};
-  const std::string utf8 = tui::Cp437ToUtf8(word);
-  if (utf8 != word) forms.push_back(utf8);
+  // The search folds ASCII letters in any text; the accented letters of a UTF-8 text are
+  // looked for in their small and their capital forms.
+  for (const std::string& cased : {LowerAccents(word), UpperAccents(word)}) {
+    const std::string utf8 = tui::Cp437ToUtf8(cased);
+    if (std::find(forms.begin(), forms.end(), utf8) == forms.end()) forms.push_back(utf8);
+  }
   return forms;
 }
 

@@ -20,8 +20,9 @@ struct TextSearchRequest {
 // the word do not count.
 TextSearchRequest ParseTextSearch(const std::string& typed, bool forward);
 
-// The forms of a typed (code page 437) word to look for: the word, and its UTF-8 form
-// when that differs, for the texts stored as UTF-8.
+// The forms of a typed (code page 437) word to look for: the word, and for the texts
+// stored as UTF-8 its UTF-8 forms with the accented letters small and capital, where they
+// differ from it.
 std::vector<std::string> SearchForms(const std::string& word);
 
 void TextSearchCommand(ReaderState& state, bool forward);

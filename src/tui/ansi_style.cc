@@ -81,8 +81,14 @@ EscapeSequence ParseEscape(std::string_view bytes, size_t at) {
 }
 
 void ApplySgr(std::string_view parameters, AnsiStyle& style) {
-  for (int n : Numbers(parameters)) {
-    if (n == 0) {
+  const std::vector<int> numbers = Numbers(parameters);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    if (n == 38 || n == 48) {
+      // 256-colour (5;n) and direct colour (2;r;g;b) forms: their numbers are no SGR codes.
+      const int form = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+      i += form == 5 ? 2 : form == 2 ? 4 : 0;
+    } else if (n == 0) {
       style = AnsiStyle{};
     } else if (n == 1) {
       style.bold = true;

@@ -35,7 +35,8 @@ EscapeSequence ParseEscape(std::string_view bytes, size_t at);
 // Applies the parameters of an SGR sequence (the bytes between "ESC [" and "m"):
 // 0 or none resets, 1 bold, 22 normal, 5 and 6 blink, 25 no blink, 30-37 and 90-97
 // foreground (90-97 bright), 39 default foreground, 40-47 and 100-107 background, 49
-// default background. Anything else (underline, reverse, 256 colours, ...) is ignored.
+// default background. Anything else (underline, reverse, the 256-colour and direct-colour
+// forms with their numbers, ...) is ignored.
 void ApplySgr(std::string_view parameters, AnsiStyle& style);
 
 }  // namespace zr::tui
