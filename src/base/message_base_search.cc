@@ -6,6 +6,7 @@
 
 #include "base/keys.h"
 #include "base/message_base.h"
+#include "fields/byte_fields.h"
 
 namespace zr::base {
 
@@ -20,23 +21,23 @@ int ChooseSearchIndex(const SearchExample& e) {
 }
 
 bool MessageBase::FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
-                           RecordRef& ref) {
+                           store::RecordRef& ref) {
   return Find(Direction::Forward, first, example, nullptr, buffer, ref);
 }
 
 bool MessageBase::FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
-                               RecordRef& ref) {
+                               store::RecordRef& ref) {
   return Find(Direction::Backward, first, example, nullptr, buffer, ref);
 }
 
 bool MessageBase::FindWhere(bool forward, bool first, const SearchExample& example,
-                            const RecordTest& test, MessageRecord& buffer, RecordRef& ref) {
+                            const RecordTest& test, MessageRecord& buffer, store::RecordRef& ref) {
   return Find(forward ? Direction::Forward : Direction::Backward, first, example, &test, buffer,
               ref);
 }
 
 bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
-                       const RecordTest* test, MessageRecord& buffer, RecordRef& ref) {
+                       const RecordTest* test, MessageRecord& buffer, store::RecordRef& ref) {
   if (!store_) return false;
   const SearchPosition saved = position_;
   const int index = ChooseSearchIndex(example);
@@ -48,14 +49,14 @@ bool MessageBase::Find(Direction direction, bool first, const SearchExample& exa
 
 bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
                             const RecordTest* test, int index, MessageRecord& buffer,
-                            RecordRef& ref) {
+                            store::RecordRef& ref) {
   const SearchPosition saved = position_;
   std::string wanted = BuildKey(example, index);
   wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again"
                                 : "Invalid message in base!  Repair base and try again!";
-  RecordRef candidate = 0;
+  store::RecordRef candidate = 0;
   std::string key;
   MessageRecord header;
   for (bool search = first;; search = false) {
@@ -76,7 +77,7 @@ bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample
 }
 
 bool MessageBase::StepKey(Direction direction, int index, bool search, const std::string& wanted,
-                          RecordRef& ref, std::string& key) {
+                          store::RecordRef& ref, std::string& key) {
   if (search) return store_->SearchKey(index, wanted, ref, key);
   return direction == Direction::Forward ? store_->NextKey(index, ref, key)
                                          : store_->PrevKey(index, ref, key);
@@ -93,7 +94,7 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
     return;
   }
   if (storeError) return;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   std::string key;
   if (direction == Direction::Forward) {
     store_->PrevKey(index, ref, key);
@@ -103,7 +104,8 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
 }
 
 bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,
-                                 const RecordTest* test, MessageRecord& buffer, RecordRef& ref) {
+                                 const RecordTest* test, MessageRecord& buffer,
+                                 store::RecordRef& ref) {
   const int32_t step = direction == Direction::Forward ? 1 : -1;
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
@@ -125,8 +127,8 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
   return false;
 }
 
-bool MessageBase::IsCandidate(RecordRef ref, const SearchExample& example, const RecordTest* test,
-                              MessageRecord& header) {
+bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example,
+                              const RecordTest* test, MessageRecord& header) {
   if (!ReadCandidateHeader(ref, header) || !MatchExample(example, header)) return false;
   if (test == nullptr) return true;
   testBytes_.resize(kMaxRecordSize);
@@ -134,20 +136,20 @@ bool MessageBase::IsCandidate(RecordRef ref, const SearchExample& example, const
   return (*test)(header, std::span<const uint8_t>(testBytes_.data(), length));
 }
 
-bool MessageBase::ReadCandidateHeader(RecordRef ref, MessageRecord& header) {
+bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {
   std::array<uint8_t, kRecordHeaderSize> bytes{};
   // A freed slot reads as its four-byte link, a damaged one not at all: neither is a
   // message.
   if (store_->ReadRecord(ref, bytes) < bytes.size()) return false;
   // Killed messages and the continuation slots a sequential scan passes over never match
   // an example: they are not decoded at all.
-  if (GetInt32(bytes.data() + field::kDeleted) != 0) return false;
-  header = DecodeHeader(bytes.data());
+  if (fields::GetInt32(bytes.data() + field::kDeleted) != 0) return false;
+  header = DecodeHeader(bytes);
   return true;
 }
 
-void MessageBase::LoadCandidate(RecordRef ref, const MessageRecord& header, const char* invalidText,
-                                MessageRecord& buffer) {
+void MessageBase::LoadCandidate(store::RecordRef ref, const MessageRecord& header,
+                                const char* invalidText, MessageRecord& buffer) {
   if (header.TextLength > kMaxTextLength) Report().FatalError(invalidText);
   std::vector<uint8_t> bytes(kMaxRecordSize);
   const size_t length = store_->ReadRecord(ref, bytes);

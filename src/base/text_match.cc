@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "base/keys.h"
+#include "fields/text.h"
 
 namespace zr::base {
 
 TextMatch::TextMatch(const std::vector<std::string>& needles) {
   for (int c = 0; c < 256; ++c)
-    fold_[static_cast<size_t>(c)] = UpperCaseChar(static_cast<uint8_t>(c));
+    fold_[static_cast<size_t>(c)] = fields::UpperCaseChar(static_cast<uint8_t>(c));
   for (const std::string& needle : needles) {
     if (needle.empty()) continue;
-    const std::string upper = UpperCase(needle);
+    const std::string upper = fields::UpperCase(needle);
     if (std::find(needles_.begin(), needles_.end(), upper) == needles_.end()) {
       needles_.push_back(upper);
     }

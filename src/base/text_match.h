@@ -1,6 +1,7 @@
 // Owns the test of the reader's text search: whether a message's subject, From, To or
 // text holds a word, case-blind for ASCII and the code page 437 letters that have both
-// cases. Pure; relies on keys.h for the code page's upper case and on the record layout.
+// cases. Pure; relies on fields/text.h for the code page's upper case and on the record
+// layout.
 #pragma once
 
 #include <array>
