@@ -131,6 +131,8 @@ bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example
                               const RecordTest* test, MessageRecord& header) {
   if (!ReadCandidateHeader(ref, header) || !MatchExample(example, header)) return false;
   if (test == nullptr) return true;
+  // Only a live message is read whole: the sequential scan also passes every continuation
+  // slot, and reading on from one of those would read the rest of its record again.
   testBytes_.resize(kMaxRecordSize);
   const size_t length = store_->ReadRecord(ref, testBytes_);
   return (*test)(header, std::span<const uint8_t>(testBytes_.data(), length));

@@ -29,10 +29,15 @@ class TextMatch {
   bool InMessage(const MessageRecord& header, std::span<const uint8_t> record) const;
 
  private:
-  bool HasAt(std::string_view haystack, size_t at, const std::string& needle) const;
+  // A needle in upper case with its Horspool skip for each raw byte of a text (the skip
+  // of the byte's upper case), so that the search steps over most of the text.
+  struct Needle {
+    std::string upper;
+    std::array<size_t, 256> skip{};
+  };
+  bool FoundIn(const Needle& needle, std::string_view haystack) const;
 
-  std::array<uint8_t, 256> fold_{};
-  std::vector<std::string> needles_;  // upper-cased
+  std::vector<Needle> needles_;
 };
 
 }  // namespace zr::base

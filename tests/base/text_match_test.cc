@@ -29,6 +29,11 @@ TEST(TextMatchTest, CaseBlindForAsciiAndCodePageLetters) {
       {"end", "the end", true},
       {"the", "the end", true},
       {"x", "", false},
+      {"x", "X", true},
+      {"aab", "aaaB", true},  // the skip after a near miss must not step over a match
+      {"abab", "abaABAB", true},
+      {"ba", "aab", false},
+      {"\x90t\x90", "\x82T\x82", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextMatch({c.needle}).In(c.haystack), c.found) << c.needle << " in " << c.haystack;
