@@ -247,6 +247,8 @@ std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
     if (layout.id == hf::kLevel) continue;
     screen->Field(layout.id)->onEnter = EnterExampleField;
   }
+  screen->SetHelp({{"BBS, Conference", "a pick list opens on entering the field"},
+                   {"(Blank) or Esc there", "any BBS or conference"}});
   return screen;
 }
 

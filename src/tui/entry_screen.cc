@@ -234,6 +234,12 @@ EntryResult EntryScreen::Edit(int startId) {
     size_t i = static_cast<size_t>(index);
     DrawField(Screen(), i, true);
     KeyCode key = ReadKey();
+    if (key == kF1) {
+      std::vector<HelpLine> lines = EntryScreenHelp();
+      lines.insert(lines.end(), help_.begin(), help_.end());
+      ShowKeyHelp(" Keys ", lines);
+      continue;
+    }
     bool lastField = NextEnterable(index, 1) <= index;
     if (IsCancelKey(key) || IsAcceptKey(key) || (key == kEnter && lastField)) {
       bool cancel = IsCancelKey(key);
