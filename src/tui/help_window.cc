@@ -76,6 +76,20 @@ const std::vector<HelpLine>& EntryScreenHelp() {
   return lines;
 }
 
+const std::vector<HelpLine>& LineEditorHelp() {
+  static const std::vector<HelpLine> lines = {
+      {"Enter", "accept"},
+      {"Esc", "cancel: the text as it was"},
+      {"Ctrl-Y", "clear the text"},
+      {"Ctrl-R", "the text as it was"},
+      {"Left, Right, Home, End", "move in the text"},
+      {"Ctrl-Left, Ctrl-Right", "by words"},
+      {"Backspace, Del", "delete a character"},
+      {"Ins", "insert or overtype"},
+  };
+  return lines;
+}
+
 const std::vector<HelpLine>& PickListHelp() {
   static const std::vector<HelpLine> lines = {
       {"Arrows, PgUp, PgDn", "move the bar"},

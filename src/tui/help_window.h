@@ -1,6 +1,7 @@
 // Owns the key help of the toolkit's components: a framed window listing the keys that
 // work where the user is, shown over the screen until a key is pressed, then removed
-// (the key is used up). The entry screen and the pick list open it on F1. Relies on
+// (the key is used up). The entry screen, the one-line editor and the pick list open it
+// on F1. Relies on
 // window.h and key_reader.h.
 #pragma once
 
@@ -24,8 +25,9 @@ void SetHelpWindowStyle(std::function<WindowStyle()> source);
 // Shows `lines` in a window centred on the screen, titled `title`; returns after a key.
 void ShowKeyHelp(const std::string& title, const std::vector<HelpLine>& lines);
 
-// The keys of the entry screen, and of the pick list.
+// The keys of the entry screen, the one-line editor and the pick list.
 const std::vector<HelpLine>& EntryScreenHelp();
+const std::vector<HelpLine>& LineEditorHelp();
 const std::vector<HelpLine>& PickListHelp();
 
 }  // namespace zr::tui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/cp437.h"
+#include "tui/help_window.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
 
@@ -93,6 +94,9 @@ LineEditResult LineEditor::Run() {
     Draw();
     const KeyCode key = ReadKey();
     switch (key) {
+      case kF1:
+        ShowKeyHelp(" Keys ", LineEditorHelp());
+        break;
       case kLeft:
       case CtrlKey('S'):
         pos_ = std::max(pos_ - 1, 0);

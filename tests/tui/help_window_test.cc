@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tui/entry_screen.h"
+#include "tui/line_editor.h"
 #include "tui/pick_list.h"
 #include "tui_fixture.h"
 
@@ -60,6 +61,19 @@ TEST_F(HelpWindowTest, EntryScreenF1ListsItsKeysAndTheCallersOwn) {
   EXPECT_EQ(first, "zabc");
   EXPECT_FALSE(Shows(BeforeKey(2), "Press any key"));
   EXPECT_EQ(BeforeKey(2).RowText(1), before.RowText(1));
+}
+
+TEST_F(HelpWindowTest, LineEditorF1ListsItsKeys) {
+  LineEditOptions options;
+  options.row = 3;
+  options.width = 20;
+  terminal_->PushKeys({kF1, kEnter, 'b', kEnter});
+  const LineEditResult result = EditLine(options, "a");
+  EXPECT_EQ(result.exit, LineExit::kAccepted);
+  EXPECT_EQ(result.text, "ba");  // the Enter that closed the help did not accept
+  for (const char* text : {"accept", "cancel: the text as it was", "clear the text"}) {
+    EXPECT_TRUE(Shows(BeforeKey(1), text)) << text;
+  }
 }
 
 TEST_F(HelpWindowTest, PickListF1ListsItsKeys) {
