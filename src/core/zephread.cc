@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/message_base.h"
+#include "composer/composer_hooks.h"
 #include "core/batch_run.h"
 #include "core/main_loop.h"
 #include "core/main_menu.h"
@@ -75,6 +76,7 @@ void StartModules(const Arguments& arguments) {
   ChooseSettingsFileNames(arguments);
   // Leaving the configuration dialog brings its new window settings to the menus.
   settings::SetConfigurationClosedHook(&RebuildMenus);
+  composer::InstallComposer();
 }
 
 uint32_t ClockSeed() {
