@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "reader/reader.h"
 #include "reader_fixture.h"
 #include "tui/cp437.h"
@@ -123,6 +124,25 @@ TEST_F(MessageDisplayTest, RawViewLastsForTheMessageShownOnly) {
       {tui::AltKey('V'), tui::kRight, tui::kEsc, tui::CtrlKey('Y'), 'N', tui::kEnter});
   EXPECT_EQ(screens_[1].TextAt(3, 10, 8), "\x1B[31mone");
   EXPECT_EQ(screens_[2].TextAt(3, 10, 3), "two");
+}
+
+// Save and the block file write the message's own bytes, escape sequences and UTF-8
+// included, whatever the view shows.
+TEST_F(MessageDisplayTest, SaveAndBlockKeepTheMessagesOwnBytes) {
+  const std::string line = "\x1B[1;31mCaf\xC3\xA9\x1B[0m \xE4\xBD\xA0";
+  AddMessages({WithText(Message("1", "ALL", "A", "S"), line)});
+  Keys keys = {tui::kF7, tui::kF8, tui::CtrlKey('K'), 'w'};
+  for (char c : std::string("BLOCK.TXT")) keys.push_back(tui::KeyOfChar(static_cast<uint8_t>(c)));
+  keys.insert(keys.end(), {tui::kEnter, tui::AltKey('S'), tui::CtrlKey('Y')});
+  for (char c : std::string("saved.txt")) keys.push_back(tui::KeyOfChar(static_cast<uint8_t>(c)));
+  keys.insert(keys.end(), {tui::kEnter, tui::kEsc, tui::CtrlKey('Y'), 'N', tui::kEnter});
+  Run([] { ReadMail(); }, keys);
+  std::vector<uint8_t> block, saved;
+  ASSERT_EQ(platform::ReadWholeFile(Path("BLOCK.TXT"), block), 0);
+  EXPECT_EQ(std::string(block.begin(), block.end()), line + "\r\n");
+  ASSERT_EQ(platform::ReadWholeFile(Path("saved.txt"), saved), 0);
+  EXPECT_NE(std::string(saved.begin(), saved.end()).find(line + "\r\n"), std::string::npos)
+      << std::string(saved.begin(), saved.end());
 }
 
 }  // namespace
