@@ -68,6 +68,21 @@ int MemoBuffer::WidthAt(size_t offset, int column) const {
   return layout_.At(offset).width;
 }
 
+size_t MemoBuffer::StepRight(size_t offset) const {
+  const MemoLine& l = Line(LineOf(offset));
+  const size_t end = l.start + l.length;
+  size_t at = std::min(offset + 1, end);
+  while (at < end && WidthAt(at, 0) == 0) ++at;
+  return at;
+}
+
+size_t MemoBuffer::StepLeft(size_t offset) const {
+  const MemoLine& l = Line(LineOf(offset));
+  size_t at = offset > l.start ? offset - 1 : l.start;
+  while (at > l.start && WidthAt(at, 0) == 0) --at;
+  return at;
+}
+
 int MemoBuffer::ColumnOf(int line, size_t offset) const {
   const MemoLine& l = Line(line);
   const size_t stop = std::min(offset, l.start + l.length);

@@ -63,6 +63,11 @@ class MemoBuffer {
   // Display width of the byte at `offset` at `column`: as CellWidth, but 0 or 2 where the
   // rendering shows the byte as part of a character, a wide one or a dropped sequence.
   int WidthAt(size_t offset, int column) const;
+  // The cursor place one character right (left) of `offset` within its line: under a
+  // rendering, bytes that take no cell (the rest of a UTF-8 character, a dropped escape
+  // sequence) are stepped over, so the cursor never stands inside a character.
+  size_t StepRight(size_t offset) const;
+  size_t StepLeft(size_t offset) const;
   int TabWidth() const { return tabWidth_; }
 
  private:

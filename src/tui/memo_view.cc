@@ -158,13 +158,13 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
       if (cursor_ > 0) {
         SetCursor(cursor_ == current.start
                       ? buffer_.Line(line - 1).start + buffer_.Line(line - 1).length
-                      : cursor_ - 1);
+                      : buffer_.StepLeft(cursor_));
       }
       break;
     case kCharRight:
       SetCursor(cursor_ >= current.start + current.length && line < LastLine()
                     ? current.next
-                    : std::min(cursor_ + 1, current.start + current.length));
+                    : buffer_.StepRight(cursor_));
       break;
     case kWordLeft:
       MoveWord(-1);

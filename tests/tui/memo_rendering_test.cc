@@ -47,6 +47,22 @@ TEST(MemoRenderingTest, Utf8CharactersTakeTheirCellsAndColumns) {
   EXPECT_EQ(view.BlockBytes(), Bytes("Caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD!\r\n"));
 }
 
+TEST(MemoRenderingTest, TheCursorStepsOverWholeCharactersAndSequences) {
+  const std::vector<uint8_t> text = Bytes("a\xC3\xA9\x1B[31mb\xE4\xBD\xA0\x1A");
+  MemoView view(text, Settings(kUtf8Ansi));
+  // Offsets: a 0, e acute 1-2, the sequence 3-7, b 8, the CJK character 9-11, the end 12.
+  const size_t right[] = {1, 8, 9, 12, 12};  // right of a, of e acute and the sequence, ...
+  for (size_t expected : right) {
+    view.Execute(memo::kCharRight);
+    EXPECT_EQ(view.CursorOffset(), expected);
+  }
+  const size_t left[] = {9, 8, 1, 0, 0};  // back over the sequence with the e acute
+  for (size_t expected : left) {
+    view.Execute(memo::kCharLeft);
+    EXPECT_EQ(view.CursorOffset(), expected);
+  }
+}
+
 TEST(MemoRenderingTest, AnsiColoursAreRenderedOrShownRaw) {
   const std::vector<uint8_t> text = Bytes("\x1B[1;31mRed\x1B[0m ok\x1B[2J\r\n\x1B]0;t\x07z\x1A");
   MemoView view(text, Settings(kUtf8Ansi));
