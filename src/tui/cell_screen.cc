@@ -67,11 +67,13 @@ int CellScreen::PutGlyph(int column, int row, char32_t ch, uint8_t attr) {
   return width;
 }
 
-int CellScreen::WriteUtf8(int column, int row, std::string_view text, uint8_t attr) {
+int CellScreen::WriteUtf8(int column, int row, std::string_view text, uint8_t attr, int maxCells) {
   int cells = 0;
   for (size_t at = 0; at < text.size();) {
     const Utf8Char c = DecodeUtf8(text, at);
-    cells += PutGlyph(column + cells, row, c.length == 0 ? kReplacementGlyph : c.code, attr);
+    const char32_t ch = c.length == 0 ? kReplacementGlyph : c.code;
+    if (maxCells >= 0 && cells + std::max(GlyphWidth(ch), 1) > maxCells) break;
+    cells += PutGlyph(column + cells, row, ch, attr);
     at += std::max<size_t>(c.length, 1);
   }
   return cells;

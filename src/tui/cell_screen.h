@@ -51,9 +51,10 @@ class CellScreen {
   // (see GlyphWidth), or a wide one with no room for its right half, becomes
   // kReplacementGlyph. Returns the cells taken (1 or 2).
   int PutGlyph(int column, int row, char32_t ch, uint8_t attr);
-  // Writes UTF-8 text rightwards, clipped; bytes that are no valid sequence each show as
-  // kReplacementGlyph. Returns the cells taken.
-  int WriteUtf8(int column, int row, std::string_view text, uint8_t attr);
+  // Writes UTF-8 text rightwards, clipped to the grid and to `maxCells` cells (-1: no
+  // limit; a wide character that would cross the limit is left out); bytes that are no
+  // valid sequence each show as kReplacementGlyph. Returns the cells taken.
+  int WriteUtf8(int column, int row, std::string_view text, uint8_t attr, int maxCells = -1);
 
   // The code page 437 bytes of one row, all Columns() of them.
   std::string RowText(int row) const;

@@ -102,6 +102,7 @@ struct EntryField {
   bool required = false;                // may not be left empty (blanks count as empty)
   bool isProtected = false;             // shown, never entered
   bool trim = false;                    // text: blanks at both ends are removed when it is stored
+  bool utf8 = false;                    // text: the value is UTF-8, shown as such while not edited
   TextBinding text;                     // kText
   NumberBinding number;                 // every other kind
   int64_t minimum = 0, maximum = 0;     // kNumber's range

@@ -74,6 +74,18 @@ bool IsUtf8Text(std::string_view bytes) {
   return multiByte;
 }
 
+std::string_view WithoutCutSequence(std::string_view bytes) {
+  // Look back over at most three continuation bytes for the lead byte of the last
+  // sequence; cut it off when it asks for more bytes than follow it.
+  for (size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[bytes.size() - back]);
+    if (IsContinuation(byte)) continue;
+    const size_t wanted = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return wanted > back ? bytes.substr(0, bytes.size() - back) : bytes;
+  }
+  return bytes;
+}
+
 int GlyphWidth(char32_t ch) {
   if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || IsBidiControl(ch)) return 0;
   if (ch < 0x7F) return 1;

@@ -26,6 +26,10 @@ Utf8Char DecodeUtf8(std::string_view bytes, size_t at);
 // taken as code page 437.
 bool IsUtf8Text(std::string_view bytes);
 
+// The text without an unfinished sequence at its very end (a field cut to its length in
+// bytes may end inside a character); the text itself when it ends whole.
+std::string_view WithoutCutSequence(std::string_view bytes);
+
 // The cells a character takes on the terminal: 1 or 2 (East Asian wide forms), or 0 for
 // a character that must not be sent: C0 and C1 controls, DEL, the bidirectional
 // overrides and isolates, and unassigned, combining or otherwise non-printing ones.

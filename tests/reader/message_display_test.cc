@@ -126,6 +126,24 @@ TEST_F(MessageDisplayTest, RawViewLastsForTheMessageShownOnly) {
   EXPECT_EQ(screens_[2].TextAt(3, 10, 3), "two");
 }
 
+TEST_F(MessageDisplayTest, Utf8NamesAndSubjectsShowAsUtf8InTheHeader) {
+  // The subject is cut inside its last character, as a 30-byte field can be.
+  const base::MessageRecord m = Message("1", "J\xC3\xBCrgen",
+                                        "Ren\xC3\xA9"
+                                        "e",
+                                        "Caf\xC3\xA9 \xE4\xBD");
+  Read(WithText(m, "text"), {});
+  auto shows = [&](int row, const std::string& text) {
+    return screens_[0].RowUtf8(row).find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(shows(5, "To: J\u00FCrgen ")) << screens_[0].RowUtf8(5);
+  EXPECT_TRUE(shows(6,
+                    "From: Ren\u00E9"
+                    "e "))
+      << screens_[0].RowUtf8(6);
+  EXPECT_TRUE(shows(7, "Subj: Caf\u00E9    ")) << screens_[0].RowUtf8(7);
+}
+
 // Save and the block file write the message's own bytes, escape sequences and UTF-8
 // included, whatever the view shows.
 TEST_F(MessageDisplayTest, SaveAndBlockKeepTheMessagesOwnBytes) {

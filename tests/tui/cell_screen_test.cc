@@ -53,6 +53,13 @@ TEST(CellScreenTest, Utf8TextTakesItsCells) {
   EXPECT_EQ(screen.RowText(1), "Caf\x82 ???  ");
 }
 
+TEST(CellScreenTest, Utf8TextStopsAtItsCellLimit) {
+  CellScreen screen(10, 1);
+  // A wide character that would cross the limit is left out whole.
+  EXPECT_EQ(screen.WriteUtf8(1, 1, "ab\xE4\xBD\xA0\xE5\xA5\xBD", 0x07, 5), 4);
+  EXPECT_EQ(screen.RowUtf8(1), "ab\u4F60      ");
+}
+
 TEST(CellScreenTest, ForbiddenAndBrokenCharactersShowTheReplacementGlyph) {
   CellScreen screen(8, 1);
   // U+009B (CSI), U+202E (right-to-left override), an invalid byte, and a wide character

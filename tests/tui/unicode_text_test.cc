@@ -61,6 +61,24 @@ TEST(Utf8DetectionTest, DecodesSequences) {
   EXPECT_EQ(DecodeUtf8("a", 5).length, 0u);
 }
 
+TEST(Utf8DetectionTest, ACutLastCharacterIsLeftOut) {
+  struct Case {
+    std::string bytes;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"Caf\xC3", "Caf"},
+      {"x\xE4\xBD", "x"},
+      {"x\xE4\xBD\xA0", "x\xE4\xBD\xA0"},
+      {"x\xF0\x9F\x98", "x"},
+      {"plain", "plain"},
+      {"", ""},
+      {"\xA9", "\xA9"},  // no lead byte: left as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutCutSequence(c.bytes), c.kept) << c.bytes;
+}
+
 TEST(GlyphWidthTest, ControlsBidiAndNonPrintingAreNeverSent) {
   struct Case {
     char32_t ch;
