@@ -87,7 +87,7 @@ char32_t CellScreen::ShownGlyph(int column, int row) const {
         column > 1 && lead.glyph != 0 && !lead.IsWideTail() && GlyphWidth(lead.glyph) == 2;
     return covered ? 0 : U' ';
   }
-  if (cell.glyph == 0) return Cp437ToUnicode(cell.ch);
+  if (cell.glyph == 0) return cell.Unicode();
   const int width = GlyphWidth(cell.glyph);
   if (width == 0) return kReplacementGlyph;
   if (width == 2 && !Get(column + 1, row).IsWideTail()) return kReplacementGlyph;

@@ -37,7 +37,6 @@ class MemoBuffer {
 
   void Reindex();
   void SetRendering(TextRendering rendering);
-  TextRendering Rendering() const { return rendering_; }
   // The look of each byte; empty under the plain rendering.
   const TextLayout& Layout() const { return layout_; }
 
