@@ -65,6 +65,38 @@ TEST(QuickScanLineTest, FieldsPaddedAndCut) {
   EXPECT_EQ(line.substr(56, 18), "YOU               ");
 }
 
+// A UTF-8 subject, From or To is shown as UTF-8 in its columns, in its colour; the same
+// on the cursor line; a code page 437 field stays as it is.
+TEST(QuickScanUtf8Test, Utf8FieldsShowAsUtf8) {
+  tui::InstallHeadless(25);
+  testing::NumberedColors colors;
+  base::MessageRecord m;
+  m.BbsId = "MYBBS";
+  m.Conference = "GENERAL";
+  m.Subject = "Caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD \xC3\xA9t\xC3\xA9 fin";
+  m.From =
+      "Ren\xC3\xA9"
+      "e";
+  m.To = "Jos\x82";  // code page 437
+  const std::string line = QuickScanLine(m);
+  for (bool selected : {false, true}) {
+    PaintQuickScanLine(line, 6, selected);
+    const std::string shown = tui::Screen().RowUtf8(6);
+    // 17 bytes hold "Caf\u00E9 \u4F60\u597D \u00E9t" and the lead byte of the next e acute.
+    EXPECT_NE(shown.find("Caf\u00E9 \u4F60\u597D \u00E9t" + std::string(6, ' ') +
+                         "Ren\u00E9"
+                         "e "),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Jos\u00E9 "), std::string::npos) << shown;
+    if (!selected) {
+      EXPECT_EQ(tui::Screen().Get(23, 6).attr, screen::color::kScanSubject);
+      EXPECT_EQ(tui::Screen().Get(41, 6).attr, screen::color::kScanFrom);
+    }
+  }
+  tui::UninstallTerminal();
+}
+
 struct PieceColorCase {
   int firstColumn, lastColumn;
   int item;
