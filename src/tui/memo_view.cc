@@ -284,7 +284,8 @@ void MemoView::DrawRenderedLine(CellScreen& screen, int row, int line) const {
   const TextLayout& layout = buffer_.Layout();
   const MemoLine& l = buffer_.Line(line);
   int column = 0;
-  for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {
+  const size_t end = std::min(l.start + l.length, layout.Size());  // a stale index stays inside
+  for (size_t at = l.start; at < end && column < left_ + Width(); ++at) {
     const uint8_t byte = buffer_.ByteAt(at);
     const int width = buffer_.WidthAt(at, column);
     if (width == 0) continue;
