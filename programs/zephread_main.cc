@@ -24,6 +24,9 @@ bool TakeTerminal(const zr::core::Arguments& arguments) {
   try {
     zr::tui::InstallTerminal(
         zr::tui::OpenNcursesTerminal(!zr::core::HasOption(arguments, "/NOMOUSE")));
+  } catch (const zr::tui::UnusableTerminal& refusal) {
+    WriteError(refusal.what());
+    return false;
   } catch (const std::exception& error) {
     WriteError(std::string("zephread: ") + error.what());
     return false;
@@ -61,5 +64,8 @@ int main(int argc, char** argv) {
   // screen: say it once more where it stays readable.
   if (terminal && code == zr::core::kExitFatal && !zr::screen::LastFatalText().empty())
     WriteError("zephread: " + zr::screen::LastFatalText());
+  // The same for the batch operations that failed: their status boxes are gone too.
+  for (const std::string& failure : zr::core::BatchFailuresOnScreen())
+    WriteError("zephread: " + failure);
   return code;
 }

@@ -40,7 +40,11 @@ Batch switches (run in command-line order, then the program ends; no terminal ne
 Exit codes:
   0                  the program, or every batch switch, did its work
   1                  a fatal error, a batch switch without its argument, a terminal
-                     smaller than 80 x 25, or no terminal and no batch switch
+                     smaller than 80 x 25 or one that cannot place the cursor, or no
+                     terminal and no batch switch
+  2                  a batch operation failed or had nothing to work on (no packet,
+                     an archiver that failed, a base another reader has open); the
+                     switches after it still run
   128 + signal       ended by SIGTERM, SIGHUP or SIGINT (the message base is closed
                      first)
 

@@ -93,24 +93,30 @@ void PacketImport::ImportPacket() {
   ImportFiles(packet, s_.doorTextInMessage);
 }
 
-void PacketImport::ImportPacketBatch(const std::string& parameter) {
+bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
+  for (const char* extension : {".LST", ".ml", ".TXT"}) {
+    if (!WorkFile(id + extension).empty()) return true;
+  }
+  return false;
+}
+
+bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   FoundPacket packet{BatchIdentifier(parameter), ""};
   if (!IsValidBbsId(packet.id)) {
     host_.ShowStatus(BbsIdRefusal(packet.id));
-    return;
+    return false;
   }
   MakeWorkDirectory(true);
   packet.fileName = packet.id + std::string(kPacketExtension);
-  if (!s_.noZip) {
-    std::string path = FindFile(s_.downloadDir, packet.fileName);
-    if (path.empty()) {
-      host_.ShowStatus(packet.id + " isn't available to import!");
-      return;
-    }
-    packet.fileName = BaseName(path);
+  const std::string path = s_.noZip ? "" : FindFile(s_.downloadDir, packet.fileName);
+  if (s_.noZip ? !WorkDirHoldsPacket(packet.id) : path.empty()) {
+    host_.ShowStatus(packet.id + " isn't available to import!");
+    return false;
   }
-  if (!UnpackPacket(packet)) return;
+  if (!s_.noZip) packet.fileName = BaseName(path);
+  if (!UnpackPacket(packet)) return false;
   ImportFiles(packet, true);
+  return true;
 }
 
 void PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {

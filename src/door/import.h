@@ -75,8 +75,11 @@ class PacketImport {
 
   // The main menu's Import: scan, pick, unpack and the three files.
   void ImportPacket();
-  // /IMPORT <BBSID>: the report is always stored as messages.
-  void ImportPacketBatch(const std::string& parameter);
+  // /IMPORT <BBSID>: the report is always stored as messages. False (the user has been
+  // told) when the identifier is invalid, there is no packet for it (with /NOZIP: none of
+  // its files in the work directory) or it could not be unpacked; a packet that carries
+  // no new mail was still imported.
+  bool ImportPacketBatch(const std::string& parameter);
 
   // The steps, in the order both entries use them.
   std::vector<FoundPacket> ScanDownloadDir();
@@ -90,6 +93,8 @@ class PacketImport {
  private:
   void ImportFiles(const FoundPacket& packet, bool storeReport);
   void MakeWorkDirectory(bool announce);
+  // With /NOZIP: whether any of the packet's files of `id` is in the work directory.
+  bool WorkDirHoldsPacket(const std::string& id) const;
   // The door file `name` in the work directory, whatever its case on disk; "" when absent.
   std::string WorkFile(const std::string& name) const;
   void StoreReport(const std::string& id, const std::vector<uint8_t>& report);

@@ -48,6 +48,9 @@ ReaderCommand WaitForCommand(ReaderState& state) {
   const ReaderCommand command = CommandOfViewerCode(code);
   if (command != ReaderCommand::kMenu) return command;
   const tui::MenuResult chosen = ReaderMenu().Choose();
+  // The menu goes before the command runs: left on the screen it would cover what the
+  // command draws, and taking it off later would put back the header it covered.
+  ReaderMenu().Erase();
   if (chosen.command != tui::MenuCommand::kChosen) return ReaderCommand::kNone;
   return CommandOfMenuCode(chosen.code);
 }

@@ -185,9 +185,11 @@ void EntryScreen::DrawField(CellScreen& screen, size_t index, bool editing) {
     return;
   }
   screen.Write(f.column, f.row, shown, attr);
+  // The cursor marks the field being edited, a toggle too (on its first column), so that
+  // the terminal's cursor never stays behind wherever the last text was drawn.
   if (editing) {
     screen.SetCursor(f.column + editor.CursorOffset(), f.row);
-    screen.ShowCursor(f.kind != FieldKind::kToggle);
+    screen.ShowCursor(true);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "platform/user_text.h"
 #include "tui/unicode_text.h"
 
 namespace zr::tui {
@@ -259,7 +260,8 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
     return BlockWriteResult::kCreateFailed;
   }
-  const std::vector<uint8_t> bytes = BlockBytes();
+  // A block file is the user's: LF line ends, no end-of-text byte.
+  const std::vector<uint8_t> bytes = platform::ToUserText(BlockBytes());
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;
@@ -333,7 +335,9 @@ void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
 // The status text fills the bottom row up to the clock's place (column 72).
 std::string MemoView::StatusText() const {
   constexpr size_t kStatusWidth = 71;
-  const int percent = (CursorLine() + 1) * 100 / LineCount();
+  // How far through the text the cursor stands; all of it when the whole text is in view.
+  const bool allInView = top_ == 0 && LineCount() <= Height();
+  const int percent = allInView ? 100 : (CursorLine() + 1) * 100 / LineCount();
   char text[96];
   int n = std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%", CursorLine() + 1,
                         CursorColumn() + 1, percent);

@@ -69,6 +69,7 @@ class NcursesTerminal : public Terminal {
 NcursesTerminal::NcursesTerminal(bool mouse) {
   if (!platform::StandardInputIsTerminal() || !platform::StandardOutputIsTerminal())
     throw std::runtime_error("standard input and output must be a terminal");
+  RequireDrawableTerminal();
   std::setlocale(LC_ALL, "");
   platform::SaveTerminalMode();
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be set up");

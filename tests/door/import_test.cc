@@ -149,7 +149,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   test::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
   test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
 
-  Import().ImportPacketBatch(" mybbs ");
+  EXPECT_TRUE(Import().ImportPacketBatch(" mybbs "));
 
   EXPECT_EQ(host_.statuses, std::vector<std::string>{});
   EXPECT_EQ(host_.busy, (std::vector<std::string>{"Adding Mail...", "Adding Door's Message..."}));
@@ -200,7 +200,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
 TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   settings_.noZip = true;
   WriteMail("MYBBS.ml", {Message("General", "Only mail\r\n\x1a")});
-  Import().ImportPacketBatch("MYBBS");
+  EXPECT_TRUE(Import().ImportPacketBatch("MYBBS"));
   EXPECT_EQ(host_.statuses, (std::vector<std::string>{"No Conference Listing in Downloaded File!",
                                                       "Unable to open Reader Text File!"}));
   ASSERT_EQ(host_.added.size(), 1u);
@@ -208,6 +208,19 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+}
+
+TEST_F(ImportTest, BatchWithoutAPacketFails) {
+  // No MYBBS.DL in the download directory; with /NOZIP, none of its files in the work
+  // directory (another BBS's files do not count).
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  settings_.noZip = true;
+  WriteMail("OTHER.ml", {Message("General", "Not ours\r\n\x1a")});
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, (std::vector<std::string>{"MYBBS isn't available to import!",
+                                                      "MYBBS isn't available to import!"}));
+  EXPECT_TRUE(host_.added.empty());
+  EXPECT_TRUE(test::Exists(Work("OTHER.ml")));
 }
 
 TEST_F(ImportTest, RealZipPacketThroughUnzip) {
@@ -250,7 +263,7 @@ TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
     test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
     host_.statuses.clear();
     settings_.pkunzipPath = c.pkunzipPath;
-    Import().ImportPacketBatch("MYBBS");
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS")) << c.name;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
@@ -474,7 +487,7 @@ TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
 TEST_F(ImportTest, HostileIdentifiersAreRefusedBeforeAnyFileIsTouched) {
   for (const char* parameter : {"../X", "A/B", "", "A.B"}) {
     host_.statuses.clear();
-    Import().ImportPacketBatch(parameter);
+    EXPECT_FALSE(Import().ImportPacketBatch(parameter)) << parameter;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal(BatchIdentifier(parameter))})
         << parameter;
   }

@@ -145,7 +145,7 @@ TEST_F(MessageDisplayTest, Utf8NamesAndSubjectsShowAsUtf8InTheHeader) {
 }
 
 // Save and the block file write the message's own bytes, escape sequences and UTF-8
-// included, whatever the view shows.
+// included, whatever the view shows (as Linux text files: LF line ends).
 TEST_F(MessageDisplayTest, SaveAndBlockKeepTheMessagesOwnBytes) {
   const std::string line = "\x1B[1;31mCaf\xC3\xA9\x1B[0m \xE4\xBD\xA0";
   AddMessages({WithText(Message("1", "ALL", "A", "S"), line)});
@@ -157,9 +157,9 @@ TEST_F(MessageDisplayTest, SaveAndBlockKeepTheMessagesOwnBytes) {
   Run([] { ReadMail(); }, keys);
   std::vector<uint8_t> block, saved;
   ASSERT_EQ(platform::ReadWholeFile(Path("BLOCK.TXT"), block), 0);
-  EXPECT_EQ(std::string(block.begin(), block.end()), line + "\r\n");
+  EXPECT_EQ(std::string(block.begin(), block.end()), line + "\n");
   ASSERT_EQ(platform::ReadWholeFile(Path("saved.txt"), saved), 0);
-  EXPECT_NE(std::string(saved.begin(), saved.end()).find(line + "\r\n"), std::string::npos)
+  EXPECT_NE(std::string(saved.begin(), saved.end()).find(line + "\n"), std::string::npos)
       << std::string(saved.begin(), saved.end());
 }
 

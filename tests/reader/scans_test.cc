@@ -46,7 +46,7 @@ TEST_F(ScanTest, FindBySubjectInAnotherCase) {
   EXPECT_TRUE(SawText("(Blank)"));
   EXPECT_EQ(RowBeforeKey(1, 25).substr(0, 44), "Select the BBS ID Code to Search on (if any)");
   // The help line is gone; the viewer's status line holds the bottom row again.
-  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 32), " Line: 1      Column: 1     33% ");
+  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 32), " Line: 1      Column: 1    100% ");
   EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(32, 39), std::string(39, ' '));
 }
 

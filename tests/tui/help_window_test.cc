@@ -57,8 +57,9 @@ TEST_F(HelpWindowTest, EntryScreenF1ListsItsKeysAndTheCallersOwn) {
         "Shift-Tab", "previous field", "next field", "the caller's own key", "Press any key"}) {
     EXPECT_TRUE(Shows(help, text)) << text;
   }
-  // The key that closed the help was used up: only "z" reached the field.
-  EXPECT_EQ(first, "zabc");
+  // The key that closed the help was used up: only "z" reached the field (and, as the
+  // first character typed, replaced the value offered).
+  EXPECT_EQ(first, "z");
   EXPECT_FALSE(Shows(BeforeKey(2), "Press any key"));
   EXPECT_EQ(BeforeKey(2).RowText(1), before.RowText(1));
 }
