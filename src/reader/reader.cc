@@ -7,6 +7,7 @@
 #include "reader/reader_menu.h"
 #include "reader/save_print.h"
 #include "reader/scans.h"
+#include "reader/text_search.h"
 #include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
@@ -106,6 +107,15 @@ bool CarryOut(ReaderState& state, ReaderCommand command) {
       break;
     case ReaderCommand::kZoom:
       ToggleHeader(state);
+      break;
+    case ReaderCommand::kRawText:
+      ToggleRawText(state);
+      break;
+    case ReaderCommand::kTextSearch:
+      TextSearchCommand(state, true);
+      break;
+    case ReaderCommand::kTextSearchBack:
+      TextSearchCommand(state, false);
       break;
     case ReaderCommand::kBlockBegin:
       MarkReaderBlock(state, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/cp437.h"
+#include "tui/help_window.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
 
@@ -98,6 +99,9 @@ LineEditResult LineEditor::Run() {
     const bool replaceOffered = offered_ && IsPrintable(key);
     offered_ = false;
     switch (key) {
+      case kF1:
+        ShowKeyHelp(" Keys ", LineEditorHelp());
+        break;
       case kLeft:
       case CtrlKey('S'):
         pos_ = std::max(pos_ - 1, 0);

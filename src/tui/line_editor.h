@@ -7,7 +7,8 @@
 // Left/Right
 // (Ctrl-S/Ctrl-D), Ctrl-Left/Ctrl-Right (Ctrl-A/Ctrl-F) by word, Home/End; Del (Ctrl-G)
 // and Backspace delete; Ctrl-Y clears the text; Ctrl-R brings the original text back;
-// Enter accepts; Esc or the right mouse button restores the original text and escapes.
+// Enter accepts; Esc or the right mouse button restores the original text and escapes;
+// F1 shows these keys.
 // Control characters in the text show as their letter (byte + 64) in the control colour.
 #pragma once
 

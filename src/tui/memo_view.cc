@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/user_text.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -34,7 +35,7 @@ const std::vector<uint8_t>& ClosedText(std::vector<uint8_t>& text, size_t buffer
 MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys)
     : settings_(settings),
       keys_(keys != nullptr ? keys : &CurrentMemoKeys()),
-      buffer_(text, settings.tabWidth) {
+      buffer_(text, settings.tabWidth, settings.rendering) {
   settings_.rightMargin = std::min(settings_.rightMargin, kWidestLine);
   if (settings_.lineLimit <= 0) settings_.lineLimit = kNoLineLimit;
 }
@@ -158,13 +159,13 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
       if (cursor_ > 0) {
         SetCursor(cursor_ == current.start
                       ? buffer_.Line(line - 1).start + buffer_.Line(line - 1).length
-                      : cursor_ - 1);
+                      : buffer_.StepLeft(cursor_));
       }
       break;
     case kCharRight:
       SetCursor(cursor_ >= current.start + current.length && line < LastLine()
                     ? current.next
-                    : std::min(cursor_ + 1, current.start + current.length));
+                    : buffer_.StepRight(cursor_));
       break;
     case kWordLeft:
       MoveWord(-1);
@@ -271,10 +272,52 @@ uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
   return byte < 32 ? settings_.controlAttr : settings_.textAttr;
 }
 
+void MemoView::SetRendering(TextRendering rendering) {
+  settings_.rendering = rendering;
+  buffer_.SetRendering(rendering);
+  KeepCursorVisible();
+}
+
+// Under a rendering each character is drawn in the cells it takes, in the colour the ANSI
+// sequences before it chose; a wide character cut by the view's edge shows as a
+// replacement glyph in the one cell that is inside.
+void MemoView::DrawRenderedLine(CellScreen& screen, int row, int line) const {
+  const Rect& a = settings_.area;
+  const TextLayout& layout = buffer_.Layout();
+  const MemoLine& l = buffer_.Line(line);
+  int column = 0;
+  const size_t end = std::min(l.start + l.length, layout.Size());  // a stale index stays inside
+  for (size_t at = l.start; at < end && column < left_ + Width(); ++at) {
+    const uint8_t byte = buffer_.ByteAt(at);
+    const int width = buffer_.WidthAt(at, column);
+    if (width == 0) continue;
+    const ByteLook& look = layout.At(at);
+    uint8_t attr = AttrOf(at, byte);
+    if (attr == settings_.textAttr) attr = look.style.Apply(attr);
+    const bool inside = column >= left_ && column + width <= left_ + Width();
+    if (byte == kTabByte || look.glyph == 0 || !inside) {
+      const uint8_t shown = byte == kTabByte ? ' ' : byte;
+      for (int i = 0; i < width; ++i) {
+        const int c = column + i;
+        if (c < left_ || c >= left_ + Width()) continue;
+        if (look.glyph == 0 || byte == kTabByte) {
+          screen.Put(a.left + c - left_, row, shown, attr);
+        } else {
+          screen.PutGlyph(a.left + c - left_, row, kReplacementGlyph, attr);
+        }
+      }
+    } else {
+      screen.PutGlyph(a.left + column - left_, row, look.glyph, attr);
+    }
+    column += width;
+  }
+}
+
 void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
   const Rect& a = settings_.area;
   screen.Fill(a.left, row, a.right, row, Cell{' ', settings_.textAttr});
   if (line > LastLine()) return;
+  if (!buffer_.Layout().Empty()) return DrawRenderedLine(screen, row, line);
   const MemoLine& l = buffer_.Line(line);
   int column = 0;
   for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {

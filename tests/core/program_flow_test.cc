@@ -278,14 +278,15 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
   ASSERT_FALSE(run.scriptExhausted);
   const tui::CellScreen& menu = run.screensBeforeKey.at(2);
   EXPECT_EQ(menu.Get(2, 4).ch, 0xC9);
-  EXPECT_EQ(menu.Get(2, 22).ch, 0xC8);
+  EXPECT_EQ(menu.Get(2, 24).ch, 0xC8);
   const std::vector<std::string> labels = {
       "Next        (Right Arrow)", "Prev        (Left Arrow)", "Reply       (Alt-R)",
       "Enter       (Alt-E)",       "Quick Scan  (Alt-Q)",      "Find        (Alt-F)",
       "Clear       (Alt-C)",       "Unread      (Alt-U)",      "Yours       (Alt-Y)",
       "Kill        (Alt-K)",       "Save        (Alt-S)",      "Another     (Alt-A)",
       "What        (Alt-W)",       "eXit        (Alt-X)",      "Block Begin (Ctrl-K,B)",
-      "Block End   (Ctrl-K,K)",    "Block Write (Ctrl-K,W)"};
+      "Block End   (Ctrl-K,K)",    "Block Write (Ctrl-K,W)",   "View Raw    (Alt-V)",
+      "Text Search (Alt-/)"};
   for (size_t i = 0; i < labels.size(); ++i) {
     const int row = 5 + static_cast<int>(i);
     EXPECT_EQ(menu.TextAt(4, row, static_cast<int>(labels[i].size())), labels[i]) << row;
