@@ -286,6 +286,9 @@ void NcursesTerminal::Resume() {
   shownKnown_ = false;
   if (mouse_) WriteRaw(kMouseOn);
   refresh();
+  // The terminal may have changed size while the child had it: the next ReadKey asks for
+  // the size and draws the whole grid again.
+  gResized.store(true);
 }
 
 }  // namespace

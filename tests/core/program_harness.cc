@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/zephread.h"
+#include "settings/bottom_clock.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
 #include "tui/headless_terminal.h"
@@ -49,6 +50,12 @@ class RecordingClock : public platform::FixedClock {
 };
 
 }  // namespace
+
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now) {
+  std::string row(text);
+  row.resize(settings::kClockColumn - 1, ' ');
+  return row + settings::ClockText(now) + " ";
+}
 
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
   for (int row = 1; row <= screen.Rows(); ++row) {

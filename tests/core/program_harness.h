@@ -57,6 +57,10 @@ struct ProgramSetup {
 // as on the very first start (which creates the configuration and opens its dialog).
 enum class StartIn { kConfiguredDirectory, kEmptyDirectory };
 
+// The bottom row as the program shows it: `text` from column 1, blanks up to the clock,
+// the clock of `now` from column 72 and a blank.
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now);
+
 // Whether some row of `screen` holds `text`.
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
 
