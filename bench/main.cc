@@ -190,7 +190,7 @@ void RunSize(int n, int runs) {
   PrintRow("4 keyed walk", n, zWalk, qWalk, zBytes, qBytes);
 
   // 5. a read-flag rewrite of every tenth message.
-  std::vector<base::RecordRef> refs;
+  std::vector<store::RecordRef> refs;
   Summary zRewrite = Median(
       runs,
       [&] {

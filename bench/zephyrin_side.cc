@@ -9,6 +9,7 @@
 #include "base/search_example.h"
 #include "bench/measure.h"
 #include "door/door_message.h"
+#include "fields/byte_fields.h"
 #include "platform/file.h"
 
 namespace zr::bench {
@@ -78,26 +79,26 @@ int64_t ZephyrinSide::ScanSubject(const std::string& subject) {
   base::SearchExample example = base::ClearedExample();
   example.Subject = subject;
   base::MessageRecord buffer;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   int64_t found = 0;
   for (bool first = true; base_->FindNext(first, example, buffer, ref); first = false) ++found;
   return found;
 }
 
 int64_t ZephyrinSide::WalkConference(const std::string& bbsId, const std::string& conference) {
-  base::KeyedStore& store = *base_->Store();
+  store::KeyedStore& store = *base_->Store();
   base::MessageRecord probe;
   probe.BbsId = bbsId;
   probe.Conference = conference;
   const std::string prefix = base::BuildKey(probe, 1).substr(0, 11);
   std::array<uint8_t, base::kRecordHeaderSize> header{};
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   std::string key;
   int64_t count = 0;
   bool ok = store.SearchKey(1, prefix, ref, key);
   while (ok && key.compare(0, prefix.size(), prefix) == 0) {
     if (store.ReadRecord(ref, header) == header.size()) {
-      base::MessageRecord h = base::DecodeHeader(header.data());
+      base::MessageRecord h = base::DecodeHeader(header);
       if (h.Deleted == 0 && h.BbsId == bbsId) ++count;
     }
     ok = store.NextKey(1, ref, key);
@@ -105,22 +106,22 @@ int64_t ZephyrinSide::WalkConference(const std::string& bbsId, const std::string
   return count;
 }
 
-std::vector<base::RecordRef> ZephyrinSide::EveryTenthRecord() {
-  base::KeyedStore& store = *base_->Store();
+std::vector<store::RecordRef> ZephyrinSide::EveryTenthRecord() {
+  store::KeyedStore& store = *base_->Store();
   std::array<uint8_t, 4> head{};
-  std::vector<base::RecordRef> refs;
+  std::vector<store::RecordRef> refs;
   int64_t live = 0;
-  for (base::RecordRef slot = 1; slot <= store.HighestSlot(); ++slot) {
+  for (store::RecordRef slot = 1; slot <= store.HighestSlot(); ++slot) {
     if (store.ReadRecord(slot, head) != head.size()) continue;
-    if (base::GetInt32(head.data()) != 0) continue;
+    if (fields::GetInt32(head.data()) != 0) continue;
     if (live++ % 10 == 0) refs.push_back(slot);
   }
   return refs;
 }
 
-void ZephyrinSide::RewriteReadFlags(const std::vector<base::RecordRef>& refs) {
+void ZephyrinSide::RewriteReadFlags(const std::vector<store::RecordRef>& refs) {
   base::MessageRecord message;
-  for (base::RecordRef ref : refs) {
+  for (store::RecordRef ref : refs) {
     if (base_->Read(ref, message) == 0) throw std::runtime_error("read failed");
     message.ReadFlag = 1;
     if (!base_->Rewrite(ref, message)) throw std::runtime_error("rewrite failed");
@@ -138,7 +139,7 @@ bool ZephyrinSide::FirstKeyed(const std::string& bbsId) {
   base::SearchExample example = base::ClearedExample();
   example.BbsId = bbsId;
   base::MessageRecord buffer;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   return base_->FindNext(true, example, buffer, ref);
 }
 

@@ -25,8 +25,8 @@ class ZephyrinSide {
   int64_t ScanSubject(const std::string& subject);
   int64_t WalkConference(const std::string& bbsId, const std::string& conference);
   // References of every tenth live record, in record order (untimed preparation).
-  std::vector<base::RecordRef> EveryTenthRecord();
-  void RewriteReadFlags(const std::vector<base::RecordRef>& refs);
+  std::vector<store::RecordRef> EveryTenthRecord();
+  void RewriteReadFlags(const std::vector<store::RecordRef>& refs);
   void Pack();
   bool FirstKeyed(const std::string& bbsId);
 

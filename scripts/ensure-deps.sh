@@ -10,6 +10,7 @@ packages=(
   zip unzip                          # the archivers the reader runs on packets
   libsqlite3-dev                     # the benchmark's reference
   clang libclang-rt-14-dev           # libFuzzer targets
+  clang-format                       # the format check of CI
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Owns the text operations that build the message base's index keys and the seven keys
 // themselves. Strings are byte strings of code page 437 characters (the length-prefixed
-// strings of the record, without their length byte). Relies on message_record.h.
+// strings of the record, without their length byte). Relies on message_record.h and the
+// text helpers of fields/text.h.
 //
 //   index  declared  key built from the record
 //   1      15        PadExact(BbsId,4) + PadExact(UpperCase(Conference),7)
@@ -38,16 +39,7 @@ size_t DeclaredKeyLength(int index);
 std::string PadExact(const std::string& s, size_t n);
 // Appends blanks up to n characters; a longer string stays whole.
 std::string PadRight(const std::string& s, size_t n);
-// Removes every leading and trailing byte of value 32 or less.
-std::string TrimBlanks(const std::string& s);
-// Folds a-z and the accented code page 437 letters (bytes 129 to 167) to upper case.
-uint8_t UpperCaseChar(uint8_t c);
-std::string UpperCase(const std::string& s);
-
-// Reads s without its trailing blanks as a signed 32-bit decimal number (an optional sign
-// and at least one digit, nothing else); false when it is not one or does not fit.
-bool TryParseNumber(const std::string& s, int32_t& value);
-// TryParseNumber's value, or 0 when the text is not a valid number.
+// fields::TryParseNumber's value (fields/text.h), or 0 when the text is not a valid number.
 int32_t ParseNumber(const std::string& s);
 
 // Four bytes that sort like the signed value: sign bit flipped, most significant first.

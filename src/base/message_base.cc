@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/keys.h"
+#include "fields/text.h"
 #include "platform/file.h"
 
 namespace zr::base {
@@ -33,8 +34,8 @@ std::string WithCode(const char* text, int code) {
 bool IsRebuildCode(int code) {
   // The index file is damaged or out of step with the data file, or the journal cannot
   // be replayed: a pack rebuilds the base without reading the old index file.
-  return code == store_code::kInconsistent || code == store_code::kTooManyIndexes ||
-         code == store_code::kJournalBad || code == store_code::kBadPageSize;
+  return code == store::store_code::kInconsistent || code == store::store_code::kTooManyIndexes ||
+         code == store::store_code::kJournalBad || code == store::store_code::kBadPageSize;
 }
 
 bool IsFileSystemCode(int code) {
@@ -43,8 +44,8 @@ bool IsFileSystemCode(int code) {
 
 }  // namespace
 
-std::vector<IndexDescription> MessageIndexDescriptions() {
-  std::vector<IndexDescription> indexes;
+std::vector<store::IndexDescription> MessageIndexDescriptions() {
+  std::vector<store::IndexDescription> indexes;
   for (size_t length : kKeyLengths) indexes.push_back({static_cast<int>(length), true});
   return indexes;
 }
@@ -67,54 +68,54 @@ Reporter& MessageBase::Report() const {
 void MessageBase::Init(const std::vector<std::string>& parameters) {
   baseName_ = kDefaultBaseName;
   for (size_t i = 0; i < parameters.size(); ++i) {
-    if (UpperCase(parameters[i]).find("/BASENAME") == std::string::npos) continue;
+    if (fields::UpperCase(parameters[i]).find("/BASENAME") == std::string::npos) continue;
     baseName_ = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
   }
   safetyMode_ = false;
   for (const std::string& parameter : parameters) {
-    if (UpperCase(TrimBlanks(parameter)) == "/SAFETY") safetyMode_ = true;
+    if (fields::UpperCase(fields::TrimBlanks(parameter)) == "/SAFETY") safetyMode_ = true;
   }
   position_.CurrentKey.clear();
 }
 
 void MessageBase::AllocateStoreBuffers() {
-  if (!AllocateRecordBuffer(kMessageSlotLength)) {
+  if (!store::AllocateRecordBuffer(kMessageSlotLength)) {
     Report().FatalError("Unable Allocate Variable Record Buffer!");
   }
-  if (!AllocatePageBuffers()) Report().FatalError("Unable to Allocate Page Buffers!");
+  if (!store::AllocatePageBuffers()) Report().FatalError("Unable to Allocate Page Buffers!");
 }
 
 void MessageBase::Open() {
-  const StoreMode wanted = WantedMode();
+  const store::StoreMode wanted = WantedMode();
   if (store_) {
-    if (openedSafe_ == (wanted == StoreMode::Safe)) return;
+    if (openedSafe_ == (wanted == store::StoreMode::Safe)) return;
     Close();
   }
   if (!lock_.Acquire(baseName_)) {
     Report().ShowStatus(kBaseInUseText);
     return;
   }
-  if (platform::IsRegularFile(StoreFileName(baseName_, "SAV"))) {
+  if (platform::IsRegularFile(store::StoreFileName(baseName_, "SAV"))) {
     // A pack was cut short: the SAV file holds the messages, and only the next pack may
     // take them back. Creating or changing a base now would lose what is added to it.
     lock_.Release();
     Report().ShowStatus(kRebuildText);
     return;
   }
-  if (!platform::IsRegularFile(StoreFileName(baseName_, "DAT")) ||
-      !platform::IsRegularFile(StoreFileName(baseName_, "IX"))) {
+  if (!platform::IsRegularFile(store::StoreFileName(baseName_, "DAT")) ||
+      !platform::IsRegularFile(store::StoreFileName(baseName_, "IX"))) {
     Create();
     return;
   }
   AllocateStoreBuffers();
-  store_ = KeyedStore::Open(baseName_, wanted);
+  store_ = store::KeyedStore::Open(baseName_, wanted);
   if (store_) {
-    openedSafe_ = wanted == StoreMode::Safe;
+    openedSafe_ = wanted == store::StoreMode::Safe;
     return;
   }
-  const int code = StoreErrorCode();
-  FreePageBuffers();
-  FreeRecordBuffer();
+  const int code = store::StoreErrorCode();
+  store::FreePageBuffers();
+  store::FreeRecordBuffer();
   lock_.Release();
   ReportOpenFailure(code);
 }
@@ -122,11 +123,11 @@ void MessageBase::Open() {
 void MessageBase::ReportOpenFailure(int code) {
   if (IsRebuildCode(code)) {
     Report().ShowStatus(kRebuildText);
-  } else if (code == store_code::kOpenNoMemory) {
+  } else if (code == store::store_code::kOpenNoMemory) {
     Report().FatalError("Not Enough Memory to create Fileblock decriptor field!");
   } else if (code == 0) {
     Report().ShowStatus("REBUILD Needed!");
-  } else if (code == store_code::kAlreadyOpen) {
+  } else if (code == store::store_code::kAlreadyOpen) {
     Report().ShowStatus(kBaseInUseText);
   } else if (IsFileSystemCode(code)) {
     // Both files exist, so the base is never created over them.
@@ -146,15 +147,15 @@ void MessageBase::Create() {
     store_.reset();
   }
   AllocateStoreBuffers();
-  store_ = KeyedStore::Create(baseName_, kMessageSlotLength, MessageIndexDescriptions());
+  store_ = store::KeyedStore::Create(baseName_, kMessageSlotLength, MessageIndexDescriptions());
   if (!store_) {
-    FreePageBuffers();
+    store::FreePageBuffers();
     lock_.Release();
     Report().ShowStatus("Unable to create MESSAGES files!");
     return;
   }
   openedSafe_ = false;
-  if (!AllocateRecordBuffer(static_cast<size_t>(store_->SlotLength()))) {
+  if (!store::AllocateRecordBuffer(static_cast<size_t>(store_->SlotLength()))) {
     Report().FatalError("Unable to Allocate Variable Record Buffer!");
   }
   if (safetyMode_) {
@@ -172,8 +173,8 @@ void MessageBase::Close() {
   store_.reset();
   lock_.Release();
   if (closed) {
-    FreePageBuffers();
-    FreeRecordBuffer();
+    store::FreePageBuffers();
+    store::FreeRecordBuffer();
   } else {
     Report().ShowStatus("Unable to close MESSAGES Files!");
   }
@@ -181,31 +182,32 @@ void MessageBase::Close() {
 
 void MessageBase::Flush() {
   if (!store_) return;
-  if (!FlushAllStores()) {
-    Report().ShowStatus(
-        WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", StoreErrorCode()));
+  if (!store::FlushAllStores()) {
+    Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
+                                 store::StoreErrorCode()));
   }
 }
 
-RecordRef MessageBase::Add(const MessageRecord& record) {
+store::RecordRef MessageBase::Add(const MessageRecord& record) {
   if (!store_) {
     Report().ShowStatus(
-        WithCode("Unable to add message to base! -> Error Code = ", store_code::kNotOpen));
+        WithCode("Unable to add message to base! -> Error Code = ", store::store_code::kNotOpen));
     return 0;
   }
   const std::vector<uint8_t> bytes = EncodeRecord(record);
-  const RecordRef ref = store_->AddRecord(bytes);
+  const store::RecordRef ref = store_->AddRecord(bytes);
   if (ref == 0) {
     Report().ShowStatus(
-        WithCode("Unable to add message to base! -> Error Code = ", StoreErrorCode()));
+        WithCode("Unable to add message to base! -> Error Code = ", store::StoreErrorCode()));
     return 0;
   }
   // The keys come from the record as stored (its strings cut to their fields), so that
   // they are the keys a pack rebuilds from the data file.
-  const MessageRecord stored = DecodeHeader(bytes.data());
+  const MessageRecord stored = DecodeHeader(std::span(bytes).first<kRecordHeaderSize>());
   for (int index = 1; index <= kIndexCount; ++index) {
     if (store_->AddKey(index, ref, BuildKey(stored, index))) continue;
-    Report().ShowStatus(WithCode("Unable to add keys to base! -> Error Code = ", StoreErrorCode()));
+    Report().ShowStatus(
+        WithCode("Unable to add keys to base! -> Error Code = ", store::StoreErrorCode()));
     TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
@@ -214,15 +216,16 @@ RecordRef MessageBase::Add(const MessageRecord& record) {
   return ref;
 }
 
-void MessageBase::TakeBackAdd(const MessageRecord& record, RecordRef ref, int keysAdded) {
+void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {
   for (int index = 1; index <= keysAdded; ++index) {
     if (!store_->DeleteKey(index, ref, BuildKey(record, index))) {
       Report().FatalError(
-          WithCode("Unable to Undo Add to Base! -> Error Code = ", StoreErrorCode()));
+          WithCode("Unable to Undo Add to Base! -> Error Code = ", store::StoreErrorCode()));
     }
   }
   if (!store_->DeleteRecord(ref)) {
-    Report().FatalError(WithCode("Unable to Undo Add to Base! -> Error Code = ", StoreErrorCode()));
+    Report().FatalError(
+        WithCode("Unable to Undo Add to Base! -> Error Code = ", store::StoreErrorCode()));
   }
 }
 
@@ -231,15 +234,15 @@ void MessageBase::RestoreStorePosition() {
   store_->FindKeyAndRef(position_.IndexNumber, position_.RecordRef, position_.CurrentKey);
 }
 
-bool MessageBase::Rewrite(RecordRef ref, const MessageRecord& record) {
+bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {
   if (!store_) return false;
   if (store_->UpdateRecord(ref, EncodeRecord(record))) return true;
   Report().ShowStatus(
-      WithCode("Unable to update message in base! -> Error Code = ", StoreErrorCode()));
+      WithCode("Unable to update message in base! -> Error Code = ", store::StoreErrorCode()));
   return false;
 }
 
-size_t MessageBase::Read(RecordRef ref, MessageRecord& buffer) {
+size_t MessageBase::Read(store::RecordRef ref, MessageRecord& buffer) {
   if (!store_) return 0;
   std::vector<uint8_t> bytes(kMaxRecordSize);
   const size_t length = store_->ReadRecord(ref, bytes);

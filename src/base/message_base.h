@@ -1,7 +1,7 @@
 // Owns the message base: the one open handle of the keyed store over "<BaseName>.DAT" and
 // "<BaseName>.IX", its options (/BASENAME, /SAFETY), the search position the reader moves
 // through the base, and the operations that open, create, add, search, rewrite, read,
-// flush and close it. Relies on keyed_store.h, keys.h, search_example.h; it reports to
+// flush and close it. Relies on store/keyed_store.h, keys.h, search_example.h; it reports to
 // the user only through a base::Reporter.
 //
 // Invariants kept:
@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "base/base_reporter.h"
-#include "base/keyed_store.h"
 #include "base/message_base_lock.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "store/keyed_store.h"
 
 namespace zr::base {
 
@@ -48,7 +48,7 @@ struct SearchPosition {
 int ChooseSearchIndex(const SearchExample& example);
 
 // The seven index descriptions of the message base (all allowing duplicates).
-std::vector<IndexDescription> MessageIndexDescriptions();
+std::vector<store::IndexDescription> MessageIndexDescriptions();
 
 class MessageBase {
  public:
@@ -80,17 +80,18 @@ class MessageBase {
   void Flush();
 
   // Adds the record with its seven keys; the reference, or 0 when it was not stored.
-  RecordRef Add(const MessageRecord& record);
+  store::RecordRef Add(const MessageRecord& record);
   // The next (previous) message after the search position that matches the example;
   // with first, the first one. On success the buffer holds the whole message.
-  bool FindNext(bool first, const SearchExample& example, MessageRecord& buffer, RecordRef& ref);
+  bool FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
+                store::RecordRef& ref);
   bool FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
-                    RecordRef& ref);
+                    store::RecordRef& ref);
   // Rewrites a stored message in place; its keys stay as they are.
-  bool Rewrite(RecordRef ref, const MessageRecord& record);
+  bool Rewrite(store::RecordRef ref, const MessageRecord& record);
   // Reads a whole message; its stored length, or 0 (buffer untouched) when it cannot be
   // read or is not a valid message.
-  size_t Read(RecordRef ref, MessageRecord& buffer);
+  size_t Read(store::RecordRef ref, MessageRecord& buffer);
 
   SearchPosition& Position() { return position_; }
   // When the position stands on an index, puts that index's cursor back on CurrentKey
@@ -102,36 +103,38 @@ class MessageBase {
   void AllocateStoreBuffers();
 
   // The open store (nullptr while closed), for the quick scan's browser.
-  KeyedStore* Store() { return store_.get(); }
+  store::KeyedStore* Store() { return store_.get(); }
   BaseLock& Lock() { return lock_; }
 
  private:
   enum class Direction { Forward, Backward };
 
-  StoreMode WantedMode() const { return safetyMode_ ? StoreMode::Safe : StoreMode::Normal; }
+  store::StoreMode WantedMode() const {
+    return safetyMode_ ? store::StoreMode::Safe : store::StoreMode::Normal;
+  }
   void ReportOpenFailure(int code);
-  void TakeBackAdd(const MessageRecord& record, RecordRef ref, int keysAdded);
+  void TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded);
 
   bool Find(Direction direction, bool first, const SearchExample& example, MessageRecord& buffer,
-            RecordRef& ref);
+            store::RecordRef& ref);
   bool KeyedScan(Direction direction, bool first, const SearchExample& example, int index,
-                 MessageRecord& buffer, RecordRef& ref);
+                 MessageRecord& buffer, store::RecordRef& ref);
   bool SequentialScan(Direction direction, bool first, const SearchExample& example,
-                      MessageRecord& buffer, RecordRef& ref);
+                      MessageRecord& buffer, store::RecordRef& ref);
   // The first pair >= wanted when search is set, else the next pair in the direction.
   bool StepKey(Direction direction, int index, bool search, const std::string& wanted,
-               RecordRef& ref, std::string& key);
+               store::RecordRef& ref, std::string& key);
   void LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
                         bool storeError);
-  bool ReadCandidateHeader(RecordRef ref, MessageRecord& header);
-  void LoadCandidate(RecordRef ref, const MessageRecord& header, const char* invalidText,
+  bool ReadCandidateHeader(store::RecordRef ref, MessageRecord& header);
+  void LoadCandidate(store::RecordRef ref, const MessageRecord& header, const char* invalidText,
                      MessageRecord& buffer);
 
   Reporter* reporter_;
   std::string baseName_ = kDefaultBaseName;
   bool safetyMode_ = false;
   bool openedSafe_ = false;
-  std::unique_ptr<KeyedStore> store_;
+  std::unique_ptr<store::KeyedStore> store_;
   BaseLock lock_;
   SearchPosition position_;
 };
@@ -146,12 +149,13 @@ void OpenMessageBase();
 void CreateMessageBase();
 void CloseMessageBase();
 void FlushMessageBase();
-RecordRef AddMessage(const MessageRecord& record);
-bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer, RecordRef& ref);
+store::RecordRef AddMessage(const MessageRecord& record);
+bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer,
+                   store::RecordRef& ref);
 bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& buffer,
-                       RecordRef& ref);
-bool RewriteMessage(RecordRef ref, const MessageRecord& record);
-size_t ReadMessage(RecordRef ref, MessageRecord& buffer);
+                       store::RecordRef& ref);
+bool RewriteMessage(store::RecordRef ref, const MessageRecord& record);
+size_t ReadMessage(store::RecordRef ref, MessageRecord& buffer);
 SearchPosition& CurrentSearchPosition();
 
 }  // namespace zr::base

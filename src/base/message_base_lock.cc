@@ -2,14 +2,14 @@
 
 #include <cerrno>
 
-#include "base/keyed_store.h"
+#include "store/keyed_store.h"
 
 namespace zr::base {
 
 bool BaseLock::Acquire(const std::string& baseName) {
   if (Held()) return true;
   platform::File file;
-  const std::string path = StoreFileName(baseName, "LCK");
+  const std::string path = store::StoreFileName(baseName, "LCK");
   int rc = platform::File::Open(path, platform::OpenMode::ReadWrite, file);
   if (rc == ENOENT) rc = platform::File::Open(path, platform::OpenMode::Create, file);
   if (rc != 0) return true;

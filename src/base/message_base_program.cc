@@ -1,14 +1,14 @@
 // The program-wide message base and the system's operations over it, for the callers
 // that work on the one base of the program (reader, import, export, batch pack).
 #include "base/message_base.h"
-#include "base/store_io.h"
+#include "store/store_io.h"
 
 namespace zr::base {
 
 MessageBase& TheMessageBase() {
   // The store's file system is made first so that it outlives the base, which closes the
   // store when the program ends without CloseMessageBase.
-  RealStoreFileSystem();
+  store::RealStoreFileSystem();
   static MessageBase base;
   return base;
 }
@@ -38,25 +38,25 @@ void CloseMessageBase() {
 void FlushMessageBase() {
   TheMessageBase().Flush();
 }
-RecordRef AddMessage(const MessageRecord& record) {
+store::RecordRef AddMessage(const MessageRecord& record) {
   return TheMessageBase().Add(record);
 }
 
 bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer,
-                   RecordRef& ref) {
+                   store::RecordRef& ref) {
   return TheMessageBase().FindNext(first, example, buffer, ref);
 }
 
 bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& buffer,
-                       RecordRef& ref) {
+                       store::RecordRef& ref) {
   return TheMessageBase().FindPrevious(first, example, buffer, ref);
 }
 
-bool RewriteMessage(RecordRef ref, const MessageRecord& record) {
+bool RewriteMessage(store::RecordRef ref, const MessageRecord& record) {
   return TheMessageBase().Rewrite(ref, record);
 }
 
-size_t ReadMessage(RecordRef ref, MessageRecord& buffer) {
+size_t ReadMessage(store::RecordRef ref, MessageRecord& buffer) {
   return TheMessageBase().Read(ref, buffer);
 }
 

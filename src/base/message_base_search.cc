@@ -6,6 +6,7 @@
 
 #include "base/keys.h"
 #include "base/message_base.h"
+#include "fields/byte_fields.h"
 
 namespace zr::base {
 
@@ -20,17 +21,17 @@ int ChooseSearchIndex(const SearchExample& e) {
 }
 
 bool MessageBase::FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
-                           RecordRef& ref) {
+                           store::RecordRef& ref) {
   return Find(Direction::Forward, first, example, buffer, ref);
 }
 
 bool MessageBase::FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
-                               RecordRef& ref) {
+                               store::RecordRef& ref) {
   return Find(Direction::Backward, first, example, buffer, ref);
 }
 
 bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
-                       MessageRecord& buffer, RecordRef& ref) {
+                       MessageRecord& buffer, store::RecordRef& ref) {
   if (!store_) return false;
   const SearchPosition saved = position_;
   const int index = ChooseSearchIndex(example);
@@ -41,14 +42,14 @@ bool MessageBase::Find(Direction direction, bool first, const SearchExample& exa
 }
 
 bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
-                            int index, MessageRecord& buffer, RecordRef& ref) {
+                            int index, MessageRecord& buffer, store::RecordRef& ref) {
   const SearchPosition saved = position_;
   std::string wanted = BuildKey(example, index);
   wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again"
                                 : "Invalid message in base!  Repair base and try again!";
-  RecordRef candidate = 0;
+  store::RecordRef candidate = 0;
   std::string key;
   MessageRecord header;
   for (bool search = first;; search = false) {
@@ -69,7 +70,7 @@ bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample
 }
 
 bool MessageBase::StepKey(Direction direction, int index, bool search, const std::string& wanted,
-                          RecordRef& ref, std::string& key) {
+                          store::RecordRef& ref, std::string& key) {
   if (search) return store_->SearchKey(index, wanted, ref, key);
   return direction == Direction::Forward ? store_->NextKey(index, ref, key)
                                          : store_->PrevKey(index, ref, key);
@@ -86,7 +87,7 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
     return;
   }
   if (storeError) return;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   std::string key;
   if (direction == Direction::Forward) {
     store_->PrevKey(index, ref, key);
@@ -96,7 +97,7 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
 }
 
 bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,
-                                 MessageRecord& buffer, RecordRef& ref) {
+                                 MessageRecord& buffer, store::RecordRef& ref) {
   const int32_t step = direction == Direction::Forward ? 1 : -1;
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
@@ -118,20 +119,20 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
   return false;
 }
 
-bool MessageBase::ReadCandidateHeader(RecordRef ref, MessageRecord& header) {
+bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {
   std::array<uint8_t, kRecordHeaderSize> bytes{};
   // A freed slot reads as its four-byte link, a damaged one not at all: neither is a
   // message.
   if (store_->ReadRecord(ref, bytes) < bytes.size()) return false;
   // Killed messages and the continuation slots a sequential scan passes over never match
   // an example: they are not decoded at all.
-  if (GetInt32(bytes.data() + field::kDeleted) != 0) return false;
-  header = DecodeHeader(bytes.data());
+  if (fields::GetInt32(bytes.data() + field::kDeleted) != 0) return false;
+  header = DecodeHeader(bytes);
   return true;
 }
 
-void MessageBase::LoadCandidate(RecordRef ref, const MessageRecord& header, const char* invalidText,
-                                MessageRecord& buffer) {
+void MessageBase::LoadCandidate(store::RecordRef ref, const MessageRecord& header,
+                                const char* invalidText, MessageRecord& buffer) {
   if (header.TextLength > kMaxTextLength) Report().FatalError(invalidText);
   std::vector<uint8_t> bytes(kMaxRecordSize);
   const size_t length = store_->ReadRecord(ref, bytes);

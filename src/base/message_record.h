@@ -92,18 +92,8 @@ struct MessageRecord {
   bool operator==(const MessageRecord&) const = default;
 };
 
-// Little-endian and length-prefixed field helpers, shared with the other record formats.
-void PutInt16(uint8_t* at, uint16_t value);
-void PutInt32(uint8_t* at, int32_t value);
-uint16_t GetInt16(const uint8_t* at);
-int32_t GetInt32(const uint8_t* at);
-// Writes a string of at most `width` characters as width + 1 bytes (longer text is cut).
-void PutString(uint8_t* at, size_t width, const std::string& text);
-// Reads a string field of `width` characters; a length byte over `width` is cut to it.
-std::string GetString(const uint8_t* at, size_t width);
-
-void EncodeHeader(const MessageRecord& record, uint8_t* header /* 165 bytes */);
-MessageRecord DecodeHeader(const uint8_t* header /* 165 bytes */);
+void EncodeHeader(const MessageRecord& record, std::span<uint8_t, kRecordHeaderSize> header);
+MessageRecord DecodeHeader(std::span<const uint8_t, kRecordHeaderSize> header);
 
 // Header and text as stored: 165 + TextLength bytes.
 std::vector<uint8_t> EncodeRecord(const MessageRecord& record);
@@ -112,8 +102,8 @@ std::vector<uint8_t> EncodeRecord(const MessageRecord& record);
 bool DecodeRecord(std::span<const uint8_t> bytes, MessageRecord& record);
 
 // The door's message header: record bytes 4 to 147 (Conference up to EchoFlag).
-void EncodeDoorHeader(const MessageRecord& record, uint8_t* door /* 144 bytes */);
+void EncodeDoorHeader(const MessageRecord& record, std::span<uint8_t, kDoorHeaderSize> door);
 // Sets Conference to EchoFlag from a door header; other fields stay.
-void DecodeDoorHeader(const uint8_t* door /* 144 bytes */, MessageRecord& record);
+void DecodeDoorHeader(std::span<const uint8_t, kDoorHeaderSize> door, MessageRecord& record);
 
 }  // namespace zr::base

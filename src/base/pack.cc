@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "base/day_number.h"
-#include "base/keyed_store.h"
 #include "base/keys.h"
+#include "store/keyed_store.h"
 
 namespace zr::base {
 
@@ -54,13 +54,13 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
     return false;
   }
   base.AllocateStoreBuffers();
-  const bool packed = ReorganiseStore(
+  const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
       [&choices](std::span<const uint8_t> bytes) { return KeepStoredRecord(choices, bytes); },
       BuildKeyOfStoredRecord);
-  const int code = StoreErrorCode();
-  FreePageBuffers();
-  FreeRecordBuffer();
+  const int code = store::StoreErrorCode();
+  store::FreePageBuffers();
+  store::FreeRecordBuffer();
   base.Lock().Release();
   // Records have new numbers now: every later search starts afresh.
   base.Position() = SearchPosition{};

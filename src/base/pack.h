@@ -1,7 +1,7 @@
 // Owns pack and purge: the purge choices, the rule that decides which live messages a
 // pack keeps, and the rewrite of the whole base through the store's reorganisation, which
 // drops killed messages and rebuilds all seven indexes without reading the old index file.
-// Relies on message_base.h (closing the base, its lock and reporter) and keyed_store.h.
+// Relies on message_base.h (closing the base, its lock and reporter) and store/keyed_store.h.
 // The interactive dialog that fills the choices lives with the reader.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "base/search_example.h"
 
-#include "base/keys.h"
+#include "fields/text.h"
 
 namespace zr::base {
 
@@ -11,7 +11,7 @@ bool StringDiffers(const std::string& wanted, const std::string& actual) {
 }
 
 bool FoldedDiffers(const std::string& wanted, const std::string& actual) {
-  return !wanted.empty() && UpperCase(wanted) != UpperCase(actual);
+  return !wanted.empty() && fields::UpperCase(wanted) != fields::UpperCase(actual);
 }
 
 bool ValueDiffers(int32_t wanted, int32_t actual) {
@@ -58,13 +58,14 @@ bool MatchExample(const SearchExample& e, const MessageRecord& m) {
 
 std::array<uint8_t, kRecordHeaderSize> EncodeExample(const SearchExample& example) {
   std::array<uint8_t, kRecordHeaderSize> bytes{};
-  EncodeHeader(example, bytes.data());
+  EncodeHeader(example, bytes);
   return bytes;
 }
 
 SearchExample DecodeExample(const uint8_t* header) {
   SearchExample example;
-  static_cast<MessageRecord&>(example) = DecodeHeader(header);
+  static_cast<MessageRecord&>(example) =
+      DecodeHeader(std::span<const uint8_t, kRecordHeaderSize>(header, kRecordHeaderSize));
   example.Text.clear();
   return example;
 }

@@ -1,6 +1,6 @@
 // Owns the search example: a message header in the 165-byte MessageRecord layout whose
 // fields are either "any" or a value a message must equal, and the match test over it.
-// Relies on message_record.h for the layout and keys.h for case folding.
+// Relies on message_record.h for the layout and fields/text.h for case folding.
 //
 //   field                                  "any"   otherwise the message must have
 //   Conference, Subject                    empty   the same text after UpperCase of both

@@ -1,6 +1,7 @@
 #include "core/batch_plan.h"
 
 #include "base/keys.h"
+#include "fields/text.h"
 
 namespace zr::core {
 namespace {
@@ -27,7 +28,7 @@ std::optional<int32_t> ParsePackDays(const std::string& text) {
   // days is a whole number, digits only.
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   int32_t value = 0;
-  if (!base::TryParseNumber(text, value) || value < 0) return std::nullopt;
+  if (!fields::TryParseNumber(text, value) || value < 0) return std::nullopt;
   return value;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/keys.h"
+#include "fields/text.h"
 #include "screen/startup.h"
 
 namespace zr::core {
@@ -32,15 +32,15 @@ const OptionSpec* FindOption(std::string_view text) {
 bool MatchesOption(std::string_view parameter, const OptionSpec& option) {
   switch (option.match) {
     case OptionMatch::kContains:
-      return Contains(base::UpperCase(std::string(parameter)), option.text);
+      return Contains(fields::UpperCase(std::string(parameter)), option.text);
     case OptionMatch::kContainsBlanksRemoved:
-      return Contains(base::UpperCase(WithoutBlanks(parameter)), option.text);
+      return Contains(fields::UpperCase(WithoutBlanks(parameter)), option.text);
     case OptionMatch::kEquals:
       return screen::ParameterEquals(std::string(parameter), std::string(option.text));
     case OptionMatch::kEqualsCaseKept:
-      return base::TrimBlanks(std::string(parameter)) == option.text;
+      return fields::TrimBlanks(std::string(parameter)) == option.text;
     case OptionMatch::kEqualsWhole:
-      return base::UpperCase(std::string(parameter)) == option.text;
+      return fields::UpperCase(std::string(parameter)) == option.text;
   }
   return false;
 }

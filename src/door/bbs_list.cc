@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "base/message_record.h"
 #include "door/bbs_identifier.h"
 #include "door/conference_file.h"
+#include "fields/byte_fields.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -20,15 +20,15 @@ constexpr size_t kBbsIdOffset = 3;
 
 void EncodeBbsRecord(const BbsRecord& record, uint8_t* bytes) {
   bytes[0] = record.DoorFormat;
-  base::PutInt16(bytes + kMaxLinesOffset, record.MaxMessageLines);
-  base::PutString(bytes + kBbsIdOffset, kMaxBbsIdLength, record.BbsId);
+  fields::PutInt16(bytes + kMaxLinesOffset, record.MaxMessageLines);
+  fields::PutString(bytes + kBbsIdOffset, kMaxBbsIdLength, record.BbsId);
 }
 
 BbsRecord DecodeBbsRecord(const uint8_t* bytes) {
   BbsRecord record;
   record.DoorFormat = bytes[0];
-  record.MaxMessageLines = base::GetInt16(bytes + kMaxLinesOffset);
-  record.BbsId = base::GetString(bytes + kBbsIdOffset, kMaxBbsIdLength);
+  record.MaxMessageLines = fields::GetInt16(bytes + kMaxLinesOffset);
+  record.BbsId = fields::GetString(bytes + kBbsIdOffset, kMaxBbsIdLength);
   return record;
 }
 
@@ -81,7 +81,7 @@ int AppendRecordAt(File& file, size_t index, const BbsRecord& record) {
 int WriteValuesAt(File& file, size_t index, uint8_t doorFormat, uint16_t maxMessageLines) {
   uint8_t bytes[kBbsIdOffset];
   bytes[0] = doorFormat;
-  base::PutInt16(bytes + kMaxLinesOffset, maxMessageLines);
+  fields::PutInt16(bytes + kMaxLinesOffset, maxMessageLines);
   return file.WriteAt(static_cast<int64_t>(index * kBbsRecordSize), bytes, sizeof bytes);
 }
 

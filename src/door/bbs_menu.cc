@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "base/keys.h"
 #include "door/bbs_identifier.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
+#include "fields/text.h"
 #include "platform/clock.h"
 #include "screen/entry.h"
 #include "screen/fatal_error.h"
@@ -46,7 +46,7 @@ bool AskIdentifier(tui::Window& window, std::string& id) {
     if (!screen::EnterLine(static_cast<int>(kMaxBbsIdLength), text, true, false, false, false)) {
       return false;
     }
-    id = base::TrimBlanks(text);
+    id = fields::TrimBlanks(text);
     if (IsValidBbsId(id)) return true;
     screen::ShowStatus(BbsIdRefusal(id));
   }

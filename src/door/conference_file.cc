@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "base/message_record.h"
+#include "fields/byte_fields.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -13,19 +13,19 @@ std::string ConferenceFileName(const std::string& id) {
 }
 
 void EncodeConferenceRecord(const ConferenceRecord& record, uint8_t* bytes) {
-  base::PutString(bytes, kConferenceNameWidth, record.Name);
-  base::PutString(bytes + kDescriptionOffset, kConferenceDescriptionWidth, record.Description);
+  fields::PutString(bytes, kConferenceNameWidth, record.Name);
+  fields::PutString(bytes + kDescriptionOffset, kConferenceDescriptionWidth, record.Description);
   bytes[kRequestTypeOffset] = record.RequestType;
-  base::PutInt16(bytes + kRequestCountOffset, record.RequestCount);
+  fields::PutInt16(bytes + kRequestCountOffset, record.RequestCount);
   bytes[kUpdatePointerOffset] = record.UpdatePointer;
 }
 
 ConferenceRecord DecodeConferenceRecord(const uint8_t* bytes) {
   ConferenceRecord record;
-  record.Name = base::GetString(bytes, kConferenceNameWidth);
-  record.Description = base::GetString(bytes + kDescriptionOffset, kConferenceDescriptionWidth);
+  record.Name = fields::GetString(bytes, kConferenceNameWidth);
+  record.Description = fields::GetString(bytes + kDescriptionOffset, kConferenceDescriptionWidth);
   record.RequestType = bytes[kRequestTypeOffset];
-  record.RequestCount = base::GetInt16(bytes + kRequestCountOffset);
+  record.RequestCount = fields::GetInt16(bytes + kRequestCountOffset);
   record.UpdatePointer = bytes[kUpdatePointerOffset];
   return record;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/message_record.h"
+#include "fields/byte_fields.h"
 
 namespace zr::door {
 
@@ -13,7 +13,7 @@ ListingStatus DecodeConferenceListing(std::span<const uint8_t> bytes, Conference
   std::optional<ListingHeader> header;
   if (!bytes.empty() && bytes[0] >= kFirstDoorFormat) {
     if (bytes.size() < kListingHeaderSize) return ListingStatus::Damaged;
-    header = ListingHeader{bytes[0], base::GetInt16(bytes.data() + 1)};
+    header = ListingHeader{bytes[0], fields::GetInt16(bytes.data() + 1)};
     at = kListingHeaderSize;
   }
   // A stray remainder after whole entries (an end-of-file byte, a cut last entry) is left
@@ -24,9 +24,9 @@ ListingStatus DecodeConferenceListing(std::span<const uint8_t> bytes, Conference
   listing.header = header;
   for (; at < end && listing.entries.size() < limit; at += kListingEntrySize) {
     ConferenceRecord entry;
-    entry.Name = base::GetString(bytes.data() + at, kConferenceNameWidth);
+    entry.Name = fields::GetString(bytes.data() + at, kConferenceNameWidth);
     entry.Description =
-        base::GetString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth);
+        fields::GetString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth);
     listing.entries.push_back(std::move(entry));
   }
   return ListingStatus::Ok;
@@ -37,14 +37,14 @@ std::vector<uint8_t> EncodeConferenceListing(const ConferenceListing& listing) {
   if (listing.header) {
     bytes.resize(kListingHeaderSize);
     bytes[0] = std::max(listing.header->DoorFormat, kFirstDoorFormat);
-    base::PutInt16(bytes.data() + 1, listing.header->MaxMessageLines);
+    fields::PutInt16(bytes.data() + 1, listing.header->MaxMessageLines);
   }
   for (const ConferenceRecord& entry : listing.entries) {
     size_t at = bytes.size();
     bytes.resize(at + kListingEntrySize);
-    base::PutString(bytes.data() + at, kConferenceNameWidth, entry.Name);
-    base::PutString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth,
-                    entry.Description);
+    fields::PutString(bytes.data() + at, kConferenceNameWidth, entry.Name);
+    fields::PutString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth,
+                      entry.Description);
   }
   return bytes;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fields/byte_fields.h"
+
 namespace zr::door {
 
 namespace {
@@ -15,7 +17,7 @@ ReadStatus DoorMessageReader::Next(base::MessageRecord& record) {
   const uint8_t* at = bytes_.data() + position_;
   size_t left = bytes_.size() - position_;
   if (left < kShortHeaderSize) return ReadStatus::Truncated;
-  uint16_t textLength = base::GetInt16(at + kTextLengthOffset);
+  uint16_t textLength = fields::GetInt16(at + kTextLengthOffset);
   if (textLength > base::kMaxTextLength) return ReadStatus::TooLong;
 
   HeaderForm form = form_;

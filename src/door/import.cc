@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/bbs_identifier.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -56,7 +56,7 @@ base::MessageRecord ReportHeader(const std::string& id) {
 }  // namespace
 
 std::string BatchIdentifier(const std::string& parameter) {
-  return base::TrimBlanks(base::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
+  return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
 }
 
 std::vector<std::string> UnpackArguments(const std::string& pkunzipPath, const std::string& archive,
@@ -138,7 +138,7 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
       refused.push_back(stem);
       continue;
     }
-    std::string id = base::UpperCase(stem);
+    std::string id = fields::UpperCase(stem);
     bool listed = false;
     for (const FoundPacket& p : packets) listed = listed || p.id == id;
     if (!listed) packets.push_back({id, entry.name});

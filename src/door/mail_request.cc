@@ -1,6 +1,6 @@
 #include "door/mail_request.h"
 
-#include "base/message_record.h"
+#include "fields/byte_fields.h"
 
 namespace zr::door {
 
@@ -49,7 +49,7 @@ std::vector<uint8_t> EncodeMailRequest(const std::vector<ConferenceRecord>& conf
     if (codes.empty()) continue;
     size_t at = out.size();
     out.resize(at + kNameFieldSize);
-    base::PutString(out.data() + at, kConferenceNameWidth, conference.Name);
+    fields::PutString(out.data() + at, kConferenceNameWidth, conference.Name);
     for (const RequestCode& code : codes) AppendCode(out, code);
   }
   return out;
@@ -66,7 +66,7 @@ MailRequestStatus DecodeMailRequest(std::span<const uint8_t> bytes,
     MailRequestEntry entry;
     std::copy(bytes.begin() + static_cast<long>(at),
               bytes.begin() + static_cast<long>(at + kNameFieldSize), entry.nameField.begin());
-    entry.name = base::GetString(entry.nameField.data(), kConferenceNameWidth);
+    entry.name = fields::GetString(entry.nameField.data(), kConferenceNameWidth);
     at += kNameFieldSize;
     while (at < bytes.size() && bytes[at] >= kSavePointer) {
       errorAt = at;
@@ -74,7 +74,7 @@ MailRequestStatus DecodeMailRequest(std::span<const uint8_t> bytes,
       if (code.code > kSendYourMail) return MailRequestStatus::UnknownCode;
       if (code.code == kSetPointer) {
         if (bytes.size() - at < 3) return MailRequestStatus::TruncatedCount;
-        code.count = base::GetInt16(bytes.data() + at + 1);
+        code.count = fields::GetInt16(bytes.data() + at + 1);
         at += 2;
       }
       entry.codes.push_back(code);

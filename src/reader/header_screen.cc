@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "base/day_number.h"
-#include "base/keys.h"
 #include "door/bbs_menu.h"
+#include "fields/text.h"
 #include "screen/colors.h"
 #include "screen/program_values.h"
 #include "tui/cell_screen.h"
@@ -190,7 +190,7 @@ void EnterExampleField(tui::EntryScreen& screen, int id) {
     const std::string chosen = picks.selectBbs ? picks.selectBbs("") : "";
     screen.SetFieldText(hf::kBbs, PadTo(chosen, 8));
   } else if (id == hf::kConference) {
-    const std::string bbs = base::TrimBlanks(screen.FieldText(hf::kBbs));
+    const std::string bbs = fields::TrimBlanks(screen.FieldText(hf::kBbs));
     if (bbs.empty()) return;
     const std::string chosen = picks.selectConference ? picks.selectConference(bbs) : "";
     screen.SetFieldText(hf::kConference, PadTo(chosen, 15));

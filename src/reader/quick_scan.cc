@@ -21,12 +21,12 @@ namespace {
 constexpr int kScanIndex = 1;
 
 struct ScanEntry {
-  base::RecordRef ref;
+  store::RecordRef ref;
   std::string key;
 };
 
 // Every (key, reference) pair of index 1, in key order.
-std::vector<ScanEntry> IndexEntries(base::KeyedStore& store) {
+std::vector<ScanEntry> IndexEntries(store::KeyedStore& store) {
   std::vector<ScanEntry> entries;
   ScanEntry entry;
   if (!store.SearchKey(kScanIndex, "", entry.ref, entry.key)) return entries;
@@ -46,16 +46,16 @@ size_t StartEntry(const std::vector<ScanEntry>& entries, const base::SearchPosit
   return 0;
 }
 
-std::string LineOf(base::KeyedStore& store, base::RecordRef ref) {
+std::string LineOf(store::KeyedStore& store, store::RecordRef ref) {
   std::array<uint8_t, base::kRecordHeaderSize> header{};
   if (store.ReadRecord(ref, header) < header.size()) return std::string(74, ' ');
-  return QuickScanLine(base::DecodeHeader(header.data()));
+  return QuickScanLine(base::DecodeHeader(header));
 }
 
 // The browser: cursor and first visible entry over the list; true when left with Enter.
 class ScanBrowser {
  public:
-  ScanBrowser(base::KeyedStore& store, const std::vector<ScanEntry>& entries, size_t start)
+  ScanBrowser(store::KeyedStore& store, const std::vector<ScanEntry>& entries, size_t start)
       : store_(store), entries_(entries), cursor_(start) {
     const int rows = screen::ScreenRows;
     lines_ = std::max(1, rows - 7);
@@ -137,7 +137,7 @@ class ScanBrowser {
   }
 
   static constexpr int kFirstRow = 4;
-  base::KeyedStore& store_;
+  store::KeyedStore& store_;
   const std::vector<ScanEntry>& entries_;
   size_t cursor_;
   size_t top_ = 0;
@@ -180,8 +180,8 @@ void QuickScan(ReaderState& state) {
   base::MessageBase& messageBase = base::TheMessageBase();
   base::SearchPosition& position = base::CurrentSearchPosition();
   position.CurrentKey = base::BuildKey(state.message, kScanIndex);
-  const base::RecordRef remembered = position.RecordRef;
-  base::KeyedStore* store = messageBase.Store();
+  const store::RecordRef remembered = position.RecordRef;
+  store::KeyedStore* store = messageBase.Store();
   const std::vector<ScanEntry> entries = store ? IndexEntries(*store) : std::vector<ScanEntry>{};
   bool picked = false;
   if (!entries.empty()) {

@@ -144,7 +144,7 @@ void ReadMail() {
   ReaderState state;
   base::OpenMessageBase();
   base::ClearExample(state.example);
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (!state.found) {
     screen::ShowStatus("There is no Mail in the Reader to Read!");

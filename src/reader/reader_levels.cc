@@ -1,6 +1,7 @@
 // Nested reading levels: Another, What (GoToReference), and the level stack.
 #include "base/keys.h"
 #include "base/message_base.h"
+#include "fields/text.h"
 #include "reader/reader.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
@@ -42,7 +43,7 @@ void PopLevel(ReaderState& state) {
 void StartAnotherReader(ReaderState& state) {
   PushLevel(state, nullptr);
   base::ClearExample(state.example);
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) state.currentRef = ref;
   ShowMessage(state);
@@ -50,7 +51,7 @@ void StartAnotherReader(ReaderState& state) {
 
 void GoToReference(ReaderState& state) {
   int32_t reference = 0;
-  if (!base::TryParseNumber(state.message.Reference, reference)) {
+  if (!fields::TryParseNumber(state.message.Reference, reference)) {
     PopLevel(state);
     return;
   }
@@ -63,7 +64,7 @@ void GoToReference(ReaderState& state) {
   state.example.Conference = state.message.Conference;
   state.example.BbsId = state.message.BbsId;
   state.example.Number = state.message.Reference;
-  base::RecordRef ref = 0;
+  store::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) {
     state.currentRef = ref;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/keyed_store.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "store/store_types.h"
 #include "tui/memo_view.h"
 #include "tui/window.h"
 
@@ -33,7 +33,7 @@ class SuspendedComposition {
 // One saved reading level, in the order of saving.
 struct ReaderLevel {
   std::unique_ptr<SuspendedComposition> composition;  // none for the reader's own levels
-  base::RecordRef currentRef = 0;
+  store::RecordRef currentRef = 0;
   int32_t recordNumber = 0;
   std::string currentKey;
   int indexNumber = 0;
@@ -43,14 +43,14 @@ struct ReaderLevel {
 
 struct ReaderState {
   base::MessageRecord message;  // the message on the screen
-  base::RecordRef currentRef = 0;
+  store::RecordRef currentRef = 0;
   base::SearchExample example = base::ClearedExample();
   bool found = false;
   bool headerHidden = false;
   std::string quoteInitials = "  ";
   // References whose read flags were set in memory only, most recent first, no repeats.
-  std::vector<base::RecordRef> pendingFlags;
-  base::RecordRef shownRef = 0;     // the message displayed last
+  std::vector<store::RecordRef> pendingFlags;
+  store::RecordRef shownRef = 0;    // the message displayed last
   std::vector<ReaderLevel> levels;  // the top level is the last
   std::unique_ptr<tui::Window> headerWindow;
   std::unique_ptr<tui::Window> textWindow;

@@ -6,6 +6,7 @@
 
 #include "base/day_number.h"
 #include "base/keys.h"
+#include "fields/text.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "screen/entry.h"
@@ -159,7 +160,7 @@ std::string SavedMessage(const base::MessageRecord& message, bool appending, boo
 }
 
 bool IsPrinterName(const std::string& target) {
-  return base::UpperCase(base::TrimBlanks(target)) == "PRN";
+  return fields::UpperCase(fields::TrimBlanks(target)) == "PRN";
 }
 
 void SetPrintCommands(std::vector<std::string> commands) {

@@ -1,6 +1,6 @@
 #include "settings/config_convert.h"
 
-#include "base/message_record.h"
+#include "fields/byte_fields.h"
 
 namespace zr::settings {
 
@@ -16,7 +16,7 @@ constexpr ConfigOffsets kOldLayout{0,   66,  132, 264, 330, 396, 462,
 ConvertedConfig ConvertOldConfig(std::span<const uint8_t, kOldConfigSize> b) {
   ConvertedConfig out;  // the fields the old file lacks keep their creation defaults
   DecodeSharedFields(b.data(), kOldLayout, out.config);
-  out.tags.Lines[0] = base::GetString(&b[kTagLine], kPathWidth).substr(0, kTagLineWidth);
+  out.tags.Lines[0] = fields::GetString(&b[kTagLine], kPathWidth).substr(0, kTagLineWidth);
   return out;
 }
 

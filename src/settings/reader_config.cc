@@ -1,6 +1,6 @@
 #include "settings/reader_config.h"
 
-#include "base/message_record.h"
+#include "fields/byte_fields.h"
 
 namespace zr::settings {
 
@@ -17,16 +17,16 @@ constexpr size_t kUploadDir = 0, kDownloadDir = 66, kWorkDir = 132, kPkzipPath =
 
 ConfigBytes EncodeConfig(const ReaderConfig& c) {
   ConfigBytes b{};
-  base::PutString(&b[kUploadDir], kPathWidth, c.UploadDir);
-  base::PutString(&b[kDownloadDir], kPathWidth, c.DownloadDir);
-  base::PutString(&b[kWorkDir], kPathWidth, c.WorkDir);
-  base::PutString(&b[kPkzipPath], kPathWidth, c.PkzipPath);
-  base::PutString(&b[kPkunzipPath], kPathWidth, c.PkunzipPath);
-  base::PutString(&b[kSaveTarget], kPathWidth, c.SaveTarget);
+  fields::PutString(&b[kUploadDir], kPathWidth, c.UploadDir);
+  fields::PutString(&b[kDownloadDir], kPathWidth, c.DownloadDir);
+  fields::PutString(&b[kWorkDir], kPathWidth, c.WorkDir);
+  fields::PutString(&b[kPkzipPath], kPathWidth, c.PkzipPath);
+  fields::PutString(&b[kPkunzipPath], kPathWidth, c.PkunzipPath);
+  fields::PutString(&b[kSaveTarget], kPathWidth, c.SaveTarget);
   b[kExploding] = c.ExplodingWindows;
   b[kNoisy] = c.NoisyWindows;
-  base::PutString(&b[kYourName], kNameWidth, c.YourName);
-  base::PutString(&b[kQuotingPrefix], kNameWidth, c.QuotingPrefix);
+  fields::PutString(&b[kYourName], kNameWidth, c.YourName);
+  fields::PutString(&b[kQuotingPrefix], kNameWidth, c.QuotingPrefix);
   b[kDeleteDefault] = c.DeleteDefault;
   b[kAutoUnread] = c.AutoUnreadScan;
   b[kBeeper] = c.PersonalBeeper;
@@ -40,16 +40,16 @@ ConfigBytes EncodeConfig(const ReaderConfig& c) {
 }
 
 void DecodeSharedFields(const uint8_t* b, const ConfigOffsets& at, ReaderConfig& c) {
-  c.UploadDir = base::GetString(b + at.uploadDir, kPathWidth);
-  c.DownloadDir = base::GetString(b + at.downloadDir, kPathWidth);
-  c.WorkDir = base::GetString(b + at.workDir, kPathWidth);
-  c.PkzipPath = base::GetString(b + at.pkzipPath, kPathWidth);
-  c.PkunzipPath = base::GetString(b + at.pkunzipPath, kPathWidth);
-  c.SaveTarget = base::GetString(b + at.saveTarget, kPathWidth);
+  c.UploadDir = fields::GetString(b + at.uploadDir, kPathWidth);
+  c.DownloadDir = fields::GetString(b + at.downloadDir, kPathWidth);
+  c.WorkDir = fields::GetString(b + at.workDir, kPathWidth);
+  c.PkzipPath = fields::GetString(b + at.pkzipPath, kPathWidth);
+  c.PkunzipPath = fields::GetString(b + at.pkunzipPath, kPathWidth);
+  c.SaveTarget = fields::GetString(b + at.saveTarget, kPathWidth);
   c.ExplodingWindows = b[at.exploding] != 0;
   c.NoisyWindows = b[at.noisy] != 0;
-  c.YourName = base::GetString(b + at.yourName, kNameWidth);
-  c.QuotingPrefix = base::GetString(b + at.quotingPrefix, kNameWidth);
+  c.YourName = fields::GetString(b + at.yourName, kNameWidth);
+  c.QuotingPrefix = fields::GetString(b + at.quotingPrefix, kNameWidth);
   c.DeleteDefault = b[at.deleteDefault] != 0;
   c.AutoUnreadScan = b[at.autoUnreadScan] != 0;
   c.PersonalBeeper = b[at.personalBeeper] != 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "fields/byte_fields.h"
+
 namespace zr::settings {
 
 namespace {
@@ -30,7 +32,7 @@ TagBytes EncodeTagLines(const TagLineSet& set) {
   TagBytes b{};
   b[0] = set.Selection;
   for (size_t i = 0; i < kTagLineCount; ++i)
-    base::PutString(&b[LineOffset(i)], kTagLineWidth, set.Lines[i]);
+    fields::PutString(&b[LineOffset(i)], kTagLineWidth, set.Lines[i]);
   return b;
 }
 
@@ -38,7 +40,7 @@ TagLineSet DecodeTagLines(std::span<const uint8_t, kTagFileSize> b) {
   TagLineSet set;
   set.Selection = b[0];
   for (size_t i = 0; i < kTagLineCount; ++i)
-    set.Lines[i] = base::GetString(&b[LineOffset(i)], kTagLineWidth);
+    set.Lines[i] = fields::GetString(&b[LineOffset(i)], kTagLineWidth);
   return set;
 }
 

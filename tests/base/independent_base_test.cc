@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/keyed_store.h"
 #include "base/message_base.h"
 #include "base/pack.h"
 #include "base/search_example.h"
 #include "message_base_fixture.h"
 #include "platform/file.h"
+#include "store/keyed_store.h"
 
 namespace zr::base {
 namespace {
@@ -416,7 +416,7 @@ class IndependentBaseTest : public mbtest::MessageBaseTest {
   std::vector<int32_t> Walk(const SearchExample& example) {
     std::vector<int32_t> refs;
     MessageRecord buffer;
-    RecordRef ref{};
+    store::RecordRef ref{};
     for (bool first = true; base_.FindNext(first, example, buffer, ref) && refs.size() < 50;
          first = false) {
       refs.push_back(static_cast<int32_t>(ref));
@@ -433,7 +433,7 @@ TEST_F(IndependentBaseTest, OpensWithoutRepair) {
   base_.Open();
   ASSERT_TRUE(base_.IsOpen());
   EXPECT_TRUE(reporter_.statuses.empty());
-  KeyedStore& store = *base_.Store();
+  store::KeyedStore& store = *base_.Store();
   EXPECT_EQ(store.HighestSlot(), 12);
   for (int index = 1; index <= 7; ++index) {
     EXPECT_EQ(store.KeyLength(index), kKeyLengths[index - 1]);
@@ -444,11 +444,11 @@ TEST_F(IndependentBaseTest, OpensWithoutRepair) {
 TEST_F(IndependentBaseTest, EveryIndexWalksForwardAndBackInKeyOrder) {
   base_.Open();
   ASSERT_TRUE(base_.IsOpen());
-  KeyedStore& store = *base_.Store();
+  store::KeyedStore& store = *base_.Store();
   for (int index = 1; index <= 7; ++index) {
     SCOPED_TRACE("index " + std::to_string(index));
     std::vector<Pair> forward;
-    RecordRef ref{};
+    store::RecordRef ref{};
     std::string key;
     ASSERT_TRUE(store.SearchKey(index, "", ref, key));
     do {
@@ -539,9 +539,9 @@ TEST_F(IndependentBaseTest, KeyedSearchesFindTheirMessagesInIndexOrderAndSkipThe
 TEST_F(IndependentBaseTest, NewMessagesTakeTheFreeChainFirst) {
   base_.Open();
   MessageRecord record = mbtest::MakeMessage({"MYBBS", "General", "200", "YOU"});
-  EXPECT_EQ(base_.Add(record), RecordRef{3});
-  EXPECT_EQ(base_.Add(record), RecordRef{7});
-  EXPECT_EQ(base_.Add(record), RecordRef{13});
+  EXPECT_EQ(base_.Add(record), store::RecordRef{3});
+  EXPECT_EQ(base_.Add(record), store::RecordRef{7});
+  EXPECT_EQ(base_.Add(record), store::RecordRef{13});
   SearchExample example = ClearedExample();
   example.BbsId = "MYBBS";
   example.Conference = "GENERAL";
@@ -550,7 +550,7 @@ TEST_F(IndependentBaseTest, NewMessagesTakeTheFreeChainFirst) {
 
 TEST_F(IndependentBaseTest, KeysComeOutOfTheHandMadeTreesOneByOne) {
   base_.Open();
-  KeyedStore& store = *base_.Store();
+  store::KeyedStore& store = *base_.Store();
   for (int index : {1, 2}) {
     SCOPED_TRACE("index " + std::to_string(index));
     std::vector<Pair> left = SortedPairs(index);
@@ -559,7 +559,7 @@ TEST_F(IndependentBaseTest, KeysComeOutOfTheHandMadeTreesOneByOne) {
       ASSERT_TRUE(store.DeleteKey(index, gone.second, gone.first));
       left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
       std::vector<Pair> walked;
-      RecordRef ref{};
+      store::RecordRef ref{};
       std::string key;
       for (bool more = store.SearchKey(index, "", ref, key); more;
            more = store.NextKey(index, ref, key)) {
@@ -593,7 +593,7 @@ TEST_F(IndependentBaseTest, PackRepairsAMarkedBaseWithoutReadingItsIndexFile) {
   EXPECT_EQ(base_.Store()->Audit(), "");
   std::vector<std::string> subjects;
   MessageRecord buffer;
-  RecordRef ref{};
+  store::RecordRef ref{};
   for (bool first = true; base_.FindNext(first, ClearedExample(), buffer, ref); first = false) {
     subjects.push_back(buffer.Subject);
   }
@@ -612,7 +612,7 @@ TEST_F(IndependentBaseTest, PackByDateKeepsTheRecentLiveMessagesInSlotOrder) {
   EXPECT_EQ(base_.Store()->Audit(), "");
   std::vector<std::string> subjects;
   MessageRecord buffer;
-  RecordRef ref{};
+  store::RecordRef ref{};
   for (bool first = true; base_.FindNext(first, ClearedExample(), buffer, ref); first = false) {
     subjects.push_back(buffer.Subject);
   }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+#include "fields/text.h"
+
 namespace zr::base {
 namespace {
 
@@ -24,30 +26,6 @@ TEST(Keys, PadExactAndPadRight) {
   EXPECT_EQ(PadExact("", 2), "  ");
   EXPECT_EQ(PadRight("AB", 4), "AB  ");
   EXPECT_EQ(PadRight("ABCDEF", 4), "ABCDEF");
-}
-
-TEST(Keys, TrimBlanksRemovesControlBytesAndBlanksAtBothEnds) {
-  EXPECT_EQ(TrimBlanks(" \t ab c \x01"), "ab c");
-  EXPECT_EQ(TrimBlanks("   "), "");
-  EXPECT_EQ(TrimBlanks(""), "");
-  EXPECT_EQ(TrimBlanks("\x21x\x21"), "!x!");
-}
-
-TEST(Keys, UpperCaseFollowsTheCodePageTable) {
-  const std::vector<std::pair<int, int>> table = {
-      {129, 154}, {130, 144}, {131, 65}, {132, 142}, {133, 65}, {134, 143}, {135, 128},
-      {136, 69},  {137, 69},  {138, 69}, {139, 73},  {140, 73}, {141, 73},  {145, 146},
-      {147, 79},  {148, 153}, {149, 79}, {150, 85},  {151, 85}, {152, 89},  {160, 65},
-      {161, 73},  {162, 79},  {163, 85}, {164, 165}, {166, 65}, {167, 79}};
-  for (int c = 0; c < 256; ++c) {
-    int expected = c;
-    if (c >= 'a' && c <= 'z') expected = c - 32;
-    for (const auto& [from, to] : table) {
-      if (from == c) expected = to;
-    }
-    EXPECT_EQ(UpperCaseChar(static_cast<uint8_t>(c)), expected) << "byte " << c;
-  }
-  EXPECT_EQ(UpperCase("Caf\x82 ok!"), "CAF\x90 OK!");
 }
 
 TEST(Keys, ParseNumberCases) {
@@ -75,7 +53,7 @@ TEST(Keys, ParseNumberCases) {
   };
   for (const Case& c : cases) {
     int32_t value = 4711;
-    EXPECT_EQ(TryParseNumber(c.text, value), c.valid) << c.text;
+    EXPECT_EQ(fields::TryParseNumber(c.text, value), c.valid) << c.text;
     if (c.valid) {
       EXPECT_EQ(value, c.value) << c.text;
     }

@@ -1,7 +1,7 @@
 #include "base/keys.h"
-#include "base/store_fault_io.h"
-#include "base/store_io.h"
 #include "message_base_fixture.h"
+#include "store/store_fault_io.h"
+#include "store/store_io.h"
 
 namespace zr::base::mbtest {
 namespace {
@@ -12,7 +12,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-std::vector<int32_t> KeyCounts(KeyedStore& store) {
+std::vector<int32_t> KeyCounts(store::KeyedStore& store) {
   std::vector<int32_t> counts;
   for (int index = 1; index <= kIndexCount; ++index) counts.push_back(store.KeyCount(index));
   return counts;
@@ -24,12 +24,12 @@ TEST_F(MessageBaseAddTest, AddStoresTheRecordWithItsSevenKeys) {
   base.Open();
   ASSERT_TRUE(base.IsOpen());
   const MessageRecord message = MakeMessage({"ALPHA", "General", "1234567", "YOU", 0, 700});
-  const RecordRef ref = base.Add(message);
+  const store::RecordRef ref = base.Add(message);
   ASSERT_NE(ref, 0);
-  KeyedStore& store = *base.Store();
+  store::KeyedStore& store = *base.Store();
   EXPECT_EQ(KeyCounts(store), std::vector<int32_t>(kIndexCount, 1));
   for (int index = 1; index <= kIndexCount; ++index) {
-    RecordRef found = 0;
+    store::RecordRef found = 0;
     std::string key;
     ASSERT_TRUE(store.SearchKey(index, BuildKey(message, index), found, key)) << index;
     EXPECT_EQ(found, ref) << index;
@@ -53,16 +53,16 @@ TEST_F(MessageBaseAddTest, KeysAreBuiltFromTheRecordAsStored) {
   MessageRecord message = MakeMessage({"ALPHABETIC", "General Discussion", "", "YOU"});
   message.Number = std::string(10, ' ') + "12";
   message.To = std::string(35, 'T');
-  const RecordRef ref = base.Add(message);
+  const store::RecordRef ref = base.Add(message);
   ASSERT_NE(ref, 0);
   MessageRecord stored;
   ASSERT_GT(base.Read(ref, stored), 0u);
   ASSERT_EQ(stored.Number, std::string(10, ' '));
   const std::vector<std::string> expected = {"ALPHGENERAL    ", std::string(15, 'T'),
                                              "GENERAL DISCUSS", "ALPHABET", "0"};
-  KeyedStore& store = *base.Store();
+  store::KeyedStore& store = *base.Store();
   for (int index = 1; index <= kIndexCount; ++index) {
-    RecordRef found = 0;
+    store::RecordRef found = 0;
     std::string key;
     ASSERT_TRUE(store.SearchKey(index, "", found, key)) << index;
     EXPECT_EQ(found, ref) << index;
@@ -76,8 +76,8 @@ TEST_F(MessageBaseAddTest, KeysAreBuiltFromTheRecordAsStored) {
 // Fails each write of one add in turn (safe mode journals every change, so the key adds
 // write too): every add either stores the message whole or leaves nothing of it behind.
 TEST_F(MessageBaseAddTest, AFailedAddTakesEverythingBack) {
-  FaultInjectingFileSystem faults(RealStoreFileSystem());
-  SetStoreFileSystem(&faults);
+  store::FaultInjectingFileSystem faults(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&faults);
   MessageBase base(&reporter_);
   InitOn(base, /*safe=*/true);
   base.Open();
@@ -88,11 +88,11 @@ TEST_F(MessageBaseAddTest, AFailedAddTakesEverythingBack) {
   for (int64_t n = 1; n < 2000; ++n) {
     const std::vector<int32_t> before = KeyCounts(*base.Store());
     reporter_.statuses.clear();
-    faults.FailAt(n, FaultInjectingFileSystem::Failure::FailOne);
+    faults.FailAt(n, store::FaultInjectingFileSystem::Failure::FailOne);
     const MessageRecord message = MakeMessage({"BETA", "Tech", std::to_string(n), "JOE", 0, 1500});
-    const RecordRef ref = base.Add(message);
+    const store::RecordRef ref = base.Add(message);
     const bool failed = faults.Failed();
-    faults.FailAt(0, FaultInjectingFileSystem::Failure::FailOne);
+    faults.FailAt(0, store::FaultInjectingFileSystem::Failure::FailOne);
     if (ref != 0) {
       ++stored;
       EXPECT_EQ(KeyCounts(*base.Store()), std::vector<int32_t>(kIndexCount, stored)) << n;
@@ -113,14 +113,14 @@ TEST_F(MessageBaseAddTest, AFailedAddTakesEverythingBack) {
   }
   EXPECT_TRUE(sawKeyFailure);
   base.Close();
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
 }
 
 // Stops the "process" at each write of an add in turn: whenever a key add fails, the
 // take-back cannot write either and ends the program.
 TEST_F(MessageBaseAddTest, ATakeBackThatFailsIsFatal) {
-  FaultInjectingFileSystem faults(RealStoreFileSystem());
-  SetStoreFileSystem(&faults);
+  store::FaultInjectingFileSystem faults(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&faults);
   int keyFailures = 0;
   for (int64_t n = 1;; ++n) {
     ScratchDir dir;
@@ -129,16 +129,16 @@ TEST_F(MessageBaseAddTest, ATakeBackThatFailsIsFatal) {
     base.Init({"/BASENAME", dir.File("MESSAGES"), "/SAFETY"});
     base.Open();
     ASSERT_TRUE(base.IsOpen());
-    faults.FailAt(n, FaultInjectingFileSystem::Failure::Stop);
+    faults.FailAt(n, store::FaultInjectingFileSystem::Failure::Stop);
     bool fatal = false;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     try {
       ref = base.Add(MakeMessage({"ALPHA", "General", "1", "YOU"}));
     } catch (const FatalErrorShown&) {
       fatal = true;
     }
     const bool reached = faults.Stopped();
-    faults.FailAt(0, FaultInjectingFileSystem::Failure::Stop);
+    faults.FailAt(0, store::FaultInjectingFileSystem::Failure::Stop);
     if (!reached) break;  // the add needs fewer than n writes
     const bool keyFailed =
         !reporter.statuses.empty() &&
@@ -154,7 +154,7 @@ TEST_F(MessageBaseAddTest, ATakeBackThatFailsIsFatal) {
     }
   }
   EXPECT_GT(keyFailures, 0);
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
 }
 
 }  // namespace

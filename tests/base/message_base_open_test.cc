@@ -1,9 +1,9 @@
 #include <cerrno>
 
-#include "base/keyed_store.h"
-#include "base/store_fault_io.h"
-#include "base/store_io.h"
 #include "message_base_fixture.h"
+#include "store/keyed_store.h"
+#include "store/store_fault_io.h"
+#include "store/store_io.h"
 
 namespace zr::base::mbtest {
 namespace {
@@ -41,8 +41,8 @@ TEST(MessageBaseInit, ReadsBaseNameAndSafety) {
 TEST(MessageBaseInit, EmptyBaseNameNamesTheFilesByTheirExtensions) {
   MessageBase base;
   base.Init({"/BASENAME"});
-  EXPECT_EQ(StoreFileName(base.BaseName(), "DAT"), ".DAT");
-  EXPECT_EQ(StoreFileName(base.BaseName(), "IX"), ".IX");
+  EXPECT_EQ(store::StoreFileName(base.BaseName(), "DAT"), ".DAT");
+  EXPECT_EQ(store::StoreFileName(base.BaseName(), "IX"), ".IX");
 }
 
 using MessageBaseOpenTest = MessageBaseTest;
@@ -55,7 +55,7 @@ TEST_F(MessageBaseOpenTest, OpenCreatesTheBaseAndIsIdempotentInTheSameMode) {
   EXPECT_FALSE(base.OpenedSafe());
   EXPECT_TRUE(platform::IsRegularFile(BaseName() + ".DAT"));
   EXPECT_TRUE(platform::IsRegularFile(BaseName() + ".IX"));
-  KeyedStore* store = base.Store();
+  store::KeyedStore* store = base.Store();
   base.Open();
   EXPECT_EQ(base.Store(), store);
   EXPECT_TRUE(reporter_.statuses.empty());
@@ -71,7 +71,7 @@ TEST_F(MessageBaseOpenTest, ChangingSafetyBetweenOpensReopensInTheNewMode) {
   ASSERT_TRUE(base.IsOpen());
   EXPECT_TRUE(base.OpenedSafe());
   MessageRecord found;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   EXPECT_TRUE(base.FindNext(true, ClearedExample(), found, ref));
   base.SetSafetyMode(false);
   base.Open();
@@ -97,7 +97,7 @@ TEST_F(MessageBaseOpenTest, EitherFileMissingCreatesANewEmptyBase) {
     base.Open();
     ASSERT_TRUE(base.IsOpen()) << present;
     MessageRecord found;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     EXPECT_FALSE(base.FindNext(true, ClearedExample(), found, ref)) << present;
     EXPECT_EQ(base.Store()->Audit(), "") << present;
     EXPECT_NE(base.Add(MakeMessage({"ALPHA", "General", "1", "YOU"})), 0) << present;
@@ -176,25 +176,27 @@ TEST_F(MessageBaseOpenTest, ASecondProgramOnTheSameBaseIsToldAndLeftClosed) {
   second.Open();
   ASSERT_TRUE(second.IsOpen());
   MessageRecord found;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   EXPECT_TRUE(second.FindNext(true, ClearedExample(), found, ref));
 }
 
 // Passes everything to the real file system but refuses to open the data file with a
 // chosen errno, as a file system would that has run out of handles.
-class RefusingFileSystem : public StoreFileSystem {
+class RefusingFileSystem : public store::StoreFileSystem {
  public:
   explicit RefusingFileSystem(int error) : error_(error) {}
   int Open(const std::string& path, platform::OpenMode mode,
-           std::unique_ptr<StoreFile>& out) override {
+           std::unique_ptr<store::StoreFile>& out) override {
     if (path.size() > 4 && path.substr(path.size() - 4) == ".DAT") return error_;
-    return RealStoreFileSystem().Open(path, mode, out);
+    return store::RealStoreFileSystem().Open(path, mode, out);
   }
-  int Remove(const std::string& path) override { return RealStoreFileSystem().Remove(path); }
+  int Remove(const std::string& path) override { return store::RealStoreFileSystem().Remove(path); }
   int Rename(const std::string& from, const std::string& to) override {
-    return RealStoreFileSystem().Rename(from, to);
+    return store::RealStoreFileSystem().Rename(from, to);
   }
-  bool Exists(const std::string& path) override { return RealStoreFileSystem().Exists(path); }
+  bool Exists(const std::string& path) override {
+    return store::RealStoreFileSystem().Exists(path);
+  }
 
  private:
   int error_;
@@ -210,18 +212,18 @@ class FileSystemFailureTest : public MessageBaseTest {
     base.Close();
     ASSERT_EQ(platform::ReadWholeFile(BaseName() + ".DAT", before_), 0);
   }
-  void TearDown() override { SetStoreFileSystem(nullptr); }
+  void TearDown() override { store::SetStoreFileSystem(nullptr); }
 
   std::vector<uint8_t> before_;
 };
 
 TEST_F(FileSystemFailureTest, AFileSystemCodeWithBothFilesPresentNeverRecreatesTheBase) {
   RefusingFileSystem refusing(EMFILE);
-  SetStoreFileSystem(&refusing);
+  store::SetStoreFileSystem(&refusing);
   MessageBase base(&reporter_);
   InitOn(base);
   base.Open();
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
   EXPECT_FALSE(base.IsOpen());
   ASSERT_EQ(reporter_.statuses.size(), 1u);
   EXPECT_EQ(reporter_.statuses[0].rfind("Unable to Open MESSAGES File! -> Error Code = 99", 0), 0u)
@@ -235,11 +237,11 @@ TEST_F(FileSystemFailureTest, AFileSystemCodeWithBothFilesPresentNeverRecreatesT
 
 TEST_F(FileSystemFailureTest, AnyOtherOpenCodeIsFatal) {
   RefusingFileSystem refusing(EIO);
-  SetStoreFileSystem(&refusing);
+  store::SetStoreFileSystem(&refusing);
   MessageBase base(&reporter_);
   InitOn(base);
   EXPECT_THROW(base.Open(), FatalErrorShown);
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
   ASSERT_EQ(reporter_.fatals.size(), 1u);
   EXPECT_EQ(reporter_.fatals[0], "Unknown Error 10140 opening MESSAGES File.");
   EXPECT_FALSE(base.IsOpen());
@@ -254,13 +256,13 @@ TEST_F(MessageBaseOpenTest, ABaseThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(MessageBaseOpenTest, FailedFlushAndCloseAreReported) {
-  FaultInjectingFileSystem faults(RealStoreFileSystem());
-  SetStoreFileSystem(&faults);
+  store::FaultInjectingFileSystem faults(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&faults);
   MessageBase base(&reporter_);
   InitOn(base);
   base.Open();
   ASSERT_NE(base.Add(MakeMessage({"ALPHA", "General", "1", "YOU"})), 0);
-  faults.FailAt(1, FaultInjectingFileSystem::Failure::Stop);
+  faults.FailAt(1, store::FaultInjectingFileSystem::Failure::Stop);
   base.Flush();
   ASSERT_EQ(reporter_.statuses.size(), 1u);
   EXPECT_EQ(
@@ -269,7 +271,7 @@ TEST_F(MessageBaseOpenTest, FailedFlushAndCloseAreReported) {
       << reporter_.statuses[0];
   EXPECT_TRUE(base.IsOpen());
   base.Close();
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
   EXPECT_FALSE(base.IsOpen());
   ASSERT_EQ(reporter_.statuses.size(), 2u);
   EXPECT_EQ(reporter_.statuses[1], "Unable to close MESSAGES Files!");
@@ -280,7 +282,7 @@ TEST_F(MessageBaseOpenTest, AClosedBaseReadsAndWritesNothing) {
   InitOn(base);
   MessageRecord buffer = MakeMessage({"KEEP", "Me", "1", "YOU"});
   const MessageRecord original = buffer;
-  RecordRef ref = 77;
+  store::RecordRef ref = 77;
   EXPECT_EQ(base.Add(buffer), 0);
   EXPECT_EQ(reporter_.statuses,
             std::vector<std::string>{"Unable to add message to base! -> Error Code = 10080"});
@@ -301,11 +303,11 @@ TEST_F(MessageBaseOpenTest, ProgramWideOperationsUseTheInitialisedBase) {
   InitMessageBase({"/BASENAME", BaseName()}, reporter_);
   OpenMessageBase();
   ASSERT_TRUE(TheMessageBase().IsOpen());
-  const RecordRef ref = AddMessage(MakeMessage({"ALPHA", "General", "1", "YOU"}));
+  const store::RecordRef ref = AddMessage(MakeMessage({"ALPHA", "General", "1", "YOU"}));
   ASSERT_NE(ref, 0);
   FlushMessageBase();
   MessageRecord found;
-  RecordRef foundRef = 0;
+  store::RecordRef foundRef = 0;
   ASSERT_TRUE(FindNextMatch(true, ClearedExample(), found, foundRef));
   EXPECT_EQ(foundRef, ref);
   EXPECT_EQ(CurrentSearchPosition().RecordNumber, ref);

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "base/keys.h"
+#include "fields/byte_fields.h"
 #include "message_base_fixture.h"
 
 namespace zr::base::mbtest {
@@ -48,7 +49,7 @@ class MessageBaseSearchTest : public MessageBaseTest {
     return out;
   }
 
-  int MessageOf(RecordRef ref) const {
+  int MessageOf(store::RecordRef ref) const {
     auto it = std::find(refs_.begin(), refs_.end(), ref);
     return it == refs_.end() ? -1 : static_cast<int>(it - refs_.begin()) + 1;
   }
@@ -57,7 +58,7 @@ class MessageBaseSearchTest : public MessageBaseTest {
   std::vector<int> WalkForward(const SearchExample& example) {
     std::vector<int> out;
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     for (bool first = true; base_.FindNext(first, example, buffer, ref); first = false) {
       out.push_back(MessageOf(ref));
       EXPECT_EQ(buffer, records_[static_cast<size_t>(out.back() - 1)]);
@@ -69,7 +70,7 @@ class MessageBaseSearchTest : public MessageBaseTest {
   std::vector<int> WalkBackward(const SearchExample& example) {
     std::vector<int> out;
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     while (base_.FindPrevious(false, example, buffer, ref) && out.size() <= records_.size()) {
       out.push_back(MessageOf(ref));
     }
@@ -78,7 +79,7 @@ class MessageBaseSearchTest : public MessageBaseTest {
 
   MessageBase base_;
   std::vector<MessageRecord> records_;
-  std::vector<RecordRef> refs_;
+  std::vector<store::RecordRef> refs_;
 };
 
 TEST_F(MessageBaseSearchTest, ExamplesChooseTheirIndexAndFindWhatAFilterFinds) {
@@ -168,7 +169,7 @@ TEST_F(MessageBaseSearchTest, ExamplesChooseTheirIndexAndFindWhatAFilterFinds) {
     EXPECT_EQ(WalkBackward(example), backward) << c.name;
     // Having run off the start, the walk forward goes on from the first.
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     if (c.expected.size() > 1) {
       ASSERT_TRUE(base_.FindNext(false, example, buffer, ref)) << c.name;
       EXPECT_EQ(MessageOf(ref), c.expected[1]) << c.name;
@@ -195,12 +196,12 @@ TEST_F(MessageBaseSearchTest, RunningOffEitherEndLeavesBufferAndPositionAlone) {
     SearchExample example = ClearedExample();
     set(example);
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     ASSERT_TRUE(base_.FindNext(true, example, buffer, ref));
     while (base_.FindNext(false, example, buffer, ref)) {
     }
     const MessageRecord last = buffer;
-    const RecordRef lastRef = ref;
+    const store::RecordRef lastRef = ref;
     const SearchPosition atEnd = base_.Position();
     EXPECT_FALSE(base_.FindNext(false, example, buffer, ref));
     EXPECT_EQ(buffer, last);
@@ -226,7 +227,7 @@ TEST_F(MessageBaseSearchTest, RunningOffEitherEndLeavesBufferAndPositionAlone) {
 
 TEST_F(MessageBaseSearchTest, FirstBackwardSearchLooksAtTheStartOnly) {
   MessageRecord buffer;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   ASSERT_TRUE(base_.FindPrevious(true, ClearedExample(), buffer, ref));
   EXPECT_EQ(MessageOf(ref), 1);
   // Sequential: record 1 is the only one looked at, and it is not message 10.
@@ -246,7 +247,7 @@ TEST_F(MessageBaseSearchTest, AddingDuringAKeyedWalkKeepsTheWalkWhereItWas) {
   SearchExample example = ClearedExample();
   example.Conference = "General";
   MessageRecord buffer;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   ASSERT_TRUE(base_.FindNext(true, example, buffer, ref));
   ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
   ASSERT_EQ(MessageOf(ref), 2);
@@ -270,7 +271,7 @@ TEST_F(MessageBaseSearchTest, RestoringASavedPositionContinuesTheKeyedWalk) {
   SearchExample example = ClearedExample();
   example.To = "YOU";
   MessageRecord buffer;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   ASSERT_TRUE(base_.FindNext(true, example, buffer, ref));
   ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
   const SearchPosition saved = base_.Position();  // on message 3
@@ -307,7 +308,7 @@ TEST_F(MessageBaseSearchTest, ReadAndRewriteKeepTheKeys) {
 // direction with its own text.
 TEST_F(MessageBaseSearchTest, AnOversizedCandidateIsFatal) {
   std::vector<uint8_t> bytes = EncodeRecord(records_[0]);
-  PutInt16(bytes.data() + field::kTextLength, 40001);
+  fields::PutInt16(bytes.data() + field::kTextLength, 40001);
   ASSERT_TRUE(base_.Store()->UpdateRecord(refs_[0], bytes));
   struct Case {
     SearchExample example;
@@ -324,7 +325,7 @@ TEST_F(MessageBaseSearchTest, AnOversizedCandidateIsFatal) {
   };
   for (const Case& c : cases) {
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     reporter_.fatals.clear();
     if (c.forward) {
       EXPECT_THROW(base_.FindNext(true, c.example, buffer, ref), FatalErrorShown);
@@ -337,12 +338,12 @@ TEST_F(MessageBaseSearchTest, AnOversizedCandidateIsFatal) {
 
 TEST_F(MessageBaseSearchTest, ABigMessageIsFoundWithANote) {
   MessageRecord big = MakeMessage({"BIG", "Huge", "1", "YOU", 0, 39900});
-  const RecordRef ref = base_.Add(big);
+  const store::RecordRef ref = base_.Add(big);
   ASSERT_NE(ref, 0);
   SearchExample example = ClearedExample();
   example.BbsId = "BIG";
   MessageRecord buffer;
-  RecordRef found = 0;
+  store::RecordRef found = 0;
   ASSERT_TRUE(base_.FindNext(true, example, buffer, found));
   EXPECT_EQ(found, ref);
   EXPECT_EQ(buffer, big);

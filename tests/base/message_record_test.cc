@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "fields/byte_fields.h"
+
 namespace zr::base {
 namespace {
 
@@ -114,7 +116,7 @@ TEST(MessageRecord, DecodeRejectsBadLengths) {
   MessageRecord r;
   EXPECT_FALSE(DecodeRecord(std::span(bytes).first(100), r));
   EXPECT_FALSE(DecodeRecord(std::span(bytes).first(bytes.size() - 1), r));
-  PutInt16(bytes.data() + field::kTextLength, 40001);
+  fields::PutInt16(bytes.data() + field::kTextLength, 40001);
   bytes.resize(kRecordHeaderSize + 40001);
   EXPECT_FALSE(DecodeRecord(bytes, r));
 }

@@ -3,9 +3,10 @@
 #include <functional>
 
 #include "base/keys.h"
-#include "base/store_fault_io.h"
-#include "base/store_io.h"
+#include "fields/byte_fields.h"
 #include "message_base_fixture.h"
+#include "store/store_fault_io.h"
+#include "store/store_io.h"
 
 namespace zr::base::mbtest {
 namespace {
@@ -77,12 +78,12 @@ TEST(KeepMessage, BatchChoicesCountDaysBackFromToday) {
 class PackTest : public MessageBaseTest {
  protected:
   // Adds the messages to the base at this test's base name and closes it.
-  std::vector<RecordRef> Fill(const std::vector<MessageSpec>& specs,
-                              const std::vector<size_t>& killed = {}) {
+  std::vector<store::RecordRef> Fill(const std::vector<MessageSpec>& specs,
+                                     const std::vector<size_t>& killed = {}) {
     MessageBase base(&reporter_);
     InitOn(base);
     base.Open();
-    std::vector<RecordRef> refs;
+    std::vector<store::RecordRef> refs;
     for (const MessageSpec& spec : specs) {
       added_.push_back(MakeMessage(spec));
       refs.push_back(base.Add(added_.back()));
@@ -99,7 +100,7 @@ class PackTest : public MessageBaseTest {
   std::vector<MessageRecord> Contents(MessageBase& base) {
     std::vector<MessageRecord> out;
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     for (bool first = true; base.FindNext(first, ClearedExample(), buffer, ref); first = false) {
       out.push_back(buffer);
     }
@@ -142,7 +143,7 @@ TEST_F(PackTest, PackOnlyDropsKilledMessagesAndRebuildsEveryIndex) {
   SearchExample unread = ClearedExample();
   unread.PersonalRead = 0;
   MessageRecord buffer;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   ASSERT_TRUE(base.FindNext(true, unread, buffer, ref));
   EXPECT_EQ(buffer, added_[0]);
   ASSERT_TRUE(base.FindNext(false, unread, buffer, ref));
@@ -200,8 +201,8 @@ TEST_F(PackTest, BatchPackOfZeroDaysKeepsOnlyToday) {
 // A stop between a change and the flush leaves the in-use mark set: the next open asks
 // for a rebuild, and the pack brings back every message whose add had completed.
 TEST_F(PackTest, APackRepairsABaseLeftInUseByAStop) {
-  FaultInjectingFileSystem faults(RealStoreFileSystem());
-  SetStoreFileSystem(&faults);
+  store::FaultInjectingFileSystem faults(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&faults);
   {
     MessageBase base(&reporter_);
     InitOn(base);
@@ -216,9 +217,9 @@ TEST_F(PackTest, APackRepairsABaseLeftInUseByAStop) {
       added_.push_back(MakeMessage({"BETA", "Tech", std::to_string(i), "JOE"}));
       ASSERT_NE(base.Add(added_.back()), 0);
     }
-    faults.FailAt(1, FaultInjectingFileSystem::Failure::Stop);
+    faults.FailAt(1, store::FaultInjectingFileSystem::Failure::Stop);
   }  // the program stops here: nothing more reaches the disk
-  SetStoreFileSystem(nullptr);
+  store::SetStoreFileSystem(nullptr);
   ExpectOpenRefused("REBUILD NEEDED - Unable to Open MESSAGES File!");
 
   MessageBase base(&reporter_);
@@ -281,14 +282,14 @@ TEST_F(PackTest, AMissingBaseIsReported) {
 // A record that is not a valid message (its text length says more than is stored) is
 // dropped by the pack instead of stopping every later search.
 TEST_F(PackTest, APackDropsRecordsThatAreNotValidMessages) {
-  const std::vector<RecordRef> refs =
+  const std::vector<store::RecordRef> refs =
       Fill({{"ALPHA", "General", "1", "YOU"}, {"ALPHA", "General", "2", "YOU"}});
   {
     MessageBase base(&reporter_);
     InitOn(base);
     base.Open();
     std::vector<uint8_t> bytes = EncodeRecord(added_[0]);
-    PutInt16(bytes.data() + field::kTextLength, 40001);
+    fields::PutInt16(bytes.data() + field::kTextLength, 40001);
     ASSERT_TRUE(base.Store()->UpdateRecord(refs[0], bytes));
     base.Close();
   }
@@ -319,8 +320,8 @@ TEST_F(PackTest, GarbageRecordsNeverCrashTheSearchAndAPackKeepsOnlyValidMessages
       for (size_t k = 0; k < 4 && k < bytes.size(); ++k) bytes[k] = 0;
       if (i % 3 == 0 && bytes.size() > kRecordHeaderSize) {
         // Some with a text length that fits what is stored.
-        PutInt16(bytes.data() + field::kTextLength,
-                 static_cast<uint16_t>(bytes.size() - kRecordHeaderSize));
+        fields::PutInt16(bytes.data() + field::kTextLength,
+                         static_cast<uint16_t>(bytes.size() - kRecordHeaderSize));
       }
       MessageRecord decoded;
       if (DecodeRecord(bytes, decoded)) valid.push_back(decoded);
@@ -329,7 +330,7 @@ TEST_F(PackTest, GarbageRecordsNeverCrashTheSearchAndAPackKeepsOnlyValidMessages
     ASSERT_FALSE(valid.empty());
     for (bool forward : {true, false}) {
       MessageRecord buffer;
-      RecordRef ref = 0;
+      store::RecordRef ref = 0;
       base.Position().RecordNumber = 200;
       try {
         for (bool first = forward;

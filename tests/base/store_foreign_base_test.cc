@@ -9,16 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "base/keyed_store.h"
 #include "base/pack.h"
 #include "base/search_example.h"
+#include "fields/byte_fields.h"
 #include "message_base_fixture.h"
-#include "store_testing.h"
+#include "store/store_testing.h"
+#include "store/store_types.h"
 
 namespace zr::base::mbtest {
 namespace {
 
-using testing::Image;
+using store::testing::Image;
 
 constexpr size_t kSlot = 512;
 constexpr int kKeyLengths[7] = {15, 15, 15, 8, 1, 33, 34};
@@ -29,8 +30,8 @@ size_t PageSizeOf(int keyLength) {
   return 6 + 62 * (static_cast<size_t>(keyLength) + 9);
 }
 
-using testing::IndexPairs;
-using testing::Pairs;
+using store::testing::IndexPairs;
+using store::testing::Pairs;
 
 struct Tree {
   std::vector<Pairs> leaves;
@@ -50,7 +51,8 @@ Tree SmallLeaves(const Pairs& pairs) {
   return t;
 }
 
-void PutItem(Image& ix, size_t at, const std::pair<std::string, RecordRef>& pair, int32_t child) {
+void PutItem(Image& ix, size_t at, const std::pair<std::string, store::RecordRef>& pair,
+             int32_t child) {
   ix.I32(at, pair.second).I32(at + 4, child);
   ix.U8(at + 8, static_cast<uint8_t>(pair.first.size())).Text(at + 9, pair.first);
 }
@@ -101,7 +103,8 @@ std::vector<uint8_t> RelaidIndexFile(const std::vector<Pairs>& indexes) {
 // of the live record at `live` behind it, with that record's old trailer.
 void AgeDataFile(std::vector<uint8_t>& dat, size_t live) {
   std::fill(dat.begin() + 21, dat.begin() + kSlot, kJunk);
-  for (int32_t at = GetInt32(dat.data()); at != -1; at = GetInt32(&dat[at * kSlot])) {
+  for (int32_t at = fields::GetInt32(dat.data()); at != -1;
+       at = fields::GetInt32(&dat[at * kSlot])) {
     std::copy(dat.begin() + static_cast<long>(live * kSlot + 4),
               dat.begin() + static_cast<long>((live + 1) * kSlot),
               dat.begin() + static_cast<long>(static_cast<size_t>(at) * kSlot + 4));
@@ -134,8 +137,8 @@ class StoreForeignBaseTest : public MessageBaseTest {
     std::vector<Pairs> indexes;
     for (int k = 1; k <= 7; ++k) indexes.push_back(IndexPairs(*base_.Store(), k));
     base_.Close();
-    std::vector<uint8_t> dat = testing::FileBytes(BaseName() + ".DAT");
-    ASSERT_NE(GetInt32(dat.data()), -1);  // some slots are free
+    std::vector<uint8_t> dat = store::testing::FileBytes(BaseName() + ".DAT");
+    ASSERT_NE(fields::GetInt32(dat.data()), -1);  // some slots are free
     AgeDataFile(dat, static_cast<size_t>(refs_[1]));
     ASSERT_EQ(platform::WriteWholeFile(BaseName() + ".DAT", dat), 0);
     ASSERT_EQ(platform::WriteWholeFile(BaseName() + ".IX", RelaidIndexFile(indexes)), 0);
@@ -143,10 +146,10 @@ class StoreForeignBaseTest : public MessageBaseTest {
     ASSERT_TRUE(base_.IsOpen()) << (reporter_.statuses.empty() ? "" : reporter_.statuses.back());
   }
 
-  std::vector<RecordRef> Walk(const SearchExample& example) {
-    std::vector<RecordRef> out;
+  std::vector<store::RecordRef> Walk(const SearchExample& example) {
+    std::vector<store::RecordRef> out;
     MessageRecord buffer;
-    RecordRef ref = 0;
+    store::RecordRef ref = 0;
     for (bool ok = base_.FindNext(true, example, buffer, ref); ok;
          ok = base_.FindNext(false, example, buffer, ref)) {
       out.push_back(ref);
@@ -156,19 +159,19 @@ class StoreForeignBaseTest : public MessageBaseTest {
     }
     return out;
   }
-  std::vector<RecordRef> Expected(const SearchExample& example) const {
-    std::vector<std::pair<RecordRef, size_t>> hits;
+  std::vector<store::RecordRef> Expected(const SearchExample& example) const {
+    std::vector<std::pair<store::RecordRef, size_t>> hits;
     for (size_t i = 0; i < records_.size(); ++i)
       if (MatchExample(example, records_[i])) hits.emplace_back(refs_[i], i);
     std::sort(hits.begin(), hits.end());
-    std::vector<RecordRef> out;
+    std::vector<store::RecordRef> out;
     for (const auto& h : hits) out.push_back(h.first);
     return out;
   }
 
   MessageBase base_;
   std::vector<MessageRecord> records_;
-  std::vector<RecordRef> refs_;
+  std::vector<store::RecordRef> refs_;
 };
 
 TEST_F(StoreForeignBaseTest, SearchesFindEveryMessageAndNoOldBytesOfAFreedSlot) {
@@ -215,7 +218,7 @@ TEST_F(StoreForeignBaseTest, RewriteAddAndPackWorkOnTheRelaidFiles) {
   ASSERT_TRUE(base_.IsOpen());
   EXPECT_EQ(base_.Store()->Audit(), "");
   MessageRecord buffer;
-  RecordRef ref = 0;
+  store::RecordRef ref = 0;
   size_t found = 0;
   for (bool ok = base_.FindNext(true, ClearedExample(), buffer, ref); ok;
        ok = base_.FindNext(false, ClearedExample(), buffer, ref))

@@ -259,7 +259,7 @@ class BaseOutside {
   std::vector<base::MessageRecord> Messages() {
     std::vector<base::MessageRecord> found;
     base::MessageRecord message;
-    base::RecordRef ref = 0;
+    store::RecordRef ref = 0;
     const base::SearchExample all = base::ClearedExample();
     for (bool first = true; base_.FindNext(first, all, message, ref); first = false) {
       found.push_back(message);

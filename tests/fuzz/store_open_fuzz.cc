@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/keyed_store.h"
-#include "base/store_io.h"
-#include "base/store_testing.h"  // tests/base, on the include path
 #include "platform/file.h"
+#include "store/keyed_store.h"
+#include "store/store_io.h"
+#include "store/store_testing.h"  // tests/store, on the include path
 
 namespace {
 
@@ -39,16 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* at = data + 8;
   std::vector<uint8_t> dat(at, at + datLength), ix(at + datLength, at + datLength + ixLength);
   std::vector<uint8_t> dia(at + datLength + ixLength, data + size);
-  platform::WriteWholeFile(base::StoreFileName(Base(), "DAT"), dat);
-  platform::WriteWholeFile(base::StoreFileName(Base(), "IX"), ix);
-  base::StoreMode mode = base::StoreMode::Normal;
-  platform::RemoveFile(base::StoreFileName(Base(), "DIA"));
+  platform::WriteWholeFile(store::StoreFileName(Base(), "DAT"), dat);
+  platform::WriteWholeFile(store::StoreFileName(Base(), "IX"), ix);
+  store::StoreMode mode = store::StoreMode::Normal;
+  platform::RemoveFile(store::StoreFileName(Base(), "DIA"));
   if (!dia.empty()) {
-    mode = dia[0] % 2 ? base::StoreMode::Safe : base::StoreMode::Normal;
+    mode = dia[0] % 2 ? store::StoreMode::Safe : store::StoreMode::Normal;
     dia.erase(dia.begin());
-    platform::WriteWholeFile(base::StoreFileName(Base(), "DIA"), dia);
+    platform::WriteWholeFile(store::StoreFileName(Base(), "DIA"), dia);
   }
-  base::AllocatePageBuffers(4);
-  base::testing::ExerciseStore(Base(), mode);
+  store::AllocatePageBuffers(4);
+  store::testing::ExerciseStore(Base(), mode);
   return 0;
 }

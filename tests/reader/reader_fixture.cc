@@ -117,10 +117,10 @@ void ReaderTest::TearDown() {
   directory_.reset();  // back to the previous directory, then removed
 }
 
-std::vector<base::RecordRef> ReaderTest::AddMessages(
+std::vector<store::RecordRef> ReaderTest::AddMessages(
     const std::vector<base::MessageRecord>& messages) {
   base::OpenMessageBase();
-  std::vector<base::RecordRef> refs;
+  std::vector<store::RecordRef> refs;
   for (const base::MessageRecord& m : messages) refs.push_back(base::AddMessage(m));
   base::FlushMessageBase();
   return refs;
@@ -145,7 +145,7 @@ void ReaderTest::RunUntilKeysRunOut(const std::function<void()>& operation,
   screens_.push_back(tui::Screen());
 }
 
-base::MessageRecord ReaderTest::Stored(base::RecordRef ref) {
+base::MessageRecord ReaderTest::Stored(store::RecordRef ref) {
   base::OpenMessageBase();
   base::MessageRecord m;
   EXPECT_GT(base::ReadMessage(ref, m), 0u);

@@ -1,0 +1,119 @@
+// Owns the keyed file store's operations: a data file of fixed-length slots holding
+// variable-length records and an index file of B-trees with duplicate keys, the safe-mode
+// journal, the page cache and the reorganisation. Relies on store_types.h for the file
+// layout and the codes, and on platform::File through store_io.h only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/store_types.h"
+
+namespace zr::store {
+
+// Sets the number of page buffers for stores opened or created afterwards; false with
+// 10000 (and no buffers) when count < 4.
+bool AllocatePageBuffers(int count = kDefaultPageBuffers);
+// Releases the buffer allowance; stores opened later fail with 10000 until the next
+// allocation. Open stores keep their caches until they are closed. Clears the status.
+void FreePageBuffers();
+int PageBufferCount();
+// The variable record buffer: kept for callers that size one; the store itself needs
+// none. True when `size` bytes could be had.
+bool AllocateRecordBuffer(size_t size);
+void FreeRecordBuffer();
+
+class StoreEngine;  // the implementation behind a handle
+
+// A handle of one open store. The browser over an index is not part of the store (it has
+// no screen): a caller builds it from SearchKey, NextKey, PrevKey and ReadRecord.
+
+class KeyedStore {
+ public:
+  ~KeyedStore();  // closes the store when it is still open (status as Close leaves it)
+  KeyedStore(const KeyedStore&) = delete;
+  KeyedStore& operator=(const KeyedStore&) = delete;
+
+  // Writes new, empty DAT and IX files (an old DIA is deleted first) and returns the store
+  // open in normal mode; nullptr on failure (10020, 10050, 10055, 10000, I/O codes).
+  static std::unique_ptr<KeyedStore> Create(const std::string& baseName, int slotLength,
+                                            const std::vector<IndexDescription>& indexes);
+  // Opens DAT and IX, replaying a non-empty DIA journal first (deleted afterwards in
+  // normal mode, kept and emptied in safe mode); nullptr on failure (10010 for the in-use
+  // mark or a missing IX, 10011 when locked, 10180 for a bad journal, ...).
+  static std::unique_ptr<KeyedStore> Open(const std::string& baseName, StoreMode mode);
+
+  bool IsOpen() const;
+  // Writes back all changed pages and headers, clears the in-use mark (it stays 1 when a
+  // write-back failed: 10160), closes the files. The handle stays, closed.
+  bool Close();
+  // Writes back changed pages and headers, clears the in-use mark, commits to disk.
+  bool Flush();
+
+  StoreMode Mode() const;
+  int SlotLength() const;
+  int IndexCount() const;
+  int KeyLength(int index) const;  // 0 for a bad index number
+  // Highest slot number ever allocated: a sequential scan reads records 1 to this.
+  int32_t HighestSlot() const;
+  int32_t KeyCount(int index) const;  // -1 for a bad index number
+
+  // Adds a record of at least 1 byte and returns its reference, 0 on failure.
+  RecordRef AddRecord(std::span<const uint8_t> data);
+  // Copies at most buffer.size() bytes of the record into buffer and returns the number
+  // copied (0 with an error code on failure: 10070 past the end or a damaged chain).
+  // Only the slots needed for buffer.size() bytes are read.
+  size_t ReadRecord(RecordRef ref, std::span<uint8_t> buffer);
+  // Rewrites the record in place; the reference stays (10193 for reference 0).
+  bool UpdateRecord(RecordRef ref, std::span<const uint8_t> data);
+  bool DeleteRecord(RecordRef ref);
+
+  // Keys longer than the index's key length are cut to it first, in all key operations.
+  bool AddKey(int index, RecordRef ref, std::string_view key);     // 10230 when present
+  bool DeleteKey(int index, RecordRef ref, std::string_view key);  // 10220 when absent
+  // Positions on the first pair whose key is >= key; 10210 when there is none (the
+  // cursor is then past the end: NextKey gives 10250, PrevKey the last pair).
+  bool SearchKey(int index, std::string_view key, RecordRef& ref, std::string& found);
+  // Positions on exactly (key, ref); 10220 when absent (the cursor then stands where the
+  // pair would be, so NextKey and PrevKey give its neighbours).
+  bool FindKeyAndRef(int index, RecordRef ref, std::string_view key);
+  // Move the index's cursor one pair on or back. 10250 past the last, 10260 before the
+  // first (the cursor stays at that end), 10255 / 10265 when the index has no cursor yet.
+  // A cursor stays meaningful across adds and deletes: it remembers its pair, so the next
+  // step gives that pair's neighbour in the index as it is now.
+  bool NextKey(int index, RecordRef& ref, std::string& key);
+  bool PrevKey(int index, RecordRef& ref, std::string& key);
+
+  // Proves the invariants listed in store_types.h. Returns "" when they hold, else
+  // a description of the first violation. Reads everything; for tests and repair checks.
+  std::string Audit();
+
+ private:
+  explicit KeyedStore(std::unique_ptr<StoreEngine> engine);
+  std::unique_ptr<StoreEngine> engine_;
+};
+
+// Flushes every open store (see KeyedStore::Flush); false when any failed.
+bool FlushAllStores();
+
+// Routines of a reorganisation: keep-record decides whether a live record of the old
+// data file goes into the new one; build-key gives a record's key for index 1..n.
+using KeepRecordFn = std::function<bool(std::span<const uint8_t> record)>;
+using BuildKeyFn = std::function<std::string(std::span<const uint8_t> record, int index)>;
+
+// Rebuilds the store named baseName in place: DAT becomes SAV (or a SAV left by an
+// interrupted run is taken), live records (first four bytes 0) the keep routine keeps are
+// copied in order into a new store, then every index is rebuilt through build-key. A key
+// refused as duplicate is logged to the MSG file and its record taken out. The store is
+// closed afterwards. False with the error code on failure (10410, 10412, ...).
+bool ReorganiseStore(const std::string& baseName, int slotLength,
+                     const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
+                     const BuildKeyFn& buildKey);
+
+}  // namespace zr::store

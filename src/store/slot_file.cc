@@ -1,0 +1,277 @@
+#include "store/slot_file.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "fields/byte_fields.h"
+
+namespace zr::store {
+namespace {
+
+constexpr int kFreedSlotCount = 4;
+// The longest single write of freed slots: the size a journal image may have.
+constexpr size_t kMaxRunBytes = 65536;
+
+bool Consecutive(const std::vector<SlotNumber>& slots, size_t from, size_t to) {
+  for (size_t i = from + 1; i < to; ++i)
+    if (Value(slots[i]) != Value(slots[i - 1]) + 1) return false;
+  return true;
+}
+
+}  // namespace
+
+void EncodeDataHeader(const DataHeader& h, uint8_t* out) {
+  std::memset(out, 0, kDataHeaderSize);
+  fields::PutInt32(out + 0, h.firstFree);
+  fields::PutInt32(out + 4, h.freeCount);
+  fields::PutInt32(out + 8, h.highest);
+  fields::PutInt32(out + 12, h.slotLength);
+  fields::PutInt32(out + 16, h.indexCount);
+  out[20] = h.inUse;
+}
+
+int DecodeDataHeader(const uint8_t* in, DataHeader& h) {
+  h.firstFree = fields::GetInt32(in + 0);
+  h.freeCount = fields::GetInt32(in + 4);
+  h.highest = fields::GetInt32(in + 8);
+  h.slotLength = fields::GetInt32(in + 12);
+  h.indexCount = fields::GetInt32(in + 16);
+  h.inUse = in[20];
+  if (h.indexCount < 0 || h.indexCount > kMaxIndexes) return store_code::kTooManyIndexes;
+  if (h.slotLength < kMinSlotLength || h.slotLength > kMaxSlotLength || h.highest < 0 ||
+      h.freeCount < 0 || h.freeCount > h.highest ||
+      (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
+      ((h.firstFree == -1) != (h.freeCount == 0)))
+    return store_code::kOtherIoError;
+  return 0;
+}
+
+bool RecordSlotFits(size_t count, bool first, uint8_t marker, size_t slotLength) {
+  if (first) return count <= slotLength - 6;
+  return marker == kContinuationMarker && count >= 1 && count <= slotLength - 7;
+}
+
+int32_t SlotsForRecord(size_t size, int slotLength) {
+  size_t first = static_cast<size_t>(slotLength) - 6, more = static_cast<size_t>(slotLength) - 7;
+  if (size <= first) return 1;
+  return static_cast<int32_t>(1 + (size - first + more - 1) / more);
+}
+
+int SlotFile::Load() {
+  uint8_t bytes[kDataHeaderSize];
+  size_t got = 0;
+  if (int rc = pager_.Read(StoreFileId::Dat, 0, bytes, sizeof bytes, got); rc != 0) return rc;
+  if (got < sizeof bytes) return store_code::kReadShort;
+  changed_ = false;
+  if (int rc = DecodeDataHeader(bytes, header_); rc != 0) return rc;
+  // Every slot up to the highest lies in the file: no count read from disk can point past it.
+  int64_t size = 0;
+  if (int rc = pager_.FileSize(StoreFileId::Dat, size); rc != 0) return rc;
+  if ((static_cast<int64_t>(header_.highest) + 1) * header_.slotLength > size)
+    return store_code::kReadShort;
+  return 0;
+}
+
+int SlotFile::WriteHeader(uint8_t inUse, bool force) {
+  if (!changed_ && !force && header_.inUse == inUse) return 0;
+  header_.inUse = inUse;
+  uint8_t bytes[kDataHeaderSize];
+  EncodeDataHeader(header_, bytes);
+  if (int rc = pager_.Write(StoreFileId::Dat, 0, bytes, sizeof bytes); rc != 0) return rc;
+  changed_ = false;
+  return 0;
+}
+
+int SlotFile::ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes) {
+  if (!InRange(Value(slot))) return store_code::kReadShort;
+  bytes.resize(static_cast<size_t>(header_.slotLength));
+  size_t got = 0;
+  if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(slot), bytes.data(), bytes.size(), got);
+      rc != 0)
+    return rc;
+  return got == bytes.size() ? 0 : store_code::kReadShort;
+}
+
+// Reads each slot's trailer, then only the record bytes the buffer still wants, straight
+// into the buffer: a header read of a long record touches no more than it needs.
+int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
+  copied = 0;
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  int32_t at = ref;
+  bool first = true;
+  while (at != 0 && (first || copied < buffer.size())) {
+    if (!InRange(at)) return store_code::kReadShort;
+    const int64_t offset = OffsetOf(SlotNumber{at});
+    uint8_t trailer[6];
+    if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
+    size_t count = fields::GetInt16(trailer);
+    int32_t next = fields::GetInt32(trailer + 2);
+    uint8_t marker = 0;
+    if (!first) {
+      if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
+    }
+    if (!RecordSlotFits(count, first, marker, l)) return store_code::kReadShort;
+    size_t n = std::min(count, buffer.size() - copied);
+    if (n > 0) {
+      if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
+        return rc;
+    }
+    copied += n;
+    at = next;
+    first = false;
+  }
+  return 0;
+}
+
+int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
+  size_t got = 0;
+  if (int rc = pager_.Read(StoreFileId::Dat, offset, data, size, got); rc != 0) return rc;
+  return got == size ? 0 : store_code::kReadShort;
+}
+
+int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
+  slots.clear();
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  std::unordered_set<int32_t> seen;
+  std::vector<uint8_t> slot;
+  for (int32_t at = ref; at != 0;) {
+    if (!seen.insert(at).second) return store_code::kReadShort;
+    if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
+    bool first = slots.empty();
+    if (!RecordSlotFits(fields::GetInt16(&slot[l - 6]), first, slot[0], l))
+      return store_code::kReadShort;
+    slots.push_back(SlotNumber{at});
+    at = fields::GetInt32(&slot[l - 4]);
+  }
+  return 0;
+}
+
+int SlotFile::Allocate(int32_t count, std::vector<SlotNumber>& slots) {
+  slots.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    if (header_.firstFree == -1) {
+      if (header_.highest == INT32_MAX) return store_code::kWriteShort;
+      slots.push_back(SlotNumber{++header_.highest});
+      changed_ = true;
+      continue;
+    }
+    int32_t take = header_.firstFree;
+    if (!InRange(take) || header_.freeCount <= 0) return store_code::kReadShort;
+    uint8_t link[4];
+    size_t got = 0;
+    if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(SlotNumber{take}), link, 4, got); rc != 0)
+      return rc;
+    int32_t next = fields::GetInt32(link);
+    if (got < 4 || (next != -1 && !InRange(next))) return store_code::kReadShort;
+    for (SlotNumber s : slots)
+      if (Value(s) == take) return store_code::kReadShort;
+    header_.firstFree = next;
+    --header_.freeCount;
+    changed_ = true;
+    slots.push_back(SlotNumber{take});
+  }
+  return 0;
+}
+
+// Puts the slots on the free chain, the last one first, so that the chain ends up in the
+// slots' order in front of the old head. A run of consecutive slots goes in one write
+// (bounded like a journal image), written after the runs behind it.
+int SlotFile::Free(const std::vector<SlotNumber>& slots) {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  const size_t maxRun = std::max<size_t>(1, kMaxRunBytes / l);
+  std::vector<uint8_t> images;
+  for (size_t to = slots.size(); to > 0;) {
+    size_t from = to - 1;
+    while (from > 0 && to - from < maxRun && Value(slots[from - 1]) + 1 == Value(slots[from]))
+      --from;
+    images.assign((to - from) * l, 0);
+    for (size_t i = from; i < to; ++i) {
+      uint8_t* image = &images[(i - from) * l];
+      fields::PutInt32(image, i + 1 < to ? Value(slots[i + 1]) : header_.firstFree);
+      fields::PutInt16(image + l - 6, kFreedSlotCount);
+    }
+    if (int rc =
+            pager_.Write(StoreFileId::Dat, OffsetOf(slots[from]), images.data(), images.size());
+        rc != 0)
+      return rc;
+    header_.firstFree = Value(slots[from]);
+    header_.freeCount += static_cast<int32_t>(to - from);
+    changed_ = true;
+    to = from;
+  }
+  return 0;
+}
+
+void SlotFile::FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,
+                        uint8_t* slot) const {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  std::memset(slot, 0, l);
+  size_t offset = first ? 0 : 1;
+  size_t n = std::min(data.size() - from, l - 6 - offset);
+  if (!first) slot[0] = kContinuationMarker;
+  if (n > 0) std::memcpy(slot + offset, data.data() + from, n);
+  from += n;
+  fields::PutInt16(slot + l - 6, static_cast<uint16_t>(n));
+  fields::PutInt32(slot + l - 4, Value(next));
+}
+
+std::vector<uint8_t> SlotFile::BuildImages(std::span<const uint8_t> data,
+                                           const std::vector<SlotNumber>& slots) const {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  std::vector<uint8_t> images(slots.size() * l);
+  size_t from = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    SlotNumber next = i + 1 < slots.size() ? slots[i + 1] : SlotNumber{0};
+    FillSlot(data, from, i == 0, next, &images[i * l]);
+  }
+  return images;
+}
+
+// Writes the images of slots [from, to), the last one first, so that every slot written
+// points only at slots already on disk; a run of consecutive slots goes in one write.
+int SlotFile::WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
+                          size_t from, size_t to) {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  if (from >= to) return 0;
+  if (Consecutive(slots, from, to))
+    return pager_.Write(StoreFileId::Dat, OffsetOf(slots[from]), &images[from * l],
+                        (to - from) * l);
+  for (size_t i = to; i-- > from;) {
+    if (int rc = pager_.Write(StoreFileId::Dat, OffsetOf(slots[i]), &images[i * l], l); rc != 0)
+      return rc;
+  }
+  return 0;
+}
+
+int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
+  ref = 0;
+  std::vector<SlotNumber> slots;
+  if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength), slots); rc != 0) return rc;
+  std::vector<uint8_t> images = BuildImages(data, slots);
+  bool oneRun = Consecutive(slots, 0, slots.size());
+  int rc = WriteImages(images, slots, oneRun ? 0 : 1, slots.size());
+  if (rc == 0 && !oneRun) rc = WriteImages(images, slots, 0, 1);
+  if (rc == 0) ref = Value(slots[0]);
+  return rc;
+}
+
+int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
+  std::vector<SlotNumber> old;
+  if (int rc = Chain(ref, old); rc != 0) return rc;
+  std::vector<SlotNumber> slots;
+  if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength) - 1, slots); rc != 0)
+    return rc;
+  slots.insert(slots.begin(), SlotNumber{ref});
+  std::vector<uint8_t> images = BuildImages(data, slots);
+  if (int rc = WriteImages(images, slots, 1, slots.size()); rc != 0) return rc;
+  if (int rc = Free({old.begin() + 1, old.end()}); rc != 0) return rc;
+  return WriteImages(images, slots, 0, 1);
+}
+
+int SlotFile::Delete(RecordRef ref) {
+  std::vector<SlotNumber> old;
+  if (int rc = Chain(ref, old); rc != 0) return rc;
+  return Free(old);
+}
+
+}  // namespace zr::store

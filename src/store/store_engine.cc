@@ -1,0 +1,333 @@
+#include "store/store_engine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "store/store_audit.h"
+#include "store/store_io.h"
+#include "store/store_status.h"
+
+namespace zr::store {
+namespace {
+
+bool RestorableFailure(int rc) {
+  return rc != 0 && rc != store_code::kDuplicateKey && rc != store_code::kKeyNotFound;
+}
+
+int OpenFile(const std::string& path, platform::OpenMode mode, std::unique_ptr<StoreFile>& out) {
+  return StoreCodeFromErrno(CurrentStoreFileSystem().Open(path, mode, out));
+}
+
+// Opens `path` for a new store without truncating it before the lock is held, so that a
+// base another process has open is never emptied under it.
+int OpenForCreate(const std::string& path, std::unique_ptr<StoreFile>& out, bool lock) {
+  StoreFileSystem& fs = CurrentStoreFileSystem();
+  bool exists = fs.Exists(path);
+  int rc = fs.Open(
+      path, exists ? platform::OpenMode::ReadWrite : platform::OpenMode::CreateExclusive, out);
+  if (rc != 0) return StoreCodeFromErrno(rc);
+  if (lock) {
+    rc = out->TryLockExclusive();
+    if (rc == EWOULDBLOCK) return store_code::kAlreadyOpen;
+    if (rc != 0) return StoreCodeFromErrno(rc);
+  }
+  return exists ? StoreCodeFromErrno(out->Truncate(0)) : 0;
+}
+
+}  // namespace
+
+std::vector<StoreEngine*>& OpenStoreEngines() {
+  static std::vector<StoreEngine*> engines;
+  return engines;
+}
+
+StoreEngine::StoreEngine(std::string baseName, StoreMode mode, std::unique_ptr<StorePager> pager)
+    : baseName_(std::move(baseName)), mode_(mode), pager_(std::move(pager)) {
+  slots_ = std::make_unique<SlotFile>(*pager_);
+  indexes_ = std::make_unique<IndexFile>(*pager_, static_cast<size_t>(PageBufferAllowance()));
+}
+
+StoreEngine::~StoreEngine() {
+  if (open_) Close();
+}
+
+int StoreEngine::Create(const std::string& baseName, int slotLength,
+                        const std::vector<IndexDescription>& indexes,
+                        std::unique_ptr<StoreEngine>& out) {
+  if (slotLength < kMinSlotLength || slotLength > kMaxSlotLength) return store_code::kSlotTooShort;
+  if (indexes.size() > static_cast<size_t>(kMaxIndexes)) return store_code::kBadIndexCount;
+  for (const IndexDescription& d : indexes)
+    if (d.KeyLength < 1 || d.KeyLength > kMaxStoreKeyLength) return store_code::kBadKeyLength;
+  if (PageBufferAllowance() < kMinPageBuffers) return store_code::kTooFewPageBuffers;
+  StoreFileSystem& fs = CurrentStoreFileSystem();
+  std::string journal = StoreFileName(baseName, "DIA");
+  if (fs.Exists(journal)) {
+    if (int rc = fs.Remove(journal); rc != 0) return StoreCodeFromErrno(rc);
+  }
+  std::unique_ptr<StoreFile> dat, ix;
+  if (int rc = OpenForCreate(StoreFileName(baseName, "DAT"), dat, true); rc != 0) return rc;
+  if (int rc = OpenForCreate(StoreFileName(baseName, "IX"), ix, false); rc != 0) return rc;
+  auto engine = std::unique_ptr<StoreEngine>(new StoreEngine(
+      baseName, StoreMode::Normal, std::make_unique<StorePager>(std::move(dat), std::move(ix))));
+  DataHeader header;
+  header.slotLength = slotLength;
+  header.indexCount = static_cast<int32_t>(indexes.size());
+  engine->slots_->Reset(header);
+  engine->indexes_->Reset(indexes);
+  // Slot 0 and row 0 are written whole, their reserved bytes as 0.
+  std::vector<uint8_t> zeros(
+      static_cast<size_t>(std::max<int64_t>(slotLength, engine->indexes_->RowSize())));
+  if (int rc =
+          engine->pager_->Write(StoreFileId::Dat, 0, zeros.data(), static_cast<size_t>(slotLength));
+      rc != 0)
+    return rc;
+  if (int rc = engine->slots_->WriteHeader(0, true); rc != 0) return rc;
+  if (int rc = engine->pager_->Write(StoreFileId::Ix, 0, zeros.data(),
+                                     static_cast<size_t>(engine->indexes_->RowSize()));
+      rc != 0)
+    return rc;
+  if (int rc = engine->indexes_->WriteBack(); rc != 0) return rc;
+  engine->cursors_.assign(indexes.size(), Cursor{});
+  engine->open_ = true;
+  OpenStoreEngines().push_back(engine.get());
+  out = std::move(engine);
+  return 0;
+}
+
+int StoreEngine::Open(const std::string& baseName, StoreMode mode,
+                      std::unique_ptr<StoreEngine>& out) {
+  if (mode != StoreMode::Normal && mode != StoreMode::Safe) return store_code::kBadAccessMode;
+  if (PageBufferAllowance() < kMinPageBuffers) return store_code::kTooFewPageBuffers;
+  StoreFileSystem& fs = CurrentStoreFileSystem();
+  std::unique_ptr<StoreFile> dat, ix, journal;
+  if (int rc = OpenFile(StoreFileName(baseName, "DAT"), platform::OpenMode::ReadWrite, dat);
+      rc != 0)
+    return rc;
+  if (int rc = dat->TryLockExclusive(); rc != 0)
+    return rc == EWOULDBLOCK ? store_code::kAlreadyOpen : StoreCodeFromErrno(rc);
+  if (OpenFile(StoreFileName(baseName, "IX"), platform::OpenMode::ReadWrite, ix) != 0)
+    return store_code::kInconsistent;
+  std::string journalName = StoreFileName(baseName, "DIA");
+  if (fs.Exists(journalName)) {
+    if (OpenFile(journalName, platform::OpenMode::ReadWrite, journal) != 0)
+      return store_code::kJournalBad;
+    if (int rc = ReplayJournalFile(*journal, *dat, *ix); rc != 0) return rc;
+    if (mode == StoreMode::Normal) {
+      journal->Close();
+      journal.reset();
+      if (int rc = fs.Remove(journalName); rc != 0) return StoreCodeFromErrno(rc);
+    }
+  } else if (mode == StoreMode::Safe) {
+    if (int rc = OpenFile(journalName, platform::OpenMode::Create, journal); rc != 0) return rc;
+  }
+  auto pager = std::make_unique<StorePager>(std::move(dat), std::move(ix));
+  if (journal) pager->UseJournal(std::move(journal));
+  auto engine = std::unique_ptr<StoreEngine>(new StoreEngine(baseName, mode, std::move(pager)));
+  if (int rc = engine->Load(); rc != 0) return rc;
+  engine->open_ = true;
+  OpenStoreEngines().push_back(engine.get());
+  out = std::move(engine);
+  return 0;
+}
+
+int StoreEngine::Load() {
+  if (int rc = slots_->Load(); rc != 0) return rc;
+  if (slots_->Header().inUse != 0) return store_code::kInconsistent;
+  if (int rc = indexes_->Load(slots_->Header().indexCount); rc != 0) return rc;
+  cursors_.assign(static_cast<size_t>(indexes_->IndexCount()), Cursor{});
+  return 0;
+}
+
+int StoreEngine::Reload() {
+  pager_->Discard();
+  indexes_->DropCache();
+  if (int rc = slots_->Load(); rc != 0) return rc;
+  return indexes_->Load(slots_->Header().indexCount);
+}
+
+int StoreEngine::Close() {
+  if (!open_) return store_code::kNotOpen;
+  int rc = 0;
+  if (!pager_->Safe()) {
+    rc = indexes_->WriteBack();
+    int rcHeader = slots_->WriteHeader(rc == 0 ? 0 : 1, marked_);
+    if (rc == 0) rc = rcHeader;
+  }
+  int rcClose = pager_->CloseFiles();
+  open_ = false;
+  auto& engines = OpenStoreEngines();
+  engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+  return rc != 0 || rcClose != 0 ? store_code::kCloseWriteError : 0;
+}
+
+int StoreEngine::Flush() {
+  if (!open_) return store_code::kNotOpen;
+  if (pager_->Safe() || !marked_) return pager_->SyncFiles();
+  // Pages and headers are on the disk before the mark is cleared.
+  if (int rc = indexes_->WriteBack(); rc != 0) return rc;
+  if (int rc = slots_->WriteHeader(1, true); rc != 0) return rc;
+  if (int rc = pager_->SyncFiles(); rc != 0) return rc;
+  if (int rc = slots_->WriteHeader(0, true); rc != 0) return rc;
+  if (int rc = pager_->SyncFiles(); rc != 0) return rc;
+  marked_ = false;
+  return 0;
+}
+
+int StoreEngine::BeginChange() {
+  indexes_->BeginOperation();
+  if (pager_->Safe() || marked_) return 0;
+  const uint8_t one = 1;
+  if (int rc = pager_->Write(StoreFileId::Dat, 20, &one, 1); rc != 0) return rc;
+  marked_ = true;
+  return 0;
+}
+
+int StoreEngine::EndChange(int rc, int restoredCode) {
+  if (!pager_->Safe()) return rc;
+  if (rc == 0) {
+    rc = slots_->WriteHeader(0, false);
+    if (rc == 0) rc = indexes_->WriteBack();
+    if (rc == 0) rc = pager_->Commit();
+    if (rc == 0) return 0;
+  }
+  // A duplicate or a missing pair is found before anything changes: nothing to restore.
+  if (!RestorableFailure(rc)) {
+    pager_->Discard();
+    return rc;
+  }
+  Reload();
+  return restoredCode;
+}
+
+std::string_view StoreEngine::Cut(int index, std::string_view key) const {
+  return key.substr(0, static_cast<size_t>(indexes_->Header(index).keyLength));
+}
+
+int StoreEngine::AddRecord(std::span<const uint8_t> data, RecordRef& ref) {
+  ref = 0;
+  if (!open_) return store_code::kNotOpen;
+  int rc = BeginChange();
+  if (rc == 0) rc = slots_->Add(data, ref);
+  rc = EndChange(rc, store_code::kSafeAddRecordRestored);
+  if (rc != 0) ref = 0;
+  return rc;
+}
+
+int StoreEngine::ReadRecord(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
+  copied = 0;
+  if (!open_) return store_code::kNotOpen;
+  int rc = slots_->Read(ref, buffer, copied);
+  if (rc != 0) copied = 0;
+  return rc;
+}
+
+int StoreEngine::UpdateRecord(RecordRef ref, std::span<const uint8_t> data) {
+  if (!open_) return store_code::kNotOpen;
+  if (ref == 0) return store_code::kUpdateRefZero;
+  int rc = BeginChange();
+  if (rc == 0) rc = slots_->Update(ref, data);
+  return EndChange(rc, store_code::kSafeAddRecordRestored);
+}
+
+int StoreEngine::DeleteRecord(RecordRef ref) {
+  if (!open_) return store_code::kNotOpen;
+  int rc = BeginChange();
+  if (rc == 0) rc = slots_->Delete(ref);
+  return EndChange(rc, store_code::kSafeDeleteRecordRestored);
+}
+
+int StoreEngine::AddKey(int index, RecordRef ref, std::string_view key) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexAddKey;
+  int rc = BeginChange();
+  if (rc == 0) rc = indexes_->Insert(index, ref, Cut(index, key));
+  return EndChange(rc, store_code::kSafeAddKeyRestored);
+}
+
+int StoreEngine::DeleteKey(int index, RecordRef ref, std::string_view key) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexDeleteKey;
+  int rc = BeginChange();
+  if (rc == 0) rc = indexes_->Remove(index, ref, Cut(index, key));
+  return EndChange(rc, store_code::kSafeDeleteKeyRestored);
+}
+
+int StoreEngine::SearchKey(int index, std::string_view key, KeyRef& found) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexSearchKey;
+  indexes_->BeginOperation();
+  bool any = false;
+  if (int rc = indexes_->LowerBound(index, Cut(index, key), INT32_MIN, false, found, any); rc != 0)
+    return rc;
+  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
+  if (!any) {
+    c.state = Cursor::State::PastEnd;
+    return store_code::kNoKeyGreaterOrEqual;
+  }
+  c.state = Cursor::State::At;
+  c.pair = found;
+  return 0;
+}
+
+int StoreEngine::FindKeyAndRef(int index, RecordRef ref, std::string_view key) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexFindKey;
+  indexes_->BeginOperation();
+  KeyRef found;
+  bool any = false;
+  std::string_view cut = Cut(index, key);
+  if (int rc = indexes_->LowerBound(index, cut, ref, false, found, any); rc != 0) return rc;
+  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
+  c.state = Cursor::State::At;
+  c.pair = KeyRef{std::string(cut), ref};
+  return any && found.key == cut && found.ref == ref ? 0 : store_code::kKeyNotFound;
+}
+
+int StoreEngine::NextKey(int index, KeyRef& out) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexNextKey;
+  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
+  if (c.state == Cursor::State::None) return store_code::kNextNoCursor;
+  if (c.state == Cursor::State::PastEnd) return store_code::kNextAtEnd;
+  indexes_->BeginOperation();
+  bool any = false;
+  bool fromStart = c.state == Cursor::State::BeforeFirst;
+  int rc = indexes_->LowerBound(index, fromStart ? std::string_view{} : c.pair.key,
+                                fromStart ? INT32_MIN : c.pair.ref, !fromStart, out, any);
+  if (rc != 0) return rc;
+  if (!any) {
+    c.state = Cursor::State::PastEnd;
+    return store_code::kNextAtEnd;
+  }
+  c.state = Cursor::State::At;
+  c.pair = out;
+  return 0;
+}
+
+int StoreEngine::PrevKey(int index, KeyRef& out) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexPrevKey;
+  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
+  if (c.state == Cursor::State::None) return store_code::kPrevNoCursor;
+  if (c.state == Cursor::State::BeforeFirst) return store_code::kPrevAtStart;
+  indexes_->BeginOperation();
+  bool any = false;
+  bool fromEnd = c.state == Cursor::State::PastEnd;
+  if (int rc = indexes_->Predecessor(index, c.pair.key, c.pair.ref, fromEnd, out, any); rc != 0)
+    return rc;
+  if (!any) {
+    c.state = Cursor::State::BeforeFirst;
+    return store_code::kPrevAtStart;
+  }
+  c.state = Cursor::State::At;
+  c.pair = out;
+  return 0;
+}
+
+std::string StoreEngine::Audit() {
+  if (!open_) return "store not open";
+  return AuditStore(*slots_, *indexes_);
+}
+
+}  // namespace zr::store

@@ -1,0 +1,78 @@
+// Owns one open store: its files, data and index layers, the cursors of its indexes and
+// the change protocol of both modes (in-use mark in normal mode, a journalled commit per
+// change in safe mode). KeyedStore is the public face; this returns plain store codes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/index_file.h"
+#include "store/slot_file.h"
+#include "store/store_pager.h"
+#include "store/store_types.h"
+
+namespace zr::store {
+
+class StoreEngine {
+ public:
+  static int Create(const std::string& baseName, int slotLength,
+                    const std::vector<IndexDescription>& indexes,
+                    std::unique_ptr<StoreEngine>& out);
+  static int Open(const std::string& baseName, StoreMode mode, std::unique_ptr<StoreEngine>& out);
+  ~StoreEngine();
+
+  bool IsOpen() const { return open_; }
+  int Close();
+  int Flush();
+
+  StoreMode Mode() const { return mode_; }
+  SlotFile& Slots() { return *slots_; }
+  IndexFile& Indexes() { return *indexes_; }
+  bool ValidIndex(int index) const { return index >= 1 && index <= indexes_->IndexCount(); }
+
+  int AddRecord(std::span<const uint8_t> data, RecordRef& ref);
+  int ReadRecord(RecordRef ref, std::span<uint8_t> buffer, size_t& copied);
+  int UpdateRecord(RecordRef ref, std::span<const uint8_t> data);
+  int DeleteRecord(RecordRef ref);
+  int AddKey(int index, RecordRef ref, std::string_view key);
+  int DeleteKey(int index, RecordRef ref, std::string_view key);
+  int SearchKey(int index, std::string_view key, KeyRef& found);
+  int FindKeyAndRef(int index, RecordRef ref, std::string_view key);
+  int NextKey(int index, KeyRef& out);
+  int PrevKey(int index, KeyRef& out);
+  std::string Audit();
+
+ private:
+  struct Cursor {
+    enum class State { None, At, BeforeFirst, PastEnd };
+    State state = State::None;
+    KeyRef pair;
+  };
+  StoreEngine(std::string baseName, StoreMode mode, std::unique_ptr<StorePager> pager);
+  int Load();
+  std::string_view Cut(int index, std::string_view key) const;
+  // Every change runs between these: Begin sets the in-use mark (normal mode) and pins
+  // the pages of the change; End commits it (safe mode) and on failure restores the
+  // files, reporting `restoredCode` in place of the failure.
+  int BeginChange();
+  int EndChange(int rc, int restoredCode);
+  int Reload();
+
+  std::string baseName_;
+  StoreMode mode_;
+  std::unique_ptr<StorePager> pager_;
+  std::unique_ptr<SlotFile> slots_;
+  std::unique_ptr<IndexFile> indexes_;
+  std::vector<Cursor> cursors_;
+  bool open_ = false;
+  bool marked_ = false;  // normal mode: the in-use mark is 1 on disk
+};
+
+// Every open engine, for FlushAllStores.
+std::vector<StoreEngine*>& OpenStoreEngines();
+// Number of page buffers a store opened now gets (0 when none were allocated).
+int PageBufferAllowance();
+
+}  // namespace zr::store

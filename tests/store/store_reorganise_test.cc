@@ -1,0 +1,166 @@
+// Reorganisation: killed records dropped, the order of records kept, indexes rebuilt from
+// the build-key routine, duplicates logged to the MSG file, and a run cut short after the
+// rename picked up again from the SAV file it left.
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "store/keyed_store.h"
+#include "store/store_fault_io.h"
+#include "store_testing.h"
+
+namespace zr::store {
+namespace {
+
+using testing::FileBytes;
+using testing::PatternRecord;
+using testing::ScratchDir;
+
+std::vector<uint8_t> Killed(std::vector<uint8_t> record) {
+  record[0] = 1;
+  return record;
+}
+
+// Index 1: the record's size as text; index 2: its byte 10.
+std::string BuildKey(std::span<const uint8_t> record, int index) {
+  return index == 1 ? std::to_string(record.size()) : std::string(1, char(record[10]));
+}
+
+std::vector<std::vector<uint8_t>> LiveRecordsInOrder(KeyedStore& store) {
+  std::vector<std::vector<uint8_t>> out;
+  std::vector<uint8_t> buffer(1 << 16);
+  for (RecordRef r = 1; r <= store.HighestSlot(); ++r) {
+    size_t n = store.ReadRecord(r, buffer);
+    if (n >= 4 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 0)
+      out.emplace_back(buffer.begin(), buffer.begin() + static_cast<long>(n));
+  }
+  return out;
+}
+
+class StoreReorganiseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(8)); }
+  void TearDown() override {
+    SetStoreFileSystem(nullptr);
+    FreePageBuffers();
+  }
+  const std::vector<IndexDescription> indexes_ = {{5, true}, {1, true}};
+  // Live 300, killed 200, live 1500 (three slots), a record deleted, live 50.
+  void MakeStore() {
+    auto store = KeyedStore::Create(dir_.Base(), 512, indexes_);
+    ASSERT_TRUE(store);
+    for (const auto& r : {PatternRecord(300, 1), Killed(PatternRecord(200, 2)),
+                          PatternRecord(1500, 3), PatternRecord(800, 4), PatternRecord(50, 5)})
+      ASSERT_NE(store->AddRecord(r), 0);
+    ASSERT_TRUE(store->DeleteRecord(6));  // the 800-byte record at slots 6 and 7
+    ASSERT_TRUE(store->Close());
+  }
+  std::vector<std::vector<uint8_t>> Survivors() const {
+    return {PatternRecord(300, 1), PatternRecord(1500, 3), PatternRecord(50, 5)};
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(StoreReorganiseTest, DropsKilledRecordsKeepsOrderAndRebuildsIndexes) {
+  ASSERT_NO_FATAL_FAILURE(MakeStore());
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".SAV"));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store) << StoreErrorCode();
+  EXPECT_EQ(LiveRecordsInOrder(*store), Survivors());
+  EXPECT_EQ(store->HighestSlot(), 5);  // 1 + 3 + 1 slots, no free chain
+  RecordRef ref = 0;
+  std::string key;
+  const std::vector<std::pair<std::string, RecordRef>> index1 = {
+      {"1500", 2}, {"300", 1}, {"50", 5}};
+  std::vector<std::pair<std::string, RecordRef>> got;
+  for (bool ok = store->SearchKey(1, "", ref, key); ok; ok = store->NextKey(1, ref, key))
+    got.emplace_back(key, ref);
+  EXPECT_EQ(got, index1);
+  EXPECT_EQ(store->KeyCount(2), 3);
+  EXPECT_EQ(store->Audit(), "");
+}
+
+TEST_F(StoreReorganiseTest, KeepRoutineDecidesWhichLiveRecordsStay) {
+  ASSERT_NO_FATAL_FAILURE(MakeStore());
+  auto keepShort = [](std::span<const uint8_t> r) { return r.size() < 1000; };
+  ASSERT_TRUE(ReorganiseStore(dir_.Base(), 512, indexes_, keepShort, BuildKey));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store),
+            (std::vector<std::vector<uint8_t>>{PatternRecord(300, 1), PatternRecord(50, 5)}));
+}
+
+TEST_F(StoreReorganiseTest, RunCutShortAfterTheRenameIsPickedUpFromTheSavFile) {
+  ASSERT_NO_FATAL_FAILURE(MakeStore());
+  FaultInjectingFileSystem faulty(RealStoreFileSystem());
+  SetStoreFileSystem(&faulty);
+  faulty.FailAt(2, FaultInjectingFileSystem::Failure::Stop);  // after the rename
+  EXPECT_FALSE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  SetStoreFileSystem(nullptr);
+  ASSERT_TRUE(platform::IsRegularFile(dir_.Base() + ".SAV"));
+  ASSERT_FALSE(platform::IsRegularFile(dir_.Base() + ".DAT"));
+
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey))
+      << StoreErrorCode();
+  EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".SAV"));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store), Survivors());
+  EXPECT_EQ(store->Audit(), "");
+}
+
+TEST_F(StoreReorganiseTest, LeftoverSavWinsOverAHalfBuiltDataFile) {
+  ASSERT_NO_FATAL_FAILURE(MakeStore());
+  ASSERT_EQ(platform::RenameFile(dir_.Base() + ".DAT", dir_.Base() + ".SAV"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", std::vector<uint8_t>(700, 9)), 0);
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store), Survivors());
+}
+
+TEST_F(StoreReorganiseTest, DuplicateKeyIsLoggedAndItsRecordTakenOut) {
+  const std::vector<IndexDescription> unique = {{5, true}, {1, false}};
+  {
+    auto store = KeyedStore::Create(dir_.Base(), 512, unique);
+    ASSERT_TRUE(store);
+    std::vector<uint8_t> a = PatternRecord(20, 1), b = PatternRecord(30, 2);
+    b[10] = a[10];  // same key in the index without duplicates
+    ASSERT_NE(store->AddRecord(a), 0);
+    ASSERT_NE(store->AddRecord(b), 0);
+    ASSERT_TRUE(store->Close());
+  }
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, unique, [](auto) { return true; }, BuildKey));
+  std::vector<uint8_t> b = PatternRecord(30, 2);
+  b[10] = PatternRecord(20, 1)[10];
+  std::string text = std::string("Key ") + char(b[10]) + "\r\nwith the number 2 duplicate!\r\n" +
+                     "Data record - Dump follows\r\n";
+  std::vector<uint8_t> log(text.begin(), text.end());
+  log.insert(log.end(), b.begin(), b.end());
+  log.push_back('\r');
+  log.push_back('\n');
+  EXPECT_EQ(FileBytes(dir_.Base() + ".MSG"), log);
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store), (std::vector<std::vector<uint8_t>>{PatternRecord(20, 1)}));
+  EXPECT_EQ(store->KeyCount(1), 1);  // the second record's index 1 key was taken back
+  EXPECT_EQ(store->Audit(), "");
+}
+
+TEST_F(StoreReorganiseTest, RefusesBadArgumentsAndAMissingSource) {
+  auto keep = [](auto) { return true; };
+  EXPECT_FALSE(ReorganiseStore(dir_.Base(), 512, indexes_, keep, BuildKey));
+  EXPECT_EQ(StoreErrorCode(), 10410);
+  EXPECT_FALSE(ReorganiseStore(dir_.Base(), 512, indexes_, nullptr, BuildKey));
+  EXPECT_EQ(StoreErrorCode(), 10412);
+  EXPECT_FALSE(ReorganiseStore(dir_.Base(), 20, indexes_, keep, BuildKey));
+  EXPECT_EQ(StoreErrorCode(), 10412);
+}
+
+}  // namespace
+}  // namespace zr::store
