@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/keys.h"
+#include "fields/text.h"
 #include "platform/environment.h"
 
 namespace zr::core {
@@ -18,7 +18,7 @@ int SetEnvironmentVariable(std::string_view text) {
   // An entry without a name cannot be looked up again, so it is refused like a text
   // without "=".
   if (equals == 0) return kEnvironmentMalformed;
-  const std::string name = base::UpperCase(std::string(text.substr(0, equals)));
+  const std::string name = fields::UpperCase(std::string(text.substr(0, equals)));
   const std::string value(text.substr(equals + 1));
   if (value.empty()) {
     if (platform::UnsetEnvironmentValue(name) != 0) return kEnvironmentNoRoom;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/keys.h"
+#include "fields/text.h"
 #include "platform/file.h"
 #include "screen/fatal_error.h"
 #include "screen/file_tests.h"
@@ -77,7 +77,7 @@ std::string& MacroFileName() {
 std::optional<std::string> ReadMacroFileOption(const std::vector<std::string>& parameters) {
   std::optional<std::string> name;
   for (size_t i = 0; i < parameters.size(); ++i) {
-    if (base::UpperCase(parameters[i]).find(kOption) == std::string::npos) continue;
+    if (fields::UpperCase(parameters[i]).find(kOption) == std::string::npos) continue;
     name = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
   }
   return name;
