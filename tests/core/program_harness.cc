@@ -118,6 +118,7 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     run.shownScreen = terminal->Shown();
     run.mouseEnabled = terminal->MouseEnabled();
     run.bells = terminal->BellCount();
+    run.suspends = terminal->SuspendCount();
   }
   tui::UninstallTerminal();
   return run;

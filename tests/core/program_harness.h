@@ -42,6 +42,8 @@ struct ProgramRun {
   bool scriptExhausted = false;
   bool mouseEnabled = true;
   int bells = 0;
+  // How often the terminal was handed to a child program (the DOS shell).
+  int suspends = 0;
 };
 
 struct ProgramSetup {
