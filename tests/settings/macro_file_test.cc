@@ -1,3 +1,4 @@
+#include "settings/macro_codec.h"
 #include "settings/macro_file.h"
 
 #include <gtest/gtest.h>
