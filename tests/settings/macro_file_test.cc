@@ -1,4 +1,3 @@
-#include "settings/macro_codec.h"
 #include "settings/macro_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "screen/program_exit.h"
+#include "settings/macro_codec.h"
 #include "settings/macro_engine.h"
 #include "settings/macro_table.h"
 #include "settings_fixture.h"
