@@ -2,14 +2,21 @@
 // the macro file at start and end, and the colours taking effect at once.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/zephread.h"
+#include "platform/clock.h"
 #include "program_harness.h"
 #include "screen/colors.h"
 #include "settings/color_table.h"
+#include "tui/headless_terminal.h"
 #include "tui/keys.h"
+#include "tui/terminal.h"
+#include "tui/ui.h"
 
 namespace zr::core {
 namespace {
@@ -103,6 +110,33 @@ TEST(MacroProgramTest, UnreadableMacroFileEndsTheProgram) {
   const ProgramRun run = RunKeys(harness, {tui::kEnter});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(ScreenShows(run.screensBeforeKey.at(0), "Unable to Load Macro File! (ZEPHREAD.MAC)"));
+}
+
+// Types its keys, then reports SIGTERM as the terminal backend does when one arrives.
+class TerminatedTerminal : public tui::HeadlessTerminal {
+ public:
+  std::optional<KeyCode> ReadKey(int timeoutMs) override {
+    if (PendingKeys() == 0 && timeoutMs != 0) throw tui::TerminationRequested{SIGTERM};
+    return HeadlessTerminal::ReadKey(timeoutMs);
+  }
+};
+
+TEST(MacroProgramTest, SigtermWritesTheMacroFile) {
+  ProgramHarness harness;
+  zr::testing::CurrentDirectoryScope inDirectory(harness.Directory());
+  platform::FixedClock clock({2026, 12, 22, 10, 30, 0});
+  platform::SetCurrentClock(&clock);
+  auto terminal = std::make_unique<TerminatedTerminal>();
+  // Edit Macro on F5 with "x" accepted; then SIGTERM while the menu waits.
+  for (KeyCode key : {Key('u'), Key('e'), tui::kF5, Key('x'), tui::kEnter}) terminal->PushKey(key);
+  tui::InstallTerminal(std::move(terminal));
+  const int exitCode = RunZephread({});
+  tui::UninstallTerminal();
+  platform::SetCurrentClock(nullptr);
+  EXPECT_EQ(exitCode, 128 + SIGTERM);
+  const Bytes expected = {0x87, 0x10, 0x00, 0x04, 0x00, 0x3F, 0x02, 0x00,
+                          0x78, 0x2D, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  EXPECT_EQ(harness.ReadFile("ZEPHREAD.MAC"), expected);
 }
 
 TEST(ColorProgramTest, MenuTakesTheNewColourAtOnceAndTheNextStartLoadsIt) {
