@@ -53,7 +53,7 @@ void FinishRecording(bool stopRecorded) {
   // The stopping Ctrl-F10 becomes the end mark. When the buffer was full it was not
   // recorded, and every recorded key stays (playback ends with the count).
   if (stopRecorded) words.back() = kMacroEndMark;
-  if (words.size() > 1 || !stopRecorded) {
+  if (words.size() > 1) {
     StoreRecording(key, std::move(words));
   } else {
     Macros().Remove(key);
