@@ -27,8 +27,10 @@ const std::vector<tui::MenuItem>& EditorMenuItems() {
       {"Move Block    (Ctrl K,V)", 10, 1, kEditorMoveBlock, "Move a Previously Marked Block."},
       {"Write Block   (Ctrl K,W)", 11, 1, kEditorWriteBlock,
        "Write Previously Marked Text to Disk."},
-      {"Para Refrmt   (Ctrl B)", 12, 1, kEditorParaReformat, "Reformat (word wrap) a Paragraph."},
-      {"Global Refrmt (Alt R)", 13, 1, kEditorGlobalReformat, "Reformat Entire Message."},
+      {"Visual Edit   (Alt-V)", 12, 1, kEditorExternalEdit,
+       "Edit the Message Text in Your Own Editor ($VISUAL or $EDITOR)"},
+      {"Para Refrmt   (Ctrl B)", 13, 1, kEditorParaReformat, "Reformat (word wrap) a Paragraph."},
+      {"Global Refrmt (Alt R)", 14, 1, kEditorGlobalReformat, "Reformat Entire Message."},
   };
   return items;
 }

@@ -25,13 +25,14 @@ enum EditorMenuCode : uint16_t {
   kEditorWriteBlock = 11,
   kEditorParaReformat = 12,
   kEditorGlobalReformat = 13,
+  kEditorExternalEdit = 14,  // the user's own editor; shown above the two reformat entries
 };
 
 // Top-left corner of the menu's frame.
 inline constexpr int kEditorMenuLeft = 2;
 inline constexpr int kEditorMenuTop = 4;
 
-// The 13 entries, row 1 first.
+// The 14 entries, row 1 first.
 const std::vector<tui::MenuItem>& EditorMenuItems();
 
 // The editor's menu, built afresh in the current colours.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/message_base.h"
+#include "composer/composer_hooks.h"
 #include "core/batch_run.h"
 #include "core/dos_shell.h"
 #include "core/main_loop.h"
@@ -82,6 +83,7 @@ void StartModules(const Arguments& arguments) {
   // Leaving the configuration dialog brings its new window settings to the menus.
   settings::SetConfigurationClosedHook(&RebuildMenus);
   settings::SetColorsChangedHook(&RebuildMenus);
+  composer::InstallComposer();
 }
 
 uint32_t ClockSeed() {

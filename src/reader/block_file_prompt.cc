@@ -28,4 +28,30 @@ std::optional<std::string> AskBlockFileToWrite() {
   return result;
 }
 
+std::optional<std::string> AskBlockFileToRead() {
+  tui::Window& window = screen::OpenWindow(10, 10, 70, 12, "File Name to Read");
+  screen::ShowWindow(window);
+  window.GotoXY(1, 1);
+  std::string name;
+  const bool entered = screen::EnterLine(58, name, false, true, false, false);
+  screen::CloseTopWindow();
+  if (!entered) return std::nullopt;
+  return platform::FullPath(name);
+}
+
+void WriteBlockToAskedFile(const tui::MemoView* view) {
+  const std::optional<std::string> path = AskBlockFileToWrite();
+  if (!path || view == nullptr) return;
+  switch (view->WriteBlock(*path)) {
+    case tui::BlockWriteResult::kCreateFailed:
+      screen::ShowStatus("Error creating block file ");
+      break;
+    case tui::BlockWriteResult::kWriteFailed:
+      screen::ShowStatus("Error writing to block file");
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace zr::reader

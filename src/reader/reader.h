@@ -31,11 +31,16 @@ void PopLevel(ReaderState& state);
 void StartAnotherReader(ReaderState& state);
 // Follows the current message's Reference on the level the caller has just pushed.
 void GoToReference(ReaderState& state);
+// The same for another message (the composer's, whose answered message is looked for).
+void GoToReference(ReaderState& state, const base::MessageRecord& message);
 
 void NextMessage(ReaderState& state);
 void PreviousMessage(ReaderState& state);
 void KillMessage(ReaderState& state);
 void ToggleHeader(ReaderState& state);
+// Moves the text window to the header-hidden (rows 1 on) or shown (rows 10 on) layout and
+// sets the flag; false, with nothing changed, when the window cannot be moved.
+bool SetHeaderHidden(ReaderState& state, bool hidden);
 void MarkReaderBlock(ReaderState& state, bool begin);
 void WriteReaderBlock(ReaderState& state);
 

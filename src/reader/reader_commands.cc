@@ -91,18 +91,7 @@ void MarkReaderBlock(ReaderState& state, bool begin) {
 }
 
 void WriteReaderBlock(ReaderState& state) {
-  const std::optional<std::string> path = AskBlockFileToWrite();
-  if (!path || !state.viewer) return;
-  switch (state.viewer->WriteBlock(*path)) {
-    case tui::BlockWriteResult::kCreateFailed:
-      screen::ShowStatus("Error creating block file ");
-      break;
-    case tui::BlockWriteResult::kWriteFailed:
-      screen::ShowStatus("Error writing to block file");
-      break;
-    default:
-      break;
-  }
+  WriteBlockToAskedFile(state.viewer ? &*state.viewer : nullptr);
 }
 
 }  // namespace zr::reader

@@ -84,14 +84,18 @@ void ShowMessage(ReaderState& state) {
   state.viewer->Draw(tui::Screen());
 }
 
-void ToggleHeader(ReaderState& state) {
-  if (!state.textWindow) return;
+bool SetHeaderHidden(ReaderState& state, bool hidden) {
+  if (!state.textWindow) return false;
   const int bottom = screen::ScreenRows - 1;
   const tui::Rect rect =
-      state.headerHidden ? tui::Rect{1, kHeaderRows + 1, 79, bottom} : tui::Rect{1, 1, 79, bottom};
-  if (!state.textWindow->Resize(rect)) return;
-  state.headerHidden = !state.headerHidden;
-  ShowMessage(state);
+      hidden ? tui::Rect{1, 1, 79, bottom} : tui::Rect{1, kHeaderRows + 1, 79, bottom};
+  if (!state.textWindow->Resize(rect)) return false;
+  state.headerHidden = hidden;
+  return true;
+}
+
+void ToggleHeader(ReaderState& state) {
+  if (SetHeaderHidden(state, !state.headerHidden)) ShowMessage(state);
 }
 
 }  // namespace zr::reader

@@ -2,7 +2,7 @@
 #include "reader/reader_keys.h"
 
 #include "reader/reader_menu.h"
-#include "screen/fatal_error.h"
+#include "screen/editor_keys.h"
 
 namespace zr::reader {
 
@@ -11,19 +11,6 @@ namespace {
 constexpr const char* kCommandText = "Unable to Add Command to MEMO Table!";
 constexpr const char* kLowerCommandText = "unable to add Command to MEMO Table!";
 constexpr const char* kKeysText = "unable to add keys to memo table!";
-
-struct Binding {
-  tui::MemoCommand code;
-  int keyCount;
-  tui::KeyCode first;
-  tui::KeyCode second;
-  const char* failure;
-};
-
-// Second keys of Ctrl-K sequences are stored as their control codes.
-constexpr tui::KeyCode Ctl(char letter) {
-  return static_cast<tui::KeyCode>(letter - '@');
-}
 
 struct CodeCommand {
   tui::MemoCommand code;
@@ -87,7 +74,7 @@ void AddReaderKeys(tui::KeyTable& table) {
   using tui::AltKey;
   using tui::CtrlKey;
   namespace rc = reader_code;
-  const Binding bindings[] = {
+  const screen::EditorBinding bindings[] = {
       {rc::kNext, 1, tui::kRight, 0, kCommandText},
       {rc::kPrev, 1, tui::kLeft, 0, kCommandText},
       {rc::kReply, 1, AltKey('R'), 0, kCommandText},
@@ -102,12 +89,12 @@ void AddReaderKeys(tui::KeyTable& table) {
       {rc::kAnother, 1, AltKey('A'), 0, kCommandText},
       {rc::kWhat, 1, AltKey('W'), 0, kCommandText},
       {rc::kExit, 1, AltKey('X'), 0, kCommandText},
-      {rc::kBlockBegin, 2, CtrlKey('K'), Ctl('B'), kKeysText},
+      {rc::kBlockBegin, 2, CtrlKey('K'), screen::SecondKey('B'), kKeysText},
       {rc::kBlockBegin, 1, tui::kF7, 0, kKeysText},
-      {rc::kBlockEnd, 2, CtrlKey('K'), Ctl('K'), kKeysText},
+      {rc::kBlockEnd, 2, CtrlKey('K'), screen::SecondKey('K'), kKeysText},
       {rc::kBlockEnd, 1, tui::kF8, 0, kKeysText},
-      {rc::kBlockWrite, 2, CtrlKey('K'), Ctl('W'), kKeysText},
-      {rc::kHideBlock, 2, CtrlKey('K'), Ctl('H'), kKeysText},
+      {rc::kBlockWrite, 2, CtrlKey('K'), screen::SecondKey('W'), kKeysText},
+      {rc::kHideBlock, 2, CtrlKey('K'), screen::SecondKey('H'), kKeysText},
       {rc::kTagLines, 1, AltKey('T'), 0, kLowerCommandText},
       {rc::kZoom, 1, AltKey('Z'), 0, kLowerCommandText},
       {rc::kMenu, 1, tui::kF1, 0, kCommandText},
@@ -116,9 +103,7 @@ void AddReaderKeys(tui::KeyTable& table) {
       // instead of the viewer's own page-down.
       {tui::memo::kExit, 1, CtrlKey('C'), 0, kCommandText},
   };
-  for (const Binding& b : bindings) {
-    if (!table.Add(b.code, b.keyCount, b.first, b.second)) screen::FatalError(b.failure);
-  }
+  screen::AddEditorBindings(table, bindings);
 }
 
 ReaderCommand CommandOfViewerCode(tui::MemoCommand code) {

@@ -50,8 +50,12 @@ void StartAnotherReader(ReaderState& state) {
 }
 
 void GoToReference(ReaderState& state) {
+  GoToReference(state, state.message);
+}
+
+void GoToReference(ReaderState& state, const base::MessageRecord& message) {
   int32_t reference = 0;
-  if (!fields::TryParseNumber(state.message.Reference, reference)) {
+  if (!fields::TryParseNumber(message.Reference, reference)) {
     PopLevel(state);
     return;
   }
@@ -61,9 +65,9 @@ void GoToReference(ReaderState& state) {
     return;
   }
   base::ClearExample(state.example);
-  state.example.Conference = state.message.Conference;
-  state.example.BbsId = state.message.BbsId;
-  state.example.Number = state.message.Reference;
+  state.example.Conference = message.Conference;
+  state.example.BbsId = message.BbsId;
+  state.example.Number = message.Reference;
   store::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) {

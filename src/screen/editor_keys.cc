@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/fatal_error.h"
 #include "tui/key_table.h"
 
 namespace zr::screen {
@@ -43,6 +44,12 @@ size_t SavedEditorKeyCount() {
 
 void ClearSavedEditorKeys() {
   Keys().saved.clear();
+}
+
+void AddEditorBindings(tui::KeyTable& table, std::span<const EditorBinding> bindings) {
+  for (const EditorBinding& b : bindings) {
+    if (!table.Add(b.code, b.keyCount, b.first, b.second)) FatalError(b.failure);
+  }
 }
 
 }  // namespace zr::screen

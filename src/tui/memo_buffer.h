@@ -12,6 +12,14 @@
 namespace zr::tui {
 
 inline constexpr uint8_t kMemoEndOfText = 26;
+inline constexpr uint8_t kMemoCr = 13;
+inline constexpr uint8_t kMemoLf = 10;
+inline constexpr uint8_t kMemoTab = 9;
+
+// The blanks that separate words and make up indents.
+constexpr bool IsMemoBlank(uint8_t byte) {
+  return byte == ' ' || byte == kMemoTab;
+}
 
 struct MemoLine {
   size_t start = 0;   // offset of the first byte

@@ -18,6 +18,16 @@ bool IsWordByte(uint8_t byte) {
   return byte != ' ' && byte != kTabByte;
 }
 
+// The editor's text: cut at its first 26 (and to the buffer's size) and closed by one.
+const std::vector<uint8_t>& ClosedText(std::vector<uint8_t>& text, size_t bufferSize) {
+  const auto end = std::find(text.begin(), text.end(), kMemoEndOfText);
+  size_t length = static_cast<size_t>(end - text.begin());
+  if (bufferSize > 0) length = std::min(length, bufferSize - 1);
+  text.resize(length);
+  text.push_back(kMemoEndOfText);
+  return text;
+}
+
 }  // namespace
 
 MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys)
@@ -26,6 +36,12 @@ MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, cons
       buffer_(text, settings.tabWidth) {
   settings_.rightMargin = std::min(settings_.rightMargin, kWidestLine);
   if (settings_.lineLimit <= 0) settings_.lineLimit = kNoLineLimit;
+}
+
+MemoView::MemoView(std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys,
+                   EditingOn)
+    : MemoView(ClosedText(text, settings.bufferSize), settings, keys) {
+  edit_ = &text;
 }
 
 void MemoView::ReportError(int number) const {
@@ -44,12 +60,29 @@ MemoCommand MemoView::Edit(MemoKeySource& keys, CellScreen& screen) {
 }
 
 std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int mouseRow) {
+  byKey_ = true;
+  const std::optional<MemoCommand> command = HandleKeyNow(key, mouseColumn, mouseRow);
+  byKey_ = false;
+  return command;
+}
+
+std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow) {
+  if (literalNext_) {
+    literalNext_ = false;
+    if (CharOf(key) != 0) TypeCharacter(CharOf(key));
+    return std::nullopt;
+  }
   const std::vector<uint8_t> bytes = pending_.empty() ? KeyBytes(key) : FollowingKeyBytes(key);
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   const KeyLookup found = keys_->Lookup(pending_);
   if (found.match == KeyMatch::kPrefix) return std::nullopt;
+  const bool single = pending_.size() == 1;
   pending_.clear();
-  if (found.match == KeyMatch::kNone) return std::nullopt;
+  if (found.match == KeyMatch::kNone) {
+    // A character key of its own that is bound to nothing types itself.
+    if (single && CharOf(key) >= 32 && CharOf(key) != 127) TypeCharacter(CharOf(key));
+    return std::nullopt;
+  }
   if (memo::IsReturned(found.command)) return found.command;
   Execute(found.command, mouseColumn, mouseRow);
   return std::nullopt;
@@ -191,7 +224,8 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
       if (onHelp_) onHelp_();
       break;
     default:
-      break;  // editing commands: the view is read-only
+      if (Editable()) ExecuteEditing(command);
+      break;
   }
 }
 

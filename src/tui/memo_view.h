@@ -4,11 +4,12 @@
 // Control bytes other than CR, LF and tab are put on the screen as their code page 437
 // glyph bytes. Relies on the cell screen, the key table and the platform's files.
 //
-// The component is read-only: editing commands (memo::IsEditing) are ignored. The
-// composer's editor is meant to be this component with editing switched on: the editing
-// commands then change the buffer in Execute(), MemoBuffer::Reindex() follows each change,
-// and the settings below that only editing uses (insert mode, indent, right margin,
-// buffer size) come into play.
+// Built over a const text the component is a read-only viewer: editing commands
+// (memo::IsEditing) are ignored. Built over a caller's text with kEditingOn it is the
+// editor: typed characters and the editing commands change the text (memo_edit.cc,
+// memo_wrap.cc), MemoBuffer::Reindex() follows each change, and the settings that only
+// editing uses (insert mode, indent, word wrap, right margin, line limit, buffer size)
+// come into play. The editor keeps its text closed by exactly one byte 26.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,8 @@ struct MemoSettings {
   int rightMargin = 72;  // the word-wrap column; capped at 127
   int lineLimit = 2000;  // 0 or less means 32767
   size_t bufferSize = 40000;
-  bool insertMode = true;   // shown on the status line
+  bool insertMode = true;  // shown on the status line
+  bool wordWrap = false;
   bool autoIndent = false;  // shown on the status line
   bool statusLine = false;
   bool statusModes = true;  // insert and indent on the status line (not for a read-only view)
@@ -63,12 +65,20 @@ class MemoKeySource {
 };
 
 enum class BlockWriteResult { kNothingMarked, kWritten, kCreateFailed, kWriteFailed };
+enum class BlockReadResult { kRead, kInvalidPath, kNotFound, kBufferFull, kReadError };
+
+// Selects the editing constructor.
+struct EditingOn {};
+inline constexpr EditingOn kEditingOn{};
 
 class MemoView {
  public:
   // `text` must outlive the view. Keys are looked up in `keys` (the current memo key
   // table unless given).
   MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys = nullptr);
+  // The editor over `text` (which must outlive it): the text is cut at its first byte 26
+  // and closed by one; text and closing byte never grow past settings.bufferSize.
+  MemoView(std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys, EditingOn);
 
   void SetErrorHandler(std::function<void(int)> handler) { onError_ = std::move(handler); }
   void SetHelpHook(std::function<void()> hook) { onHelp_ = std::move(hook); }
@@ -110,6 +120,32 @@ class MemoView {
 
   const MemoSettings& Settings() const { return settings_; }
 
+  // Editing (all of it does nothing on a read-only view).
+  bool Editable() const { return edit_ != nullptr; }
+  bool Modified() const { return modified_; }
+  // For a user that sets the editor up afresh over a text it already changed.
+  void MarkModified() { modified_ = true; }
+  // Bytes of line `line` (0-based) before its break.
+  size_t LineLength(int line) const { return buffer_.Line(line).length; }
+  // The text without its closing 26.
+  std::vector<uint8_t> TextBytes() const;
+  // Inserts `bytes` at the cursor as the new marked block, the cursor at its start.
+  bool InsertBlock(const std::vector<uint8_t>& bytes);
+  // Removes the shown block; false when none is marked and shown.
+  bool DeleteBlock();
+  // Whether the cursor lies inside the marked block (after its first byte, before its end).
+  bool CursorInBlock() const;
+  // Moves the marked block to the cursor, where it stays marked with the cursor at its
+  // start; false (nothing moves) without a block or with the cursor inside it.
+  bool MoveBlockToCursor();
+  // Moves the view to another screen area (the text, cursor and block stay).
+  void SetArea(Rect area);
+  // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped) into the text at
+  // the cursor, unmarked. Nothing changes unless the result is kRead.
+  BlockReadResult ReadBlockFile(const std::string& path);
+  // Replaces the whole text (the cursor goes to the start, the block is cleared).
+  bool ReplaceText(const std::vector<uint8_t>& bytes);
+
  private:
   int Height() const { return settings_.area.Height(); }
   int Width() const { return settings_.area.Width(); }
@@ -123,12 +159,44 @@ class MemoView {
   void DrawLine(CellScreen& screen, int row, int line) const;
   uint8_t AttrOf(size_t offset, uint8_t byte) const;
   void ReportError(int number) const;
+  std::optional<MemoCommand> HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow);
+  // Types one character at the cursor as the keyboard would (insert or overwrite, wrap).
+  void TypeCharacter(uint8_t ch);
+  // Inserts `bytes` at the cursor; false (and "Edit buffer is full") when they do not
+  // fit. The cursor stays in front of them. Line breaks are taken as they are.
+  bool InsertAtCursor(const std::vector<uint8_t>& bytes);
+  // Editing primitives (memo_edit.cc): replaces `count` bytes at `at`, keeping the cursor
+  // and the block marks on the same text; false when the result would not fit.
+  bool Replace(size_t at, size_t count, const std::vector<uint8_t>& bytes);
+  void ExecuteEditing(MemoCommand command);
+  void NewLine();
+  void DeleteLeft();
+  void DeleteRight();
+  void DeleteWord();
+  void DeleteLine();
+  void JoinWithNext(int line);
+  std::vector<uint8_t> IndentOf(int line, size_t upTo) const;
+  void CheckLineLimit(int linesBefore);
+  // Word wrap and reformatting (memo_wrap.cc).
+  void WrapLine(int line);
+  void ReformatParagraph();
+  void ReformatAll();
+  bool ReformatParagraphAt(int line, size_t& after);
+  bool IsSoftBreak(size_t offset) const;
+  void FollowSoftBreaks(size_t at, size_t count, size_t added);
 
   MemoSettings settings_;
   const KeyTable* keys_;
   MemoBuffer buffer_;
   std::function<void(int)> onError_;
   std::function<void()> onHelp_;
+  std::vector<uint8_t>* edit_ = nullptr;  // the text, when editing is on
+  bool modified_ = false;
+  bool literalNext_ = false;  // Ctrl-P: the next key is typed as its character
+  bool byKey_ = false;        // a key is being carried out (see CheckLineLimit)
+  // Offsets of the line breaks word wrap inserted: a line that grows past the margin
+  // takes the next line along over such a break, so a paragraph flows on as it is typed.
+  std::vector<size_t> softBreaks_;
   std::vector<uint8_t> pending_;  // keys of a sequence typed so far
   size_t cursor_ = 0;
   int wantedColumn_ = 0;

@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"exitSave", {Key('e')}, composer::kEditorExitSave},
                       PickCase{"quote", {Key('q')}, composer::kEditorQuote},
                       PickCase{"global", {Key('g')}, composer::kEditorGlobalReformat},
+                      PickCase{"visualEdit", {Key('v')}, composer::kEditorExternalEdit},
                       PickCase{
                           "lastByEnd", {tui::kEnd, tui::kEnter}, composer::kEditorGlobalReformat}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
 #include "support/temp_directory.h"
+#include "tui/memo_key_notation.h"
 
 namespace zr::tui {
 namespace {
@@ -33,64 +33,14 @@ MemoSettings TestSettings() {
   return s;
 }
 
-// One step of a key script: a key, or an operation of the caller's (block marking).
-struct Step {
-  KeyCode key = 0;
-  std::string operation;
-  int mouseColumn = 0, mouseRow = 0;
-};
-
-// Notation: plain characters type themselves; <name> is a named key, <c-x> Ctrl with a
-// letter, <a-x> Alt with a letter, <click:C,R> the left button at screen cell (C, R),
-// and <begin>, <end-block>, <hide> mark the block as the reader does.
-std::vector<Step> ParseKeys(const std::string& notation) {
-  static const std::map<std::string, KeyCode> named = {
-      {"up", kUp},           {"down", kDown},         {"left", kLeft},
-      {"right", kRight},     {"home", kHome},         {"end", kEnd},
-      {"pgup", kPgUp},       {"pgdn", kPgDn},         {"c-home", kCtrlHome},
-      {"c-end", kCtrlEnd},   {"c-pgup", kCtrlPgUp},   {"c-pgdn", kCtrlPgDn},
-      {"c-left", kCtrlLeft}, {"c-right", kCtrlRight}, {"esc", kEsc},
-      {"enter", kEnter},     {"tab", kTab},           {"f1", kF1},
-      {"del", kDel},         {"bs", kBackspace},      {"mright", kMouseRight}};
-  std::vector<Step> steps;
-  for (size_t at = 0; at < notation.size(); ++at) {
-    if (notation[at] != '<') {
-      steps.push_back({KeyOfChar(static_cast<uint8_t>(notation[at])), ""});
-      continue;
-    }
-    const size_t close = notation.find('>', at);
-    const std::string name = notation.substr(at + 1, close - at - 1);
-    at = close;
-    if (name == "begin" || name == "end-block" || name == "hide") {
-      steps.push_back({0, name});
-    } else if (name.rfind("click:", 0) == 0) {
-      const size_t comma = name.find(',');
-      steps.push_back({kMouseLeft, "", std::stoi(name.substr(6, comma - 6)),
-                       std::stoi(name.substr(comma + 1))});
-    } else if (name.size() == 3 && name[0] == 'c' && name[1] == '-') {
-      steps.push_back({CtrlKey(name[2]), ""});
-    } else if (name.size() == 3 && name[0] == 'a' && name[1] == '-') {
-      steps.push_back({AltKey(name[2]), ""});
-    } else {
-      steps.push_back({named.at(name), ""});
-    }
-  }
-  return steps;
-}
+using testing::KeyStep;
+using testing::ParseKeys;
 
 // Runs the steps; returns the commands the view handed back.
 std::vector<MemoCommand> Press(MemoView& view, const std::string& keys) {
   std::vector<MemoCommand> returned;
-  for (const Step& step : ParseKeys(keys)) {
-    if (step.operation == "begin") {
-      view.MarkBlockBegin();
-    } else if (step.operation == "end-block") {
-      view.MarkBlockEnd();
-    } else if (step.operation == "hide") {
-      view.ToggleBlockHidden();
-    } else if (const auto code = view.HandleKey(step.key, step.mouseColumn, step.mouseRow)) {
-      returned.push_back(*code);
-    }
+  for (const KeyStep& step : ParseKeys(keys)) {
+    if (const auto code = testing::ApplyStep(view, step)) returned.push_back(*code);
   }
   return returned;
 }

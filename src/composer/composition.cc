@@ -1,0 +1,155 @@
+// ComposeMessage: the editing loop, the exit checks and the storing of the message.
+#include "composer/composition.h"
+
+#include "base/message_base.h"
+#include "composer/composer_commands.h"
+#include "composer/composer_keys.h"
+#include "composer/exit_checks.h"
+#include "door/bbs_list.h"
+#include "reader/block_buffer.h"
+#include "reader/header_screen.h"
+#include "screen/bottom_line.h"
+#include "screen/colors.h"
+#include "screen/editor_error.h"
+#include "screen/editor_keys.h"
+#include "screen/entry.h"
+#include "screen/program_values.h"
+#include "screen/windows.h"
+#include "settings/reader_config.h"
+#include "settings/tag_lines.h"
+#include "tui/memo_key_source.h"
+#include "tui/ui.h"
+
+namespace zr::composer {
+
+namespace {
+
+constexpr int kHeaderRows = 9;
+
+// The composer's keys are in force while it lives; the table found is back afterwards,
+// on every way out.
+struct ComposerKeysInForce {
+  ComposerKeysInForce() {
+    screen::SaveEditorKeys();
+    AddComposerKeys(tui::CurrentMemoKeys());
+  }
+  ~ComposerKeysInForce() { screen::RestoreEditorKeys(); }
+  ComposerKeysInForce(const ComposerKeysInForce&) = delete;
+  ComposerKeysInForce& operator=(const ComposerKeysInForce&) = delete;
+};
+
+enum class SaveAnswer { kEditOn, kSave, kDiscard };
+
+// "  Save Message ? " with "Y" offered; Esc goes back to editing.
+SaveAnswer AskSaveMessage() {
+  tui::Window& window = screen::OpenWindow(30, 9, 55, 11, "");
+  screen::ShowWindow(window);
+  window.WriteText("  Save Message ? ");
+  bool answer = true;
+  const bool answered = screen::AskYesNo(answer);
+  screen::CloseTopWindow();
+  if (!answered) return SaveAnswer::kEditOn;
+  return answer ? SaveAnswer::kSave : SaveAnswer::kDiscard;
+}
+
+// The exit checks: a complaint keeps the user editing, nothing is lost.
+SaveAnswer CheckForExit(const Composition& composition) {
+  if (const auto failure = ExitCheckFailure(*composition.editor, composition.lineLimit)) {
+    screen::ShowStatus(*failure);
+    return SaveAnswer::kEditOn;
+  }
+  if (!composition.editor->Modified()) return SaveAnswer::kDiscard;
+  return AskSaveMessage();
+}
+
+// The message as stored: the tag block appended, the read flag as configured.
+base::MessageRecord StoredForm(const Composition& composition) {
+  base::MessageRecord stored = composition.message;
+  settings::AppendTagLine(stored);
+  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
+  return stored;
+}
+
+// Adds the message; false (the base has told why) when it could not be added.
+bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
+  screen::ShowBusy("Saving Message...");
+  const bool added = base::AddMessage(stored) != 0;
+  base::FlushMessageBase();
+  screen::CloseTopWindow();
+  if (!added) return false;
+  if (!settings::Config().MoveAfterReply) return true;
+  store::RecordRef ref = 0;
+  state.found = base::FindNextMatch(false, state.example, state.message, ref);
+  if (state.found) {
+    state.currentRef = ref;
+  } else {
+    screen::ShowStatus("No More Messages Match Current Example!");
+  }
+  return true;
+}
+
+// A block marked in the composition outlives it in BlockBuffer, owned by no editor.
+void ForgetBlockOwner(const Composition& composition) {
+  reader::BlockBufferData& block = reader::BlockBuffer();
+  if (block.owner == &composition) block.owner = nullptr;
+}
+
+}  // namespace
+
+void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
+  using namespace screen::color;
+  const settings::ReaderConfig& config = settings::Config();
+  tui::MemoSettings s;
+  s.area = {3, state.headerHidden ? 1 : kHeaderRows + 1, 77, screen::ScreenRows - 1};
+  s.textAttr = screen::ColorOf(kEntryText);
+  s.controlAttr = screen::ColorOf(kEntryText);
+  s.blockAttr = screen::ColorOf(kEntryBlock);
+  s.statusAttr = screen::ColorOf(kMenuHelp);
+  s.insertMode = true;
+  s.autoIndent = config.AutoIndent;
+  s.wordWrap = true;
+  s.tabWidth = 4;
+  s.rightMargin = config.RightMargin;
+  s.lineLimit = composition.lineLimit;
+  s.bufferSize = base::kMaxTextLength;
+  s.statusLine = true;
+  composition.editor.reset();
+  composition.editor.emplace(composition.message.Text, s, nullptr, tui::kEditingOn);
+  composition.editor->SetErrorHandler(screen::EditorErrorHandler);
+}
+
+void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {
+  if (state.headerHidden || !state.headerWindow || !state.headerWindow->IsOpen()) return;
+  reader::HeaderScreen(composition.message)->Draw();
+}
+
+void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,
+                    bool resuming) {
+  ComposerKeysInForce keys;
+  composition->lineLimit = door::FindBbsMaxLines(composition->message.BbsId);
+  if (!resuming) {
+    SetUpEditor(state, *composition);
+  } else {
+    const tui::Rect area = composition->editor->Settings().area;
+    composition->editor->SetArea(
+        {area.left, state.headerHidden ? 1 : kHeaderRows + 1, area.right, area.bottom});
+    DrawCompositionHeader(state, *composition);
+  }
+  for (;;) {
+    tui::ProgramMemoKeys source;
+    const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());
+    const CommandOutcome outcome = CarryOutCommand(state, composition, code);
+    // Suspended: the composition belongs to the reader level it was pushed with.
+    if (outcome == CommandOutcome::kSuspended) break;
+    if (outcome != CommandOutcome::kExit) continue;
+    const SaveAnswer answer = CheckForExit(*composition);
+    if (answer == SaveAnswer::kDiscard) break;
+    // A message the base refused stays in the editor, so that it is not lost (it can be
+    // written to a file with Ctrl-K W, or saved again).
+    if (answer == SaveAnswer::kSave && StoreMessage(state, StoredForm(*composition))) break;
+  }
+  screen::BlankBottomLine();
+  if (composition) ForgetBlockOwner(*composition);
+}
+
+}  // namespace zr::composer

@@ -1,0 +1,24 @@
+// Owns quoting: the quoting prefix with "$I" replaced by the initials of the quoted
+// author, and the quoted form of a block, each line behind the prefix and cut to 72
+// characters. Pure functions of bytes; the command that inserts the result is the
+// composer's (composer_blocks.cc).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zr::composer {
+
+inline constexpr size_t kQuotedLineWidth = 72;
+
+// `prefix` with its first "$I" replaced by the two characters of `initials`.
+std::string QuotePrefix(const std::string& prefix, const std::string& initials);
+
+// Every line of `block` (ended by CR LF, a lone CR or LF, or a byte 26, or the block's
+// end) as prefix + line, cut to 72 characters, followed by CR LF. A last line without a
+// line break is quoted whole.
+std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::string& prefix);
+
+}  // namespace zr::composer
