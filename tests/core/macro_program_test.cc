@@ -10,6 +10,7 @@
 
 #include "core/zephread.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "program_harness.h"
 #include "screen/colors.h"
 #include "settings/color_table.h"
@@ -116,7 +117,7 @@ TEST(MacroProgramTest, UnreadableMacroFileEndsTheProgram) {
 class TerminatedTerminal : public tui::HeadlessTerminal {
  public:
   std::optional<KeyCode> ReadKey(int timeoutMs) override {
-    if (PendingKeys() == 0 && timeoutMs != 0) throw tui::TerminationRequested{SIGTERM};
+    if (PendingKeys() == 0 && timeoutMs != 0) throw platform::TerminationRequested{SIGTERM};
     return HeadlessTerminal::ReadKey(timeoutMs);
   }
 };

@@ -202,8 +202,8 @@ TEST_F(MacroLoadTest, UnreadableFileEndsTheProgram) {
 TEST_F(MacroLoadTest, FailedSaveIsReported) {
   LoadMacros({"/MACROFILE", "no-such-dir/x.mac"});
   SaveMacros();
-  ASSERT_FALSE(clock_.boxTexts.empty());
-  EXPECT_EQ(clock_.boxTexts.back(), "Error Saving Macros.");
+  ASSERT_FALSE(clock_.shown.empty());
+  EXPECT_EQ(clock_.shown.back(), "Error Saving Macros.");
 }
 
 }  // namespace

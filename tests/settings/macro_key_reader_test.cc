@@ -59,7 +59,7 @@ TEST_F(MacroKeyReaderTest, RecordsAssignsAndPlaysBack) {
   // The first Ctrl-F10 is swallowed; the second is returned; F5 answers the prompt.
   EXPECT_EQ(Read({kCtrlF10, kA, kB, kCtrlF10, kF5}, 3), (Keys{kA, kB, kCtrlF10}));
   EXPECT_EQ(Words(kF5), (Keys{kA, kB, kMacroEndMark}));
-  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"Macro Recording On."}));
+  EXPECT_EQ(clock_.shown, (std::vector<std::string>{"Macro Recording On."}));
   EXPECT_EQ(terminal_->PendingKeys(), 0u);
   // Playing: F5 itself is not returned; the macro's keys come, then typing goes on.
   EXPECT_EQ(Read({kF5, kZ}, 3), (Keys{kA, kB, kZ}));
@@ -81,7 +81,7 @@ TEST_F(MacroKeyReaderTest, NothingRecordedRemovesTheKeysMacro) {
   Macros().Store(kF5, Macro{{kZ, kMacroEndMark}, ""});
   EXPECT_EQ(Read({kCtrlF10, kCtrlF10, kF5}, 1), (Keys{kCtrlF10}));
   EXPECT_EQ(Macros().Find(kF5), nullptr);
-  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"Macro Recording On.", "Removing Macro."}));
+  EXPECT_EQ(clock_.shown, (std::vector<std::string>{"Macro Recording On.", "Removing Macro."}));
 }
 
 TEST_F(MacroKeyReaderTest, CtrlF10AtTheAssignPromptThrowsTheRecordingAway) {
@@ -116,7 +116,7 @@ TEST_F(MacroKeyReaderTest, MacrosOffMeansNoLookupAndNoRecording) {
   SetMacrosEnabled(false);
   EXPECT_EQ(Read({kCtrlF10, kF5, kCtrlF10}, 3), (Keys{kCtrlF10, kF5, kCtrlF10}));
   EXPECT_FALSE(Recording());
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(MacroKeyReaderTest, PlayedKeysAreNotLookedUpAndRecordingKeysAreNotPlayed) {
@@ -132,7 +132,7 @@ TEST_F(MacroKeyReaderTest, FullTableDropsTheRecording) {
   for (KeyCode key = 1; key <= kMacroTableSize; ++key) Macros().Store(key, Macro{{kZ}, ""});
   Read({kCtrlF10, kA, kCtrlF10, kF5}, 2);
   EXPECT_EQ(Macros().Find(kF5), nullptr);
-  EXPECT_EQ(clock_.boxTexts.back(), "Macro Table Full - Unable to add macro.");
+  EXPECT_EQ(clock_.shown.back(), "Macro Table Full - Unable to add macro.");
 }
 
 TEST_F(MacroKeyReaderTest, AltDOpensTheShellAndTheReadGoesOn) {
