@@ -178,6 +178,20 @@ void RunSize(int n, int runs) {
       [&] { q->ScanSubject(noSubject); });
   PrintRow("3 sequential search", n, zScan, qScan, zBytes, qBytes);
 
+  // 3a. the reader's text search over the whole base, finding nothing: it reads every
+  // text, and is held to at most twice the header scan of 3.
+  const std::string noWord = "xylophonequartet";
+  Summary zText = Median(
+      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      [&] { z->SearchText(noWord); });
+  Summary qText = Median(
+      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
+      [&] { q->SearchText(noWord); });
+  PrintRow("3a text search, no match", n, zText, qText, zBytes, qBytes);
+  if (zText.error.empty() && zScan.error.empty() && zScan.seconds > 0)
+    std::printf("%-26s %7d %10.2f x the sequential search of 3 (target: at most 2)\n",
+                "3a text search / 3", n, zText.seconds / zScan.seconds);
+
   // 4. a keyed walk over one BBS and conference, headers only.
   const std::string bbs = SyntheticMessages::BbsIds()[0];
   const std::string conference = SyntheticMessages::Conferences()[0];

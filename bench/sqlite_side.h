@@ -32,6 +32,9 @@ class SqliteSide {
   void Import(const std::vector<base::MessageRecord>& messages);
   // Counts the live messages whose upper-cased subject equals `subject` by a full scan.
   int64_t ScanSubject(const std::string& subject);
+  // Counts the live messages whose subject, From, To or text holds `word` (ASCII
+  // case-blind LIKE) by a full scan.
+  int64_t SearchText(const std::string& word);
   // Reads the headers of every message of one BBS and conference in index-1 order.
   int64_t WalkConference(const std::string& bbsId, const std::string& conference);
   // Sets the read flag of every tenth message and commits.

@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev                     # the benchmark's reference
   clang libclang-rt-14-dev           # libFuzzer targets
   clang-format                       # the format check of CI
+  dpkg-dev                           # make deb: dpkg-shlibdeps declares the library dependencies
 )
 
 missing=()

@@ -22,27 +22,34 @@ int ChooseSearchIndex(const SearchExample& e) {
 
 bool MessageBase::FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
                            store::RecordRef& ref) {
-  return Find(Direction::Forward, first, example, buffer, ref);
+  return Find(Direction::Forward, first, example, nullptr, buffer, ref);
 }
 
 bool MessageBase::FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
                                store::RecordRef& ref) {
-  return Find(Direction::Backward, first, example, buffer, ref);
+  return Find(Direction::Backward, first, example, nullptr, buffer, ref);
+}
+
+bool MessageBase::FindWhere(bool forward, bool first, const SearchExample& example,
+                            const RecordTest& test, MessageRecord& buffer, store::RecordRef& ref) {
+  return Find(forward ? Direction::Forward : Direction::Backward, first, example, &test, buffer,
+              ref);
 }
 
 bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
-                       MessageRecord& buffer, store::RecordRef& ref) {
+                       const RecordTest* test, MessageRecord& buffer, store::RecordRef& ref) {
   if (!store_) return false;
   const SearchPosition saved = position_;
   const int index = ChooseSearchIndex(example);
-  const bool found = index == 0 ? SequentialScan(direction, first, example, buffer, ref)
-                                : KeyedScan(direction, first, example, index, buffer, ref);
+  const bool found = index == 0 ? SequentialScan(direction, first, example, test, buffer, ref)
+                                : KeyedScan(direction, first, example, test, index, buffer, ref);
   if (!found) position_ = saved;
   return found;
 }
 
 bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
-                            int index, MessageRecord& buffer, store::RecordRef& ref) {
+                            const RecordTest* test, int index, MessageRecord& buffer,
+                            store::RecordRef& ref) {
   const SearchPosition saved = position_;
   std::string wanted = BuildKey(example, index);
   wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
@@ -58,7 +65,7 @@ bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample
       LeaveKeyedCursor(direction, index, saved, !stepped);
       return false;
     }
-    if (ReadCandidateHeader(candidate, header) && MatchExample(example, header)) break;
+    if (IsCandidate(candidate, example, test, header)) break;
   }
   LoadCandidate(candidate, header, invalidText, buffer);
   ref = candidate;
@@ -97,7 +104,8 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
 }
 
 bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,
-                                 MessageRecord& buffer, store::RecordRef& ref) {
+                                 const RecordTest* test, MessageRecord& buffer,
+                                 store::RecordRef& ref) {
   const int32_t step = direction == Direction::Forward ? 1 : -1;
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
@@ -108,7 +116,7 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
   // not 0, so the match rejects them.
   for (int32_t number = first ? 1 : position_.RecordNumber + step; number >= 1 && number <= highest;
        number += step) {
-    if (!ReadCandidateHeader(number, header) || !MatchExample(example, header)) continue;
+    if (!IsCandidate(number, example, test, header)) continue;
     LoadCandidate(number, header, invalidText, buffer);
     ref = number;
     position_.RecordNumber = number;
@@ -117,6 +125,17 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
     return true;
   }
   return false;
+}
+
+bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example,
+                              const RecordTest* test, MessageRecord& header) {
+  if (!ReadCandidateHeader(ref, header) || !MatchExample(example, header)) return false;
+  if (test == nullptr) return true;
+  // Only a live message is read whole: the sequential scan also passes every continuation
+  // slot, and reading on from one of those would read the rest of its record again.
+  testBytes_.resize(kMaxRecordSize);
+  const size_t length = store_->ReadRecord(ref, testBytes_);
+  return (*test)(header, std::span<const uint8_t>(testBytes_.data(), length));
 }
 
 bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {

@@ -14,6 +14,7 @@
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
+#include "screen/windows.h"
 #include "settings/color_editor.h"
 #include "settings/color_table.h"
 #include "settings/config_dialog.h"
@@ -102,6 +103,11 @@ void ApplyScreenOptions(const Arguments& arguments) {
   tui::Refresh();
 }
 
+std::vector<std::string>& FailuresOnScreen() {
+  static std::vector<std::string> failures;
+  return failures;
+}
+
 int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   StartModules(arguments);
   settings::SeedTagRandom(ClockSeed());
@@ -114,7 +120,9 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   settings::LoadTagLines();
   int code = kExitNormal;
   if (plan.Any()) {
-    if (!RunBatchPlan(plan, ProgramBatchActions())) code = kExitBatchFailed;
+    const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
+    if (!outcome.AllDone()) code = kExitBatchFailed;
+    if (!screen::LineOutput()) FailuresOnScreen() = outcome.failures;
   } else {
     BuildMenus();
     RunMainLoop();
@@ -135,7 +143,12 @@ std::string NeedsTerminalText() {
          "switches /IMPORT, /EXPORT and /PACK.";
 }
 
+const std::vector<std::string>& BatchFailuresOnScreen() {
+  return FailuresOnScreen();
+}
+
 int RunZephread(const Arguments& arguments) {
+  FailuresOnScreen().clear();
   const BatchPlan plan = ReadBatchPlan(arguments);
   if (!tui::HasTerminal()) {
     if (!plan.Any()) {

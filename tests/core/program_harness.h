@@ -46,9 +46,17 @@ struct ProgramRun {
   int suspends = 0;
 };
 
+// The terminal changes size just before key `beforeKey` of the script is read.
+struct ScriptedResize {
+  size_t beforeKey = 0;
+  int columns = 80;
+  int rows = 25;
+};
+
 struct ProgramSetup {
   Arguments arguments;
   std::vector<tui::KeyCode> keys;
+  std::vector<ScriptedResize> resizes;
   int columns = 80;
   int rows = 25;
   platform::LocalDateTime now{2026, 12, 22, 10, 30, 0};
@@ -65,6 +73,9 @@ std::string BottomRowWithClock(std::string_view text, const platform::LocalDateT
 
 // Whether some row of `screen` holds `text`.
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
+
+// The keys that type `text`, one character each.
+std::vector<tui::KeyCode> Typed(std::string_view text);
 
 class ProgramHarness {
  public:
