@@ -5,6 +5,7 @@
 #include "base/message_base.h"
 #include "composer/composer_hooks.h"
 #include "core/batch_run.h"
+#include "core/dos_shell.h"
 #include "core/main_loop.h"
 #include "core/main_menu.h"
 #include "door/screen_reporter.h"
@@ -14,9 +15,12 @@
 #include "screen/program_exit.h"
 #include "screen/startup.h"
 #include "screen/windows.h"
+#include "settings/color_editor.h"
 #include "settings/color_table.h"
 #include "settings/config_dialog.h"
 #include "settings/config_file.h"
+#include "settings/macro_file.h"
+#include "settings/macro_key_reader.h"
 #include "settings/tag_file.h"
 #include "settings/tag_lines.h"
 #include "tui/terminal.h"
@@ -73,11 +77,14 @@ void StartModules(const Arguments& arguments) {
   const bool terminal = tui::HasTerminal();
   settings::InitColors(arguments, terminal && !tui::CurrentTerminal().HasColors());
   screen::StartScreenServices(arguments);
+  if (terminal) settings::InstallMacroKeyReader(&DosShell);
+  settings::LoadMacros(arguments);
   base::InitMessageBase(arguments, door::ProgramReporter());
   screen::AddExitProcedure([] { base::CloseMessageBase(); });
   ChooseSettingsFileNames(arguments);
   // Leaving the configuration dialog brings its new window settings to the menus.
   settings::SetConfigurationClosedHook(&RebuildMenus);
+  settings::SetColorsChangedHook(&RebuildMenus);
   composer::InstallComposer();
 }
 

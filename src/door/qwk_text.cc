@@ -3,6 +3,7 @@
 #include "base/message_record.h"
 #include "door/qwk_messages.h"
 #include "fields/text.h"
+#include "tui/unicode_text.h"
 
 namespace zr::door {
 
@@ -77,30 +78,10 @@ size_t TakeQwkeLines(const std::vector<std::string>& lines, const QwkHeaderValue
 
 }  // namespace
 
-bool IsMultiByteUtf8(std::span<const uint8_t> text) {
-  bool multiByte = false;
-  for (size_t i = 0; i < text.size();) {
-    uint8_t b = text[i];
-    size_t length = b < 0x80             ? 1
-                    : (b & 0xE0) == 0xC0 ? 2
-                    : (b & 0xF0) == 0xE0 ? 3
-                    : (b & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    if (length == 0 || (length == 2 && b < 0xC2) || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if (!IsContinuation(text[i + k])) return false;
-    }
-    multiByte = multiByte || length > 1;
-    i += length;
-  }
-  return multiByte;
-}
-
 std::string CutText(const std::string& text, size_t width, bool utf8) {
   if (text.size() <= width) return text;
   size_t end = width;
-  if (utf8 ||
-      IsMultiByteUtf8(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
+  if (utf8 || tui::IsUtf8Text(text)) {
     while (end > 0 && IsContinuation(static_cast<uint8_t>(text[end]))) --end;
   }
   return text.substr(0, end);
@@ -108,7 +89,8 @@ std::string CutText(const std::string& text, size_t width, bool utf8) {
 
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header) {
   BaseText result;
-  std::vector<std::string> lines = QwkLines(qwk, utf8 || IsMultiByteUtf8(qwk));
+  const std::string_view bytes(reinterpret_cast<const char*>(qwk.data()), qwk.size());
+  std::vector<std::string> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
   size_t first = TakeQwkeLines(lines, header, result.qwke);
   std::string text;
   for (size_t i = first; i < lines.size(); ++i) text += lines[i] + "\r\n";

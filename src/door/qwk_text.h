@@ -30,7 +30,9 @@ struct QwkHeaderValues {
 
 // A QWK text (padding already removed) as the base stores it. 0xE3, LF and CR LF end a
 // line; in a UTF-8 text (`utf8`, or unmarked but well-formed UTF-8 with a multi-byte
-// character) 0xE3 followed by two continuation bytes is a character instead.
+// character, tui::IsUtf8Text) 0xE3 followed by two continuation bytes is a character
+// instead. (A code page 437 text with 0xE3 line ends is hardly ever well-formed UTF-8: a
+// line end is followed by text or nothing, not by two bytes of 128 to 191.)
 // QWKE lines at the top are taken out when the header field is the start of their value
 // (case-blind), together with the empty line after them. Kludge lines stay.
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header);
@@ -40,12 +42,6 @@ BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderV
 // whatever follows it left out.
 std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
                                    const std::vector<std::string>& qwkeLines);
-
-// True when the bytes are well-formed UTF-8 with at least one multi-byte character: such
-// a text is UTF-8 even unmarked, and its 0xE3 bytes lead characters. (A code page 437 text
-// with 0xE3 line ends is hardly ever well-formed: a line end is followed by text or
-// nothing, not by two bytes of 128 to 191.)
-bool IsMultiByteUtf8(std::span<const uint8_t> text);
 
 // `text` cut to at most `width` bytes; a UTF-8 text (`utf8`, or well-formed UTF-8) is not
 // cut inside a character.

@@ -233,6 +233,9 @@ void NcursesTerminal::Resume() {
   shownKnown_ = false;
   if (mouse_) platform::WriteTerminalBytes(kMouseOn);
   refresh();
+  // The terminal may have changed size while the child had it: ask for the size and draw
+  // the whole grid again.
+  HandleResize();
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
     EXPECT_EQ(menu.TextAt(4, row, static_cast<int>(labels[i].size())), labels[i]) << row;
   }
   const std::string help = "Display Next Message Matching Current Search Specification";
-  EXPECT_EQ(menu.RowText(25), help + std::string(80 - help.size(), ' '));
+  EXPECT_EQ(menu.RowText(25), BottomRowWithClock(help, ProgramSetup{}.now));
   const auto& colors = settings::kColorDefaults;
   EXPECT_EQ(menu.Get(4, 5).attr, colors.Attr(screen::color::kMenuBar));
   EXPECT_EQ(menu.Get(5, 18).attr, colors.Attr(screen::color::kMenuPick));   // X of eXit

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/zephread.h"
+#include "settings/bottom_clock.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
 #include "support/recording_clock.h"
@@ -39,6 +40,12 @@ class RecordingTerminal : public tui::HeadlessTerminal {
 };
 
 }  // namespace
+
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now) {
+  std::string row(text);
+  row.resize(settings::kClockColumn - 1, ' ');
+  return row + settings::ClockText(now) + " ";
+}
 
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
   for (int row = 1; row <= screen.Rows(); ++row) {
@@ -111,6 +118,7 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     run.shownScreen = terminal->Shown();
     run.mouseEnabled = terminal->MouseEnabled();
     run.bells = terminal->BellCount();
+    run.suspends = terminal->SuspendCount();
   }
   tui::UninstallTerminal();
   return run;

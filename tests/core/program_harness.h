@@ -42,6 +42,8 @@ struct ProgramRun {
   bool scriptExhausted = false;
   bool mouseEnabled = true;
   int bells = 0;
+  // How often the terminal was handed to a child program (the DOS shell).
+  int suspends = 0;
 };
 
 // The terminal changes size just before key `beforeKey` of the script is read.
@@ -64,6 +66,10 @@ struct ProgramSetup {
 // (a CONFIG.ZYR of the default settings, so that the main menu comes first), or empty,
 // as on the very first start (which creates the configuration and opens its dialog).
 enum class StartIn { kConfiguredDirectory, kEmptyDirectory };
+
+// The bottom row as the program shows it: `text` from column 1, blanks up to the clock,
+// the clock of `now` from column 72 and a blank.
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now);
 
 // Whether some row of `screen` holds `text`.
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
