@@ -158,16 +158,11 @@ uint16_t FindBbsMaxLines(const std::string& id, const std::string& directory) {
 
 RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& directory) {
   platform::RemoveFile(platform::JoinPath(directory, ConferenceFileName(id)));
-  std::string tempPath = platform::JoinPath(directory, kTempListName);
-  platform::RemoveFile(tempPath);
-  if (platform::RenameFile(ListPath(directory), tempPath)) return RemoveBbsResult::CannotRename;
-  File temp;
-  if (File::Open(tempPath, OpenMode::Read, temp)) return RemoveBbsResult::CannotOpenRenamed;
   std::vector<BbsRecord> records;
-  if (ReadRecords(temp, records, SIZE_MAX)) return RemoveBbsResult::CannotOpenRenamed;
-  File list;
-  if (File::Open(ListPath(directory), OpenMode::Create, list)) {
-    return RemoveBbsResult::CannotRecreate;
+  {
+    File list;
+    if (File::Open(ListPath(directory), OpenMode::Read, list)) return RemoveBbsResult::CannotRename;
+    if (ReadRecords(list, records, SIZE_MAX)) return RemoveBbsResult::CannotOpenRenamed;
   }
   std::vector<uint8_t> bytes;
   for (const BbsRecord& record : records) {
@@ -176,9 +171,10 @@ RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& dire
     bytes.resize(at + kBbsRecordSize);
     EncodeBbsRecord(record, std::span(bytes).subspan(at).first<kBbsRecordSize>());
   }
-  if (list.Write(bytes.data(), bytes.size())) return RemoveBbsResult::CannotRecreate;
-  temp.Close();
-  platform::RemoveFile(tempPath);
+  // The shorter list replaces the old one in one step: a stop leaves either list whole.
+  if (platform::ReplaceWholeFile(ListPath(directory), bytes)) {
+    return RemoveBbsResult::CannotRecreate;
+  }
   return RemoveBbsResult::Removed;
 }
 

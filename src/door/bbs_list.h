@@ -26,7 +26,6 @@ namespace zr::door {
 constexpr size_t kBbsRecordSize = 12;
 constexpr uint16_t kDefaultMaxLines = 99;
 constexpr const char* kBbsListName = "BBS.LST";
-constexpr const char* kTempListName = "TEMP.LST";
 
 struct BbsRecord {
   uint8_t DoorFormat = 0;
@@ -64,9 +63,9 @@ uint8_t FindBbsDoorFormat(const std::string& id, const std::string& directory = 
 uint16_t FindBbsMaxLines(const std::string& id, const std::string& directory = "");
 
 enum class RemoveBbsResult { Removed, CannotRename, CannotOpenRenamed, CannotRecreate };
-// Deletes <id>.CNF, renames BBS.LST to TEMP.LST and copies every other record back into
-// a new BBS.LST, then deletes TEMP.LST. A failed step ends the operation; what was done
-// stays (the list is left in TEMP.LST when BBS.LST cannot be recreated).
+// Deletes <id>.CNF and replaces BBS.LST, as one step, with a list of every other record.
+// CannotRename: there is no list to read; CannotOpenRenamed: the list cannot be read;
+// CannotRecreate: the new list cannot be written (the old one then stays as it was).
 RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& directory = "");
 
 }  // namespace zr::door
