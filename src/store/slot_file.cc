@@ -255,9 +255,19 @@ int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
   return rc;
 }
 
+// A rewrite that changes bytes inside the first slot only (a flag change) writes that one
+// slot in place: one aligned write of one slot, so a stop leaves either the old or the new
+// record. Any other rewrite writes the new continuation slots first, frees the old chain
+// and rewrites the first slot last.
 int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   std::vector<SlotNumber> old;
   if (int rc = Chain(ref, old); rc != 0) return rc;
+  if (SlotsForRecord(data.size(), header_.slotLength) == static_cast<int32_t>(old.size())) {
+    std::vector<uint8_t> images = BuildImages(data, old);
+    bool sameTail = false;
+    if (int rc = ContinuationsMatch(images, old, sameTail); rc != 0) return rc;
+    if (sameTail) return WriteImages(images, old, 0, 1);
+  }
   std::vector<SlotNumber> slots;
   if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength) - 1, slots); rc != 0)
     return rc;
@@ -266,6 +276,19 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   if (int rc = WriteImages(images, slots, 1, slots.size()); rc != 0) return rc;
   if (int rc = Free({old.begin() + 1, old.end()}); rc != 0) return rc;
   return WriteImages(images, slots, 0, 1);
+}
+
+int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,
+                                 const std::vector<SlotNumber>& slots, bool& match) {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  std::vector<uint8_t> onDisk;
+  match = false;
+  for (size_t i = 1; i < slots.size(); ++i) {
+    if (int rc = ReadSlot(slots[i], onDisk); rc != 0) return rc;
+    if (std::memcmp(onDisk.data(), &images[i * l], l) != 0) return 0;
+  }
+  match = true;
+  return 0;
 }
 
 int SlotFile::Delete(RecordRef ref) {

@@ -82,6 +82,9 @@ class SlotFile {
   int Free(const std::vector<SlotNumber>& slots);
   std::vector<uint8_t> BuildImages(std::span<const uint8_t> data,
                                    const std::vector<SlotNumber>& slots) const;
+  // Whether the slot images after the first equal the bytes of those slots on disk.
+  int ContinuationsMatch(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
+                         bool& match);
   int WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
                   size_t from, size_t to);
   void FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,
