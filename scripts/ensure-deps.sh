@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev          # the tests
   libncurses-dev                     # the terminal backend (ncursesw)
   zip unzip                          # the archivers the reader runs on packets
-  libsqlite3-dev                     # the benchmark's reference
+  libsqlite3-dev liblmdb-dev         # the benchmark's peers
   clang libclang-rt-14-dev           # libFuzzer targets
   clang-format                       # the format check of CI
 )
