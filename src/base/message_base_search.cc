@@ -102,21 +102,24 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
                                 : "Invalid message in base!  Repair Base and try again!";
-  const int32_t highest = store_->HighestSlot();
   MessageRecord header;
-  // Continuation and freed slots come up as candidates too; their first four bytes are
-  // not 0, so the match rejects them.
-  for (int32_t number = first ? 1 : position_.RecordNumber + step; number >= 1 && number <= highest;
-       number += step) {
-    if (!ReadCandidateHeader(number, header) || !MatchExample(example, header)) continue;
-    LoadCandidate(number, header, invalidText, buffer);
-    ref = number;
-    position_.RecordNumber = number;
-    position_.RecordRef = number;
-    position_.OnIndex = false;
-    return true;
-  }
-  return false;
+  // The store hands over only the slots that start a live record: continuation and freed
+  // slots (their first four bytes are not 0) never reach the match. A first slot holding
+  // less than a header is read through its chain.
+  auto matches = [&](store::RecordRef candidate, std::span<const uint8_t> head) {
+    if (head.size() >= kRecordHeaderSize)
+      return MatchExampleHeader(example, head.first<kRecordHeaderSize>());
+    return ReadCandidateHeader(candidate, header) && MatchExample(example, header);
+  };
+  const store::RecordRef number =
+      store_->FindRecordHead(first ? 1 : position_.RecordNumber + step, step, matches);
+  if (number == 0 || !ReadCandidateHeader(number, header)) return false;
+  LoadCandidate(number, header, invalidText, buffer);
+  ref = number;
+  position_.RecordNumber = number;
+  position_.RecordRef = number;
+  position_.OnIndex = false;
+  return true;
 }
 
 bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {

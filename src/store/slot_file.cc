@@ -11,6 +11,8 @@ namespace {
 constexpr int kFreedSlotCount = 4;
 // The longest single write of freed slots: the size a journal image may have.
 constexpr size_t kMaxRunBytes = 65536;
+// The bytes a scan over the slots reads at a time.
+constexpr size_t kScanBytes = size_t{1} << 20;
 
 bool Consecutive(const std::vector<SlotNumber>& slots, size_t from, size_t to) {
   for (size_t i = from + 1; i < to; ++i)
@@ -276,6 +278,35 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   if (int rc = WriteImages(images, slots, 1, slots.size()); rc != 0) return rc;
   if (int rc = Free({old.begin() + 1, old.end()}); rc != 0) return rc;
   return WriteImages(images, slots, 0, 1);
+}
+
+// Reads the slots in runs of up to kScanBytes, each run ahead of the scan's direction.
+int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
+                       RecordRef& found) {
+  found = 0;
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  const int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
+  std::vector<uint8_t> run;
+  for (int32_t at = from; InRange(at);) {
+    const int32_t low = step > 0 ? at : std::max(1, at - perRun + 1);
+    const int32_t high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
+    run.resize(static_cast<size_t>(high - low + 1) * l);
+    if (int rc =
+            pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{low}), run.data(), run.size());
+        rc != 0)
+      return rc;
+    for (; at >= low && at <= high; at += step) {
+      const uint8_t* slot = &run[static_cast<size_t>(at - low) * l];
+      if (fields::GetInt32(slot) != 0) continue;
+      const size_t count = fields::GetInt16(slot + l - 6);
+      if (!RecordSlotFits(count, true, 0, l)) continue;
+      if (visit(at, std::span(slot, count))) {
+        found = at;
+        return 0;
+      }
+    }
+  }
+  return 0;
 }
 
 int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,

@@ -65,6 +65,8 @@ class SlotFile {
   int Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied);
   int Update(RecordRef ref, std::span<const uint8_t> data);
   int Delete(RecordRef ref);
+  // The scan of KeyedStore::FindRecordHead.
+  int FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit, RecordRef& found);
 
   // One whole slot, for the audit and the reorganisation's scan.
   int ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes);
