@@ -19,6 +19,7 @@ allowed_for() {
   echo "$row"
 }
 
+sources=$(git ls-files -- '*.cc' '*.h')  # fails outside a checkout
 status=0
 while IFS= read -r file; do
   case $file in
@@ -38,7 +39,7 @@ while IFS= read -r file; do
   done < <(awk '/^[ \t]*#[ \t]*include[ \t]+"[a-z_]+\// {
                  folder = $0; sub(/^[^"]*"/, "", folder); sub(/\/.*/, "", folder)
                  print FNR ":" folder }' "$file")
-done < <(git ls-files -- '*.cc' '*.h')
+done <<<"$sources"
 
 # Each library of src/ links exactly the folders its sources include (CMakeLists.txt).
 for dir in src/*/; do

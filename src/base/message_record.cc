@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #include "fields/byte_fields.h"
 
@@ -17,6 +18,26 @@ bool MessageRecord::HasEmptyText() const {
 }
 
 namespace {
+
+void PrintQuoted(std::ostream& out, const uint8_t* bytes, size_t size) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out << '"';
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t c = bytes[i];
+    if (c == '"' || c == '\\') {
+      out << '\\' << static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out << static_cast<char>(c);
+    } else {
+      out << "\\x" << kHex[c >> 4] << kHex[c & 15];
+    }
+  }
+  out << '"';
+}
+
+void PrintQuoted(std::ostream& out, const std::string& text) {
+  PrintQuoted(out, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
 
 void EncodeDoorFields(const MessageRecord& r, uint8_t* h) {
   using namespace field;
@@ -107,6 +128,29 @@ void DecodeDoorHeader(std::span<const uint8_t, kDoorHeaderSize> door, MessageRec
   uint8_t header[kRecordHeaderSize] = {};
   std::memcpy(header + kDoorHeaderOffset, door.data(), kDoorHeaderSize);
   DecodeDoorFields(header, record);
+}
+
+std::ostream& operator<<(std::ostream& out, const MessageRecord& r) {
+  out << "{Deleted=" << r.Deleted << " Conference=";
+  PrintQuoted(out, r.Conference);
+  out << " To=";
+  PrintQuoted(out, r.To);
+  out << " From=";
+  PrintQuoted(out, r.From);
+  out << " Subject=";
+  PrintQuoted(out, r.Subject);
+  out << " Number=";
+  PrintQuoted(out, r.Number);
+  out << " Reference=";
+  PrintQuoted(out, r.Reference);
+  out << " Date=" << r.Date << " Time=" << r.Time << " Security=" << int{r.Security}
+      << " ReadFlag=" << int{r.ReadFlag} << " TextLength=" << r.TextLength
+      << " EchoFlag=" << int{r.EchoFlag} << " Outgoing=" << int{r.Outgoing}
+      << " ImportDate=" << r.ImportDate << " BbsId=";
+  PrintQuoted(out, r.BbsId);
+  out << " PersonalRead=" << int{r.PersonalRead} << " Text=";
+  PrintQuoted(out, r.Text.data(), r.Text.size());
+  return out << '}';
 }
 
 }  // namespace zr::base

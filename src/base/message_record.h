@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ struct MessageRecord {
 
   bool operator==(const MessageRecord&) const = default;
 };
+
+// Every field by name, strings and text quoted with their control bytes escaped, so that
+// two records that differ can be told apart at a glance (test failures, diagnostics).
+std::ostream& operator<<(std::ostream& out, const MessageRecord& record);
 
 void EncodeHeader(const MessageRecord& record, std::span<uint8_t, kRecordHeaderSize> header);
 MessageRecord DecodeHeader(std::span<const uint8_t, kRecordHeaderSize> header);

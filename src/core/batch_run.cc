@@ -3,8 +3,8 @@
 #include "base/pack.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -29,7 +29,7 @@ void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
   for (const BatchOperation& operation : plan.operations) {
-    if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+    if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     switch (operation.kind) {
       case BatchKind::kExport:
         actions.exportMail(operation.bbsId);
@@ -42,7 +42,7 @@ void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
         break;
     }
   }
-  if (int sig = termination.TakePending()) throw tui::TerminationRequested{sig};
+  if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
 }
 

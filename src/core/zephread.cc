@@ -7,8 +7,9 @@
 #include "core/batch_run.h"
 #include "core/main_loop.h"
 #include "core/main_menu.h"
-#include "core/screen_reporter.h"
+#include "door/screen_reporter.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
@@ -71,7 +72,7 @@ void StartModules(const Arguments& arguments) {
   const bool terminal = tui::HasTerminal();
   settings::InitColors(arguments, terminal && !tui::CurrentTerminal().HasColors());
   screen::StartScreenServices(arguments);
-  base::InitMessageBase(arguments, ProgramReporter());
+  base::InitMessageBase(arguments, door::ProgramReporter());
   screen::AddExitProcedure([] { base::CloseMessageBase(); });
   ChooseSettingsFileNames(arguments);
   // Leaving the configuration dialog brings its new window settings to the menus.
@@ -148,7 +149,7 @@ int RunZephread(const Arguments& arguments) {
     return RunBody(arguments, plan);
   } catch (const screen::ProgramExit& exit) {
     return exit.code;
-  } catch (const tui::TerminationRequested& request) {
+  } catch (const platform::TerminationRequested& request) {
     return 128 + request.signal;
   }
 }

@@ -18,13 +18,15 @@ constexpr size_t kMaxLinesOffset = 1;
 constexpr size_t kBbsIdOffset = 3;
 }  // namespace
 
-void EncodeBbsRecord(const BbsRecord& record, uint8_t* bytes) {
+void EncodeBbsRecord(const BbsRecord& record, std::span<uint8_t, kBbsRecordSize> recordBytes) {
+  uint8_t* bytes = recordBytes.data();
   bytes[0] = record.DoorFormat;
   fields::PutInt16(bytes + kMaxLinesOffset, record.MaxMessageLines);
   fields::PutString(bytes + kBbsIdOffset, kMaxBbsIdLength, record.BbsId);
 }
 
-BbsRecord DecodeBbsRecord(const uint8_t* bytes) {
+BbsRecord DecodeBbsRecord(std::span<const uint8_t, kBbsRecordSize> recordBytes) {
+  const uint8_t* bytes = recordBytes.data();
   BbsRecord record;
   record.DoorFormat = bytes[0];
   record.MaxMessageLines = fields::GetInt16(bytes + kMaxLinesOffset);
@@ -36,7 +38,7 @@ std::vector<BbsRecord> DecodeBbsList(std::span<const uint8_t> bytes, size_t limi
   std::vector<BbsRecord> records;
   for (size_t at = 0; at + kBbsRecordSize <= bytes.size() && records.size() < limit;
        at += kBbsRecordSize) {
-    records.push_back(DecodeBbsRecord(bytes.data() + at));
+    records.push_back(DecodeBbsRecord(bytes.subspan(at).first<kBbsRecordSize>()));
   }
   return records;
 }
@@ -172,7 +174,7 @@ RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& dire
     if (record.BbsId == id) continue;
     size_t at = bytes.size();
     bytes.resize(at + kBbsRecordSize);
-    EncodeBbsRecord(record, bytes.data() + at);
+    EncodeBbsRecord(record, std::span(bytes).subspan(at).first<kBbsRecordSize>());
   }
   if (list.Write(bytes.data(), bytes.size())) return RemoveBbsResult::CannotRecreate;
   temp.Close();

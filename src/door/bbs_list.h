@@ -35,8 +35,8 @@ struct BbsRecord {
   bool operator==(const BbsRecord&) const = default;
 };
 
-void EncodeBbsRecord(const BbsRecord& record, uint8_t* bytes /* 12 bytes */);
-BbsRecord DecodeBbsRecord(const uint8_t* bytes /* 12 bytes */);
+void EncodeBbsRecord(const BbsRecord& record, std::span<uint8_t, kBbsRecordSize> bytes);
+BbsRecord DecodeBbsRecord(std::span<const uint8_t, kBbsRecordSize> bytes);
 // The whole records of a BBS.LST image, at most `limit` of them.
 std::vector<BbsRecord> DecodeBbsList(std::span<const uint8_t> bytes, size_t limit = SIZE_MAX);
 

@@ -12,7 +12,9 @@ std::string ConferenceFileName(const std::string& id) {
   return id + ".CNF";
 }
 
-void EncodeConferenceRecord(const ConferenceRecord& record, uint8_t* bytes) {
+void EncodeConferenceRecord(const ConferenceRecord& record,
+                            std::span<uint8_t, kConferenceRecordSize> recordBytes) {
+  uint8_t* bytes = recordBytes.data();
   fields::PutString(bytes, kConferenceNameWidth, record.Name);
   fields::PutString(bytes + kDescriptionOffset, kConferenceDescriptionWidth, record.Description);
   bytes[kRequestTypeOffset] = record.RequestType;
@@ -20,7 +22,9 @@ void EncodeConferenceRecord(const ConferenceRecord& record, uint8_t* bytes) {
   bytes[kUpdatePointerOffset] = record.UpdatePointer;
 }
 
-ConferenceRecord DecodeConferenceRecord(const uint8_t* bytes) {
+ConferenceRecord DecodeConferenceRecord(
+    std::span<const uint8_t, kConferenceRecordSize> recordBytes) {
+  const uint8_t* bytes = recordBytes.data();
   ConferenceRecord record;
   record.Name = fields::GetString(bytes, kConferenceNameWidth);
   record.Description = fields::GetString(bytes + kDescriptionOffset, kConferenceDescriptionWidth);
@@ -34,7 +38,7 @@ std::vector<ConferenceRecord> DecodeConferenceList(std::span<const uint8_t> byte
   std::vector<ConferenceRecord> records;
   for (size_t at = 0; at + kConferenceRecordSize <= bytes.size() && records.size() < limit;
        at += kConferenceRecordSize) {
-    records.push_back(DecodeConferenceRecord(bytes.data() + at));
+    records.push_back(DecodeConferenceRecord(bytes.subspan(at).first<kConferenceRecordSize>()));
   }
   return records;
 }
@@ -42,7 +46,9 @@ std::vector<ConferenceRecord> DecodeConferenceList(std::span<const uint8_t> byte
 std::vector<uint8_t> EncodeConferenceList(const std::vector<ConferenceRecord>& records) {
   std::vector<uint8_t> bytes(records.size() * kConferenceRecordSize);
   for (size_t i = 0; i < records.size(); ++i) {
-    EncodeConferenceRecord(records[i], bytes.data() + i * kConferenceRecordSize);
+    EncodeConferenceRecord(
+        records[i],
+        std::span(bytes).subspan(i * kConferenceRecordSize).first<kConferenceRecordSize>());
   }
   return bytes;
 }

@@ -51,8 +51,9 @@ struct ConferenceRecord {
 // "<id>.CNF", the conference file's name.
 std::string ConferenceFileName(const std::string& id);
 
-void EncodeConferenceRecord(const ConferenceRecord& record, uint8_t* bytes /* 91 bytes */);
-ConferenceRecord DecodeConferenceRecord(const uint8_t* bytes /* 91 bytes */);
+void EncodeConferenceRecord(const ConferenceRecord& record,
+                            std::span<uint8_t, kConferenceRecordSize> bytes);
+ConferenceRecord DecodeConferenceRecord(std::span<const uint8_t, kConferenceRecordSize> bytes);
 std::vector<ConferenceRecord> DecodeConferenceList(std::span<const uint8_t> bytes,
                                                    size_t limit = SIZE_MAX);
 std::vector<uint8_t> EncodeConferenceList(const std::vector<ConferenceRecord>& records);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/base_reporter.h"
 #include "base/message_record.h"
 #include "door/archiver_runner.h"
 
@@ -33,13 +34,10 @@ struct ImportSettings {
   std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
 };
 
-class ImportHost {
+// What an import needs of the program: the base's reporting (status, busy and fatal
+// texts), the message base, the archiver and the two screens of its own.
+class ImportHost : public virtual base::Reporter {
  public:
-  virtual ~ImportHost() = default;
-  virtual void ShowStatus(const std::string& text) = 0;
-  virtual void ShowBusy(const std::string& text) = 0;
-  virtual void CloseBusy() = 0;
-  [[noreturn]] virtual void FatalError(const std::string& text) = 0;
   virtual void OpenBase() = 0;
   virtual void CloseBase() = 0;
   virtual void FlushBase() = 0;

@@ -33,24 +33,6 @@ ImportSettings CurrentImportSettings() {
   return s;
 }
 
-void ScreenImportHost::ShowStatus(const std::string& text) {
-  screen::ShowStatus(text);
-}
-
-void ScreenImportHost::ShowBusy(const std::string& text) {
-  screen::ShowBusy(text);
-  ++busyOpen_;
-}
-
-void ScreenImportHost::CloseBusy() {
-  if (busyOpen_ == 0) return;
-  --busyOpen_;
-  screen::CloseTopWindow();
-}
-
-void ScreenImportHost::FatalError(const std::string& text) {
-  screen::FatalError(text);
-}
 void ScreenImportHost::OpenBase() {
   base::OpenMessageBase();
 }

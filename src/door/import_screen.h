@@ -8,18 +8,17 @@
 #include <vector>
 
 #include "door/import.h"
+#include "door/screen_reporter.h"
 
 namespace zr::door {
 
 // The settings of an import from the loaded configuration and /NOZIP.
 ImportSettings CurrentImportSettings();
 
-class ScreenImportHost : public ImportHost {
+// Reports through the program's ScreenReporter code; the rest goes to the program-wide
+// message base, the archiver window and the screen services.
+class ScreenImportHost : public ImportHost, public ScreenReporter {
  public:
-  void ShowStatus(const std::string& text) override;
-  void ShowBusy(const std::string& text) override;
-  void CloseBusy() override;
-  [[noreturn]] void FatalError(const std::string& text) override;
   void OpenBase() override;
   void CloseBase() override;
   void FlushBase() override;
@@ -28,9 +27,6 @@ class ScreenImportHost : public ImportHost {
                           const std::vector<std::string>& arguments) override;
   int PickPacket(const std::vector<std::string>& ids) override;
   bool ShowDoorText(const std::vector<uint8_t>& text) override;
-
- private:
-  int busyOpen_ = 0;
 };
 
 // The main menu's Import command.

@@ -1,5 +1,4 @@
 // Nested reading levels: Another, What (GoToReference), and the level stack.
-#include "base/keys.h"
 #include "base/message_base.h"
 #include "fields/text.h"
 #include "reader/reader.h"
@@ -9,14 +8,10 @@
 namespace zr::reader {
 
 void PushLevel(ReaderState& state, std::unique_ptr<SuspendedComposition> composition) {
-  const base::SearchPosition& position = base::CurrentSearchPosition();
   ReaderLevel level;
   level.composition = std::move(composition);
-  level.currentRef = state.currentRef;
-  level.recordNumber = position.RecordNumber;
-  level.currentKey = position.CurrentKey;
-  level.indexNumber = position.IndexNumber;
-  level.onIndex = position.OnIndex;
+  level.position = base::CurrentSearchPosition();
+  level.position.RecordRef = state.currentRef;
   level.example = state.example;
   state.levels.push_back(std::move(level));
   ++screen::ReadingLevel;
@@ -28,11 +23,8 @@ void PopLevel(ReaderState& state) {
   state.levels.pop_back();
   --screen::ReadingLevel;
   base::SearchPosition& position = base::CurrentSearchPosition();
-  position.RecordRef = state.currentRef = level.currentRef;
-  position.RecordNumber = level.recordNumber;
-  position.CurrentKey = level.currentKey;
-  position.IndexNumber = level.indexNumber;
-  position.OnIndex = level.onIndex;
+  position = level.position;
+  state.currentRef = position.RecordRef;
   state.example = level.example;
   if (position.OnIndex) base::TheMessageBase().RestoreStorePosition();
   base::ReadMessage(state.currentRef, state.message);

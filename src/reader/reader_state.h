@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_base.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
 #include "store/store_types.h"
@@ -33,11 +34,7 @@ class SuspendedComposition {
 // One saved reading level, in the order of saving.
 struct ReaderLevel {
   std::unique_ptr<SuspendedComposition> composition;  // none for the reader's own levels
-  store::RecordRef currentRef = 0;
-  int32_t recordNumber = 0;
-  std::string currentKey;
-  int indexNumber = 0;
-  bool onIndex = false;
+  base::SearchPosition position;  // its RecordRef is the level's current message
   base::SearchExample example;
 };
 

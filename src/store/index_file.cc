@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "fields/byte_fields.h"
+#include "store/store_status.h"
 
 namespace zr::store {
 
@@ -27,13 +28,15 @@ int DecodeIndexHeader(const uint8_t* in, IndexHeader& h) {
   h.duplicates = in[20] != 0 ? 1 : 0;
   h.keyCount = fields::GetInt32(in + 22);
   int32_t body = h.pageSize - static_cast<int32_t>(kPageHeaderSize);
-  if (h.pageSize < 0 || body % kItemsPerPage != 0) return store_code::kBadPageSize;
+  if (h.pageSize < 0 || body % kItemsPerPage != 0)
+    return Failure(store_code::kBadPageSize, "index header: page size not 6 + 62 items");
   h.keyLength = body / kItemsPerPage - 9;
-  if (h.keyLength < 1 || h.keyLength > kMaxStoreKeyLength) return store_code::kBadPageSize;
+  if (h.keyLength < 1 || h.keyLength > kMaxStoreKeyLength)
+    return Failure(store_code::kBadPageSize, "index header: key length outside 1 to 45");
   if (h.highest < 0 || h.freeCount < 0 || h.freeCount > h.highest || h.keyCount < 0 || h.root < 0 ||
       h.root > h.highest || (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
       ((h.firstFree == -1) != (h.freeCount == 0)))
-    return store_code::kBadPageSize;
+    return Failure(store_code::kBadPageSize, "index header: counts or page numbers impossible");
   return 0;
 }
 
@@ -71,7 +74,8 @@ int IndexFile::Load(int indexCount) {
     size_t got = 0;
     if (int rc = pager_.Read(StoreFileId::Ix, rowSize_, bytes, sizeof bytes, got); rc != 0)
       return rc;
-    if (got < sizeof bytes) return store_code::kReadShort;
+    if (got < sizeof bytes)
+      return Failure(store_code::kReadShort, "index file shorter than its headers");
     IndexHeader h;
     if (int rc = DecodeIndexHeader(bytes, h); rc != 0) return rc;
     prefix_.push_back(rowSize_);
@@ -83,7 +87,8 @@ int IndexFile::Load(int indexCount) {
   int64_t size = 0;
   if (int rc = pager_.FileSize(StoreFileId::Ix, size); rc != 0) return rc;
   for (const IndexHeader& h : headers_)
-    if ((static_cast<int64_t>(h.highest) + 1) * rowSize_ > size) return store_code::kReadShort;
+    if ((static_cast<int64_t>(h.highest) + 1) * rowSize_ > size)
+      return Failure(store_code::kReadShort, "index file shorter than its highest page");
   return 0;
 }
 
@@ -95,17 +100,21 @@ int IndexFile::CheckPage(int index, const std::vector<uint8_t>& image) const {
   const IndexHeader& h = Header(index);
   PageView v(const_cast<uint8_t*>(image.data()), h.keyLength);
   int count = v.Count();
-  if (count > kItemsPerPage) return store_code::kBadPageSize;
+  if (count > kItemsPerPage)
+    return Failure(store_code::kBadPageSize, "index page holds more than 62 items");
   auto childOk = [&](int32_t c) { return v.IsLeaf() ? c == 0 : c >= 1 && c <= h.highest; };
   if (count == 0)  // a freed page: its leftmost field links the free chain
     return v.Child(0) == -1 || (v.Child(0) >= 0 && v.Child(0) <= h.highest)
                ? 0
-               : store_code::kBadPageSize;
+               : Failure(store_code::kBadPageSize, "freed index page links outside the index");
   for (int i = 0; i <= count; ++i)
-    if (!childOk(v.Child(i))) return store_code::kBadPageSize;
+    if (!childOk(v.Child(i)))
+      return Failure(store_code::kBadPageSize, "index page has a child outside the index");
   for (int i = 0; i < count; ++i) {
-    if (v.KeyLengthByte(i) > h.keyLength) return store_code::kBadPageSize;
-    if (i > 0 && v.Compare(i - 1, v.Key(i), v.Ref(i)) >= 0) return store_code::kBadPageSize;
+    if (v.KeyLengthByte(i) > h.keyLength)
+      return Failure(store_code::kBadPageSize, "index page key longer than the key length");
+    if (i > 0 && v.Compare(i - 1, v.Key(i), v.Ref(i)) >= 0)
+      return Failure(store_code::kBadPageSize, "index page items out of order");
   }
   return 0;
 }
@@ -114,7 +123,8 @@ int IndexFile::GetPage(int index, int32_t page, CachedPage*& out) {
   out = cache_.Find(index, page);
   if (out) return 0;
   const IndexHeader& h = Header(index);
-  if (page < 1 || page > h.highest) return store_code::kBadPageSize;
+  if (page < 1 || page > h.highest)
+    return Failure(store_code::kBadPageSize, "index page number outside the index");
   std::vector<uint8_t> image(PageImageSize(h.keyLength), 0);
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Ix, PageOffset(index, page), image.data(),
@@ -123,7 +133,7 @@ int IndexFile::GetPage(int index, int32_t page, CachedPage*& out) {
     return rc;
   PageView v(image.data(), h.keyLength);
   if (got < kPageHeaderSize || (v.Count() <= kItemsPerPage && got < v.UsedBytes()))
-    return store_code::kReadShort;
+    return Failure(store_code::kReadShort, "index page cut off by the end of the file");
   if (int rc = CheckPage(index, image); rc != 0) return rc;
   return cache_.Insert(index, page, std::move(image), pager_.Safe(), out);
 }
@@ -153,10 +163,12 @@ int IndexFile::AllocatePage(int index, CachedPage*& out) {
 // (count 0, the next one in the leftmost-child field); 10120 when it is not.
 int IndexFile::TakeFreePage(int index, CachedPage*& out) {
   IndexHeader& h = Mutable(index);
-  if (h.freeCount <= 0) return store_code::kBadPageSize;
+  if (h.freeCount <= 0)
+    return Failure(store_code::kBadPageSize, "free page chain longer than its count");
   if (int rc = GetPage(index, h.firstFree, out); rc != 0) return rc;
   PageView v(out->image.data(), h.keyLength);
-  if (v.Count() != 0) return store_code::kBadPageSize;
+  if (v.Count() != 0)
+    return Failure(store_code::kBadPageSize, "free page chain reaches a page in use");
   h.firstFree = v.Child(0) == 0 ? -1 : v.Child(0);
   --h.freeCount;
   std::fill(out->image.begin(), out->image.end(), 0);
@@ -176,9 +188,10 @@ void IndexFile::FreePage(int index, CachedPage* page) {
 
 // Checks the step to `child` below the pages of `path`: no loop, not too deep.
 int IndexFile::Descend(const Path& path, int32_t child) const {
-  if (static_cast<int>(path.size()) >= kMaxTreeDepth) return store_code::kBadPageSize;
+  if (static_cast<int>(path.size()) >= kMaxTreeDepth)
+    return Failure(store_code::kBadPageSize, "index tree deeper than any tree can be");
   for (const auto& [page, pos] : path)
-    if (page == child) return store_code::kBadPageSize;
+    if (page == child) return Failure(store_code::kBadPageSize, "index tree loops");
   return 0;
 }
 
@@ -204,7 +217,7 @@ int IndexFile::Insert(int index, RecordRef ref, std::string_view key) {
   for (;;) {
     if (int rc = GetPage(index, at, page); rc != 0) return rc;
     PageView v(page->image.data(), kl);
-    if (v.Count() == 0) return store_code::kBadPageSize;
+    if (v.Count() == 0) return Failure(store_code::kBadPageSize, "empty page inside an index tree");
     int pos = v.LowerBound(key, ref, false);
     if (pos < v.Count() && v.Compare(pos, key, ref) == 0) return store_code::kDuplicateKey;
     if (v.IsLeaf()) {
@@ -263,7 +276,7 @@ int IndexFile::Remove(int index, RecordRef ref, std::string_view key) {
     if (at == 0) return store_code::kKeyNotFound;
     if (int rc = GetPage(index, at, page); rc != 0) return rc;
     PageView v(page->image.data(), kl);
-    if (v.Count() == 0) return store_code::kBadPageSize;
+    if (v.Count() == 0) return Failure(store_code::kBadPageSize, "empty page inside an index tree");
     pos = v.LowerBound(key, ref, false);
     if (pos < v.Count() && v.Compare(pos, key, ref) == 0) break;
     if (v.IsLeaf()) return store_code::kKeyNotFound;
@@ -284,7 +297,8 @@ int IndexFile::Remove(int index, RecordRef ref, std::string_view key) {
       if (int rc = Descend(path, down); rc != 0) return rc;
       if (int rc = GetPage(index, down, page); rc != 0) return rc;
       PageView v(page->image.data(), kl);
-      if (v.Count() == 0) return store_code::kBadPageSize;
+      if (v.Count() == 0)
+        return Failure(store_code::kBadPageSize, "empty page inside an index tree");
       if (v.IsLeaf()) break;
       path.push_back({down, v.Count()});
       down = v.Child(v.Count());
@@ -311,12 +325,14 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
     PageView pv(parent->image.data(), kl), v(page->image.data(), kl);
     CachedPage* sibling = nullptr;
     int32_t siblingNo = pos > 0 ? pv.Child(pos - 1) : pv.Child(pos + 1);
-    if (pos == 0 && pv.Count() == 0) return store_code::kBadPageSize;
+    if (pos == 0 && pv.Count() == 0)
+      return Failure(store_code::kBadPageSize, "empty page inside an index tree");
     if (siblingNo == page->page || siblingNo == parentNo || Descend(path, siblingNo) != 0)
-      return store_code::kBadPageSize;
+      return Failure(store_code::kBadPageSize, "index page sibling impossible");
     if (int rc = GetPage(index, siblingNo, sibling); rc != 0) return rc;
     PageView sv(sibling->image.data(), kl);
-    if (sv.Count() == 0 || sv.IsLeaf() != v.IsLeaf()) return store_code::kBadPageSize;
+    if (sv.Count() == 0 || sv.IsLeaf() != v.IsLeaf())
+      return Failure(store_code::kBadPageSize, "index page sibling impossible");
     parent->dirty = page->dirty = sibling->dirty = true;
     if (pos > 0 && sv.Count() > kMinItemsPerPage) {  // borrow from the left sibling
       v.Insert(0, pv.Ref(pos - 1), pv.Key(pos - 1), v.Child(0));
@@ -358,11 +374,12 @@ int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool s
   found = false;
   int depth = 0;
   for (int32_t at = Header(index).root; at != 0; ++depth) {
-    if (depth >= kMaxTreeDepth) return store_code::kBadPageSize;
+    if (depth >= kMaxTreeDepth)
+      return Failure(store_code::kBadPageSize, "index tree deeper than any tree can be");
     CachedPage* page = nullptr;
     if (int rc = GetPage(index, at, page); rc != 0) return rc;
     PageView v(page->image.data(), kl);
-    if (v.Count() == 0) return store_code::kBadPageSize;
+    if (v.Count() == 0) return Failure(store_code::kBadPageSize, "empty page inside an index tree");
     int pos = v.LowerBound(key, ref, strict);
     if (pos < v.Count()) {
       out.key.assign(v.Key(pos));
@@ -380,11 +397,12 @@ int IndexFile::Predecessor(int index, std::string_view key, RecordRef ref, bool 
   found = false;
   int depth = 0;
   for (int32_t at = Header(index).root; at != 0; ++depth) {
-    if (depth >= kMaxTreeDepth) return store_code::kBadPageSize;
+    if (depth >= kMaxTreeDepth)
+      return Failure(store_code::kBadPageSize, "index tree deeper than any tree can be");
     CachedPage* page = nullptr;
     if (int rc = GetPage(index, at, page); rc != 0) return rc;
     PageView v(page->image.data(), kl);
-    if (v.Count() == 0) return store_code::kBadPageSize;
+    if (v.Count() == 0) return Failure(store_code::kBadPageSize, "empty page inside an index tree");
     int pos = fromEnd ? v.Count() : v.LowerBound(key, ref, false);
     if (pos > 0) {
       out.key.assign(v.Key(pos - 1));

@@ -12,11 +12,6 @@
 
 namespace zr::store {
 
-enum class PageNumber : int32_t {};
-constexpr int32_t Value(PageNumber p) {
-  return static_cast<int32_t>(p);
-}
-
 constexpr size_t kPageHeaderSize = 6;
 constexpr int kMinItemsPerPage = kItemsPerPage / 2;  // 31: every page but the root
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "fields/byte_fields.h"
+#include "store/store_status.h"
 
 namespace zr::store {
 namespace {
@@ -39,12 +40,13 @@ int DecodeDataHeader(const uint8_t* in, DataHeader& h) {
   h.slotLength = fields::GetInt32(in + 12);
   h.indexCount = fields::GetInt32(in + 16);
   h.inUse = in[20];
-  if (h.indexCount < 0 || h.indexCount > kMaxIndexes) return store_code::kTooManyIndexes;
+  if (h.indexCount < 0 || h.indexCount > kMaxIndexes)
+    return Failure(store_code::kTooManyIndexes, "data header: index count outside 0 to 10");
   if (h.slotLength < kMinSlotLength || h.slotLength > kMaxSlotLength || h.highest < 0 ||
       h.freeCount < 0 || h.freeCount > h.highest ||
       (h.firstFree != -1 && (h.firstFree < 1 || h.firstFree > h.highest)) ||
       ((h.firstFree == -1) != (h.freeCount == 0)))
-    return store_code::kOtherIoError;
+    return Failure(store_code::kOtherIoError, "data header: counts or slot numbers impossible");
   return 0;
 }
 
@@ -63,14 +65,15 @@ int SlotFile::Load() {
   uint8_t bytes[kDataHeaderSize];
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Dat, 0, bytes, sizeof bytes, got); rc != 0) return rc;
-  if (got < sizeof bytes) return store_code::kReadShort;
+  if (got < sizeof bytes)
+    return Failure(store_code::kReadShort, "data file shorter than its header");
   changed_ = false;
   if (int rc = DecodeDataHeader(bytes, header_); rc != 0) return rc;
   // Every slot up to the highest lies in the file: no count read from disk can point past it.
   int64_t size = 0;
   if (int rc = pager_.FileSize(StoreFileId::Dat, size); rc != 0) return rc;
   if ((static_cast<int64_t>(header_.highest) + 1) * header_.slotLength > size)
-    return store_code::kReadShort;
+    return Failure(store_code::kReadShort, "data file shorter than its highest slot");
   return 0;
 }
 
@@ -85,13 +88,16 @@ int SlotFile::WriteHeader(uint8_t inUse, bool force) {
 }
 
 int SlotFile::ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes) {
-  if (!InRange(Value(slot))) return store_code::kReadShort;
+  if (!InRange(Value(slot)))
+    return Failure(store_code::kReadShort, "slot number outside the data file");
   bytes.resize(static_cast<size_t>(header_.slotLength));
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(slot), bytes.data(), bytes.size(), got);
       rc != 0)
     return rc;
-  return got == bytes.size() ? 0 : store_code::kReadShort;
+  return got == bytes.size()
+             ? 0
+             : Failure(store_code::kReadShort, "slot cut off by the end of the file");
 }
 
 // Reads each slot's trailer, then only the record bytes the buffer still wants, straight
@@ -102,7 +108,7 @@ int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
   int32_t at = ref;
   bool first = true;
   while (at != 0 && (first || copied < buffer.size())) {
-    if (!InRange(at)) return store_code::kReadShort;
+    if (!InRange(at)) return Failure(store_code::kReadShort, "record chain leaves the data file");
     const int64_t offset = OffsetOf(SlotNumber{at});
     uint8_t trailer[6];
     if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
@@ -112,7 +118,8 @@ int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
     if (!first) {
       if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
     }
-    if (!RecordSlotFits(count, first, marker, l)) return store_code::kReadShort;
+    if (!RecordSlotFits(count, first, marker, l))
+      return Failure(store_code::kReadShort, "record slot count or marker impossible");
     size_t n = std::min(count, buffer.size() - copied);
     if (n > 0) {
       if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
@@ -128,7 +135,7 @@ int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
 int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Dat, offset, data, size, got); rc != 0) return rc;
-  return got == size ? 0 : store_code::kReadShort;
+  return got == size ? 0 : Failure(store_code::kReadShort, "record cut off by the end of the file");
 }
 
 int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
@@ -137,11 +144,11 @@ int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
   std::unordered_set<int32_t> seen;
   std::vector<uint8_t> slot;
   for (int32_t at = ref; at != 0;) {
-    if (!seen.insert(at).second) return store_code::kReadShort;
+    if (!seen.insert(at).second) return Failure(store_code::kReadShort, "record chain loops");
     if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
     bool first = slots.empty();
     if (!RecordSlotFits(fields::GetInt16(&slot[l - 6]), first, slot[0], l))
-      return store_code::kReadShort;
+      return Failure(store_code::kReadShort, "record slot count or marker impossible");
     slots.push_back(SlotNumber{at});
     at = fields::GetInt32(&slot[l - 4]);
   }
@@ -158,15 +165,17 @@ int SlotFile::Allocate(int32_t count, std::vector<SlotNumber>& slots) {
       continue;
     }
     int32_t take = header_.firstFree;
-    if (!InRange(take) || header_.freeCount <= 0) return store_code::kReadShort;
+    if (!InRange(take) || header_.freeCount <= 0)
+      return Failure(store_code::kReadShort, "free slot chain longer than its count");
     uint8_t link[4];
     size_t got = 0;
     if (int rc = pager_.Read(StoreFileId::Dat, OffsetOf(SlotNumber{take}), link, 4, got); rc != 0)
       return rc;
     int32_t next = fields::GetInt32(link);
-    if (got < 4 || (next != -1 && !InRange(next))) return store_code::kReadShort;
+    if (got < 4 || (next != -1 && !InRange(next)))
+      return Failure(store_code::kReadShort, "free slot chain leaves the data file");
     for (SlotNumber s : slots)
-      if (Value(s) == take) return store_code::kReadShort;
+      if (Value(s) == take) return Failure(store_code::kReadShort, "free slot chain loops");
     header_.firstFree = next;
     --header_.freeCount;
     changed_ = true;

@@ -105,13 +105,14 @@ int StoreEngine::Open(const std::string& baseName, StoreMode mode,
       rc != 0)
     return rc;
   if (int rc = dat->TryLockExclusive(); rc != 0)
-    return rc == EWOULDBLOCK ? store_code::kAlreadyOpen : StoreCodeFromErrno(rc);
+    return rc == EWOULDBLOCK ? Failure(store_code::kAlreadyOpen, "another process holds the lock")
+                             : StoreCodeFromErrno(rc);
   if (OpenFile(StoreFileName(baseName, "IX"), platform::OpenMode::ReadWrite, ix) != 0)
-    return store_code::kInconsistent;
+    return Failure(store_code::kInconsistent, "the index file cannot be opened");
   std::string journalName = StoreFileName(baseName, "DIA");
   if (fs.Exists(journalName)) {
     if (OpenFile(journalName, platform::OpenMode::ReadWrite, journal) != 0)
-      return store_code::kJournalBad;
+      return Failure(store_code::kJournalBad, "the journal cannot be opened");
     if (int rc = ReplayJournalFile(*journal, *dat, *ix); rc != 0) return rc;
     if (mode == StoreMode::Normal) {
       journal->Close();
@@ -133,7 +134,8 @@ int StoreEngine::Open(const std::string& baseName, StoreMode mode,
 
 int StoreEngine::Load() {
   if (int rc = slots_->Load(); rc != 0) return rc;
-  if (slots_->Header().inUse != 0) return store_code::kInconsistent;
+  if (slots_->Header().inUse != 0)
+    return Failure(store_code::kInconsistent, "the in-use mark is set: not closed properly");
   if (int rc = indexes_->Load(slots_->Header().indexCount); rc != 0) return rc;
   cursors_.assign(static_cast<size_t>(indexes_->IndexCount()), Cursor{});
   return 0;

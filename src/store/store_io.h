@@ -1,5 +1,5 @@
 // Owns the store's file layer: a small interface over platform::File for the files of a
-// store, so that tests can put a fault-injecting layer underneath (store_fault_io.h).
+// store, so that tests can put a fault-injecting layer underneath (tests/support/store_fault_io.h).
 // Every call returns an errno value, 0 for success.
 #pragma once
 

@@ -49,29 +49,32 @@ int ParseJournal(std::span<const uint8_t> bytes, JournalContents& journal, bool&
     uint16_t tag = fields::GetInt16(&bytes[at]);
     if (tag == kJournalEndTag) {
       if (bytes.size() - at - 2 < kEndBodySize) return 0;  // cut off inside the end record
-      if (bytes.size() - at - 2 > kEndBodySize) return store_code::kJournalBad;
+      if (bytes.size() - at - 2 > kEndBodySize)
+        return Failure(store_code::kJournalBad, "journal: bytes after the end record");
       journal.datSize = fields::GetInt64(&bytes[at + 2]);
       journal.ixSize = fields::GetInt64(&bytes[at + 10]);
-      if (journal.datSize < 0 || journal.ixSize < 0) return store_code::kJournalBad;
+      if (journal.datSize < 0 || journal.ixSize < 0)
+        return Failure(store_code::kJournalBad, "journal: negative file size");
       complete = true;
       return 0;
     }
-    if (tag != kJournalRegionTag && (tag < 1 || tag > 62)) return store_code::kJournalBad;
+    if (tag != kJournalRegionTag && (tag < 1 || tag > 62))
+      return Failure(store_code::kJournalBad, "journal: unknown tag");
     if (bytes.size() - at < kImageHeaderSize) return 0;
     JournalImage image;
     uint8_t file = bytes[at + 2];
-    if (file > 1) return store_code::kJournalBad;
+    if (file > 1) return Failure(store_code::kJournalBad, "journal: unknown file");
     image.file = static_cast<StoreFileId>(file);
     image.offset = fields::GetInt64(&bytes[at + 3]);
     int32_t length = fields::GetInt32(&bytes[at + 11]);
     if (image.offset < 0 || length < 0 || static_cast<size_t>(length) > kMaxJournalImage)
-      return store_code::kJournalBad;
+      return Failure(store_code::kJournalBad, "journal: image offset or length impossible");
     at += kImageHeaderSize;
     if (bytes.size() - at < static_cast<size_t>(length)) return 0;
     image.bytes.assign(bytes.begin() + at, bytes.begin() + at + length);
     if (tag != kJournalRegionTag &&
         (image.bytes.size() < 2 || fields::GetInt16(image.bytes.data()) != tag))
-      return store_code::kJournalBad;
+      return Failure(store_code::kJournalBad, "journal: page image does not match its tag");
     image.isPage = tag != kJournalRegionTag;
     at += length;
     journal.images.push_back(std::move(image));
@@ -83,11 +86,13 @@ int ApplyJournal(const JournalContents& journal, StoreFile& dat, StoreFile& ix) 
   int64_t datNow = 0, ixNow = 0;
   if (int rc = dat.Size(datNow); rc != 0) return StoreCodeFromErrno(rc);
   if (int rc = ix.Size(ixNow); rc != 0) return StoreCodeFromErrno(rc);
-  if (journal.datSize > datNow || journal.ixSize > ixNow) return store_code::kJournalBad;
+  if (journal.datSize > datNow || journal.ixSize > ixNow)
+    return Failure(store_code::kJournalBad, "journal: files shorter than before the change");
   for (const JournalImage& image : journal.images) {
     int64_t limit = image.file == StoreFileId::Dat ? journal.datSize : journal.ixSize;
     if (image.offset > limit || static_cast<int64_t>(image.bytes.size()) > limit - image.offset)
-      return store_code::kJournalBad;
+      return Failure(store_code::kJournalBad,
+                     "journal: image beyond the file size before the change");
   }
   for (const JournalImage& image : journal.images) {
     StoreFile& file = image.file == StoreFileId::Dat ? dat : ix;
@@ -104,15 +109,17 @@ int ApplyJournal(const JournalContents& journal, StoreFile& dat, StoreFile& ix) 
 
 int ReplayJournalFile(StoreFile& journal, StoreFile& dat, StoreFile& ix) {
   int64_t size = 0;
-  if (int rc = journal.Size(size); rc != 0) return store_code::kJournalBad;
+  if (int rc = journal.Size(size); rc != 0)
+    return Failure(store_code::kJournalBad, "journal: size unknown");
   if (size == 0) return 0;
   // A whole journal holds at most one change's images; anything far larger is not ours.
   constexpr int64_t kMaxJournalSize = int64_t{1} << 30;
-  if (size > kMaxJournalSize) return store_code::kJournalBad;
+  if (size > kMaxJournalSize)
+    return Failure(store_code::kJournalBad, "journal: larger than any change");
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   size_t got = 0;
   if (journal.ReadAt(0, bytes.data(), bytes.size(), got) != 0 || got != bytes.size())
-    return store_code::kJournalBad;
+    return Failure(store_code::kJournalBad, "journal: cannot be read");
   JournalContents contents;
   bool complete = false;
   if (int rc = ParseJournal(bytes, contents, complete); rc != 0) return rc;

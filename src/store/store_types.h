@@ -145,9 +145,12 @@ constexpr int kReorganiseBadArguments = 10412;
 }  // namespace store_code
 
 // The two status values every operation sets: it starts by clearing them to OK and 0.
+// The code is the number callers show and test; the reason is a short text for logs and
+// tests that tells apart the kinds of damage one code stands for ("" when OK).
 struct StoreStatus {
   bool Ok = true;
   int Code = 0;
+  const char* Reason = "";
 };
 // Status left behind by the last store operation of any handle.
 const StoreStatus& LastStoreStatus();
@@ -156,6 +159,9 @@ inline bool StoreOk() {
 }
 inline int StoreErrorCode() {
   return LastStoreStatus().Code;
+}
+inline const char* StoreErrorReason() {
+  return LastStoreStatus().Reason;
 }
 
 constexpr int kMaxIndexes = 10;

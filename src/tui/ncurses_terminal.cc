@@ -1,17 +1,9 @@
 #include "tui/ncurses_terminal.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +12,10 @@
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 
+#include "platform/is_terminal.h"
+#include "platform/signals.h"
+#include "platform/terminal_io.h"
+#include "platform/terminal_mode.h"
 #include "tui/attribute_map.h"
 #include "tui/cp437.h"
 #include "tui/input_parser.h"
@@ -33,42 +29,6 @@ constexpr char kMouseOn[] = "\x1B[?1000h\x1B[?1006h";
 constexpr char kMouseOff[] = "\x1B[?1000l\x1B[?1006l";
 // What a fatal signal handler writes: mouse off, attributes off, cursor on, normal screen.
 constexpr char kEmergencyReset[] = "\x1B[?1000l\x1B[?1006l\x1B[0m\x1B[?25h\x1B[?1049l\r\n";
-
-// Signal state: written by handlers, read by the terminal.
-std::atomic<int> gTermination{0};
-std::atomic<bool> gResized{false};
-struct termios gOriginalTermios;
-std::atomic<bool> gHaveOriginal{false};
-
-void OnTermination(int signal) {
-  gTermination.store(signal);
-}
-void OnResize(int) {
-  gResized.store(true);
-}
-
-// A crash must not leave the terminal unusable: put it back, then die of the signal.
-void OnFatal(int signal) {
-  ssize_t ignored = write(STDOUT_FILENO, kEmergencyReset, sizeof kEmergencyReset - 1);
-  (void)ignored;
-  if (gHaveOriginal.load()) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gOriginalTermios);
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-void Install(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked poll returns so the flag is seen
-  sigaction(signal, &action, nullptr);
-}
-
-void WriteRaw(const char* bytes) {
-  fflush(stdout);
-  ssize_t ignored = write(STDOUT_FILENO, bytes, std::strlen(bytes));
-  (void)ignored;
-}
 
 class NcursesTerminal : public Terminal {
  public:
@@ -108,36 +68,29 @@ class NcursesTerminal : public Terminal {
 };
 
 NcursesTerminal::NcursesTerminal(bool mouse) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+  if (!platform::StandardInputIsTerminal() || !platform::StandardOutputIsTerminal())
     throw std::runtime_error("standard input and output must be a terminal");
   std::setlocale(LC_ALL, "");
-  if (tcgetattr(STDIN_FILENO, &gOriginalTermios) == 0) gHaveOriginal.store(true);
+  platform::SaveTerminalMode();
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be set up");
   raw();  // no signals, no flow control: Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as keys
   noecho();
   nonl();
   keypad(stdscr, FALSE);  // the input parser reads the raw bytes
   intrflush(stdscr, FALSE);
-  struct termios raw {};
-  if (tcgetattr(STDIN_FILENO, &raw) == 0) {
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | ISTRIP));
-    raw.c_lflag &= static_cast<tcflag_t>(~(ISIG | IEXTEN | ICANON | ECHO));
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
+  platform::MakeTerminalRaw();
   SetUpColors();
   getmaxyx(stdscr, rows_, columns_);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) Install(signal, OnTermination);
-  Install(SIGWINCH, OnResize);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnFatal);
+  platform::CatchTerminationAndResize();
+  platform::RestoreTerminalOnFatalSignal(kEmergencyReset);
   EnableMouse(mouse);
 }
 
 NcursesTerminal::~NcursesTerminal() {
-  if (mouse_) WriteRaw(kMouseOff);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOff);
   if (!suspended_) endwin();
-  if (gHaveOriginal.load()) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gOriginalTermios);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    ::signal(signal, SIG_DFL);
+  platform::RestoreTerminalMode(platform::TerminalRestore::DiscardInput);
+  platform::ReleaseSignals();
 }
 
 void NcursesTerminal::SetUpColors() {
@@ -198,10 +151,9 @@ void NcursesTerminal::Present(const CellScreen& screen) {
 }
 
 void NcursesTerminal::HandleResize() {
-  gResized.store(false);
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
-    resizeterm(size.ws_row, size.ws_col);
+  platform::ClearResize();
+  int columns = 0, rows = 0;
+  if (platform::TerminalWindowSize(columns, rows)) resizeterm(rows, columns);
   getmaxyx(stdscr, rows_, columns_);
   clearok(curscr, TRUE);
   erase();
@@ -213,18 +165,13 @@ void NcursesTerminal::HandleResize() {
 // Waits up to timeoutMs (-1: no limit) for input and feeds what came to the parser;
 // false when the time ran out or a signal came.
 bool NcursesTerminal::ReadBytes(int timeoutMs) {
-  struct pollfd input {
-    STDIN_FILENO, POLLIN, 0
-  };
-  const int ready = poll(&input, 1, timeoutMs);
-  if (ready <= 0) return false;
-  unsigned char bytes[256];
-  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-    gTermination.store(SIGHUP);  // the terminal went away
+  uint8_t bytes[256];
+  const int count = platform::ReadTerminalInput(bytes, sizeof bytes, timeoutMs);
+  if (count < 0) {
+    platform::RequestTermination(SIGHUP);  // the terminal went away
     return false;
   }
-  for (ssize_t i = 0; i < count; ++i) parser_.Add(bytes[i]);
+  for (int i = 0; i < count; ++i) parser_.Add(bytes[i]);
   return count > 0;
 }
 
@@ -242,8 +189,9 @@ std::optional<KeyCode> NcursesTerminal::ReadKey(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
-    if (int signal = gTermination.exchange(0); signal != 0) throw TerminationRequested{signal};
-    if (gResized.load()) {
+    if (int signal = platform::TakeTerminationRequest(); signal != 0)
+      throw platform::TerminationRequested{signal};
+    if (platform::ResizePending()) {
       HandleResize();
       return std::nullopt;
     }
@@ -255,7 +203,8 @@ std::optional<KeyCode> NcursesTerminal::ReadKey(int timeoutMs) {
       wait = static_cast<int>(std::max<int64_t>(left.count(), 0));
     }
     if (parser_.Pending()) wait = kEscTimeoutMs;  // the rest of a sequence, or a lone Esc
-    if (!ReadBytes(wait) && parser_.Pending() && gTermination.load() == 0 && !gResized.load())
+    if (!ReadBytes(wait) && parser_.Pending() && !platform::TerminationRequestPending() &&
+        !platform::ResizePending())
       parser_.Timeout();
     if (parser_.HasKey()) continue;
     if (timeoutMs >= 0 && Clock::now() >= deadline && !parser_.Pending()) return std::nullopt;
@@ -265,15 +214,15 @@ std::optional<KeyCode> NcursesTerminal::ReadKey(int timeoutMs) {
 void NcursesTerminal::EnableMouse(bool on) {
   if (on == mouse_) return;
   mouse_ = on;
-  if (!suspended_) WriteRaw(on ? kMouseOn : kMouseOff);
+  if (!suspended_) platform::WriteTerminalBytes(on ? kMouseOn : kMouseOff);
 }
 
 void NcursesTerminal::Suspend() {
   if (suspended_) return;
-  if (mouse_) WriteRaw(kMouseOff);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOff);
   def_prog_mode();
   endwin();
-  if (gHaveOriginal.load()) tcsetattr(STDIN_FILENO, TCSANOW, &gOriginalTermios);
+  platform::RestoreTerminalMode(platform::TerminalRestore::Now);
   suspended_ = true;
 }
 
@@ -284,7 +233,7 @@ void NcursesTerminal::Resume() {
   getmaxyx(stdscr, rows_, columns_);
   clearok(curscr, TRUE);
   shownKnown_ = false;
-  if (mouse_) WriteRaw(kMouseOn);
+  if (mouse_) platform::WriteTerminalBytes(kMouseOn);
   refresh();
 }
 

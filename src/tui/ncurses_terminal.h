@@ -1,6 +1,7 @@
 // Owns the real terminal: ncursesw for output, raw input bytes fed to the input parser,
 // the alternate screen, and giving the terminal back on every way out (normal end,
-// exception, SIGTERM/SIGHUP/SIGINT, a fatal signal). The only user of <ncurses.h>.
+// exception, SIGTERM/SIGHUP/SIGINT, a fatal signal). The only user of <ncurses.h>; the
+// signals, the terminal mode and the raw input and output bytes go through the platform.
 #pragma once
 
 #include <memory>

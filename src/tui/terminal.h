@@ -11,13 +11,6 @@
 
 namespace zr::tui {
 
-// Thrown by a terminal's ReadKey when the process was asked to end (SIGTERM, SIGHUP or
-// SIGINT from outside). Not derived from std::exception, so that only the program's main
-// loop catches it and runs the exit procedures.
-struct TerminationRequested {
-  int signal = 0;
-};
-
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -32,6 +25,8 @@ class Terminal {
 
   // The next key: waits up to timeoutMs milliseconds, -1 waits as long as it takes, 0 only
   // looks. std::nullopt when no key came in time (a resize also ends the wait early).
+  // The ncurses terminal throws platform::TerminationRequested when the process was
+  // asked to end.
   virtual std::optional<KeyCode> ReadKey(int timeoutMs) = 0;
 
   // Column and row (1-based) of the last mouse button report, 0 before any.

@@ -471,20 +471,24 @@ TEST_F(IndependentBaseTest, SequentialScanReadsEveryLiveMessageWhole) {
     MessageRecord r;
     const std::string text = TextOf(m);
     ASSERT_EQ(base_.Read(m.ref, r), kRecordHeaderSize + text.size());
-    EXPECT_EQ(r.Conference, m.conference);
-    EXPECT_EQ(r.To, m.to);
-    EXPECT_EQ(r.From, "SENDER OF " + std::string(m.number));
-    EXPECT_EQ(r.Subject, m.subject);
-    EXPECT_EQ(r.Number, m.number);
-    EXPECT_EQ(r.Reference, "0");
-    EXPECT_EQ(r.Date, 142445 + m.ref);
-    EXPECT_EQ(r.Time, 3600 + m.ref);
-    EXPECT_EQ(r.Security, m.ref % 2);
-    EXPECT_EQ(r.EchoFlag, m.ref % 3 == 0 ? 2 : 1);
-    EXPECT_EQ(r.ImportDate, m.importDate);
-    EXPECT_EQ(r.BbsId, m.bbs);
-    EXPECT_EQ(r.PersonalRead, m.personalRead);
-    EXPECT_EQ(std::string(r.Text.begin(), r.Text.end()), text);
+    EXPECT_EQ(r, (MessageRecord{.Deleted = 0,
+                                .Conference = m.conference,
+                                .To = m.to,
+                                .From = "SENDER OF " + std::string(m.number),
+                                .Subject = m.subject,
+                                .Number = m.number,
+                                .Reference = "0",
+                                .Date = 142445 + m.ref,
+                                .Time = 3600 + m.ref,
+                                .Security = static_cast<uint8_t>(m.ref % 2),
+                                .ReadFlag = 1,
+                                .TextLength = static_cast<uint16_t>(text.size()),
+                                .EchoFlag = static_cast<uint8_t>(m.ref % 3 == 0 ? 2 : 1),
+                                .Outgoing = 0,
+                                .ImportDate = m.importDate,
+                                .BbsId = m.bbs,
+                                .PersonalRead = m.personalRead,
+                                .Text = {text.begin(), text.end()}}));
   }
 }
 

@@ -1,7 +1,7 @@
 #include "base/keys.h"
 #include "message_base_fixture.h"
-#include "store/store_fault_io.h"
 #include "store/store_io.h"
+#include "support/store_fault_io.h"
 
 namespace zr::base::mbtest {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "message_base_fixture.h"
 #include "store/keyed_store.h"
-#include "store/store_fault_io.h"
 #include "store/store_io.h"
+#include "support/store_fault_io.h"
 
 namespace zr::base::mbtest {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "fields/byte_fields.h"
@@ -140,6 +141,22 @@ TEST(MessageRecord, DoorHeaderIsBytesFourTo147) {
   EXPECT_EQ(fromDoor.Subject, r.Subject);
   EXPECT_EQ(fromDoor.EchoFlag, r.EchoFlag);
   EXPECT_EQ(fromDoor.BbsId, "");
+}
+
+TEST(MessageRecord, PrintsEveryFieldByName) {
+  MessageRecord r;
+  r.Conference = "Gen\"eral";
+  r.To = "YOU";
+  r.Date = 146096;
+  r.ReadFlag = 1;
+  r.BbsId = "MYBBS";
+  r.SetText({'H', 'i', '\r', '\n', 26});
+  std::ostringstream out;
+  out << r;
+  EXPECT_EQ(out.str(),
+            "{Deleted=0 Conference=\"Gen\\\"eral\" To=\"YOU\" From=\"\" Subject=\"\" Number=\"\" "
+            "Reference=\"\" Date=146096 Time=0 Security=0 ReadFlag=1 TextLength=5 EchoFlag=0 "
+            "Outgoing=0 ImportDate=0 BbsId=\"MYBBS\" PersonalRead=0 Text=\"Hi\\x0D\\x0A\\x1A\"}");
 }
 
 }  // namespace

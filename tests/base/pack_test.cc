@@ -5,8 +5,8 @@
 #include "base/keys.h"
 #include "fields/byte_fields.h"
 #include "message_base_fixture.h"
-#include "store/store_fault_io.h"
 #include "store/store_io.h"
+#include "support/store_fault_io.h"
 
 namespace zr::base::mbtest {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
-#include "tui/terminal.h"
 
 namespace zr::core {
 namespace {
@@ -107,7 +107,7 @@ TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   int signal = 0;
   try {
     RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), endAfterImport);
-  } catch (const tui::TerminationRequested& request) {
+  } catch (const platform::TerminationRequested& request) {
     signal = request.signal;
   }
   EXPECT_EQ(signal, SIGTERM);

@@ -7,6 +7,7 @@
 #include "core/zephread.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
+#include "support/recording_clock.h"
 #include "tui/headless_terminal.h"
 #include "tui/ui.h"
 
@@ -27,25 +28,6 @@ class RecordingTerminal : public tui::HeadlessTerminal {
 
  private:
   std::vector<tui::CellScreen>& screens_;
-};
-
-// The run's fixed clock: waits return at once, each recorded with what was shown.
-class RecordingClock : public platform::FixedClock {
- public:
-  RecordingClock(const platform::LocalDateTime& now, std::vector<ShownWait>& waits)
-      : FixedClock(now), waits_(waits) {
-    platform::SetCurrentClock(this);
-  }
-  ~RecordingClock() override { platform::SetCurrentClock(nullptr); }
-  void SleepMilliseconds(int milliseconds) override {
-    FixedClock::SleepMilliseconds(milliseconds);
-    waits_.push_back({milliseconds, terminal ? terminal->Shown() : tui::CellScreen()});
-  }
-
-  const tui::HeadlessTerminal* terminal = nullptr;
-
- private:
-  std::vector<ShownWait>& waits_;
 };
 
 }  // namespace
@@ -87,13 +69,15 @@ ProgramRun ProgramHarness::RunWithoutTerminal(const Arguments& arguments) const 
 ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTerminal) const {
   ProgramRun run;
   zr::testing::CurrentDirectoryScope inDirectory(directory_.Path());
-  RecordingClock clock(setup.now, run.waits);
   RecordingTerminal* terminal = nullptr;
+  // The run's fixed clock: each wait is recorded with what the terminal showed.
+  zr::testing::RecordingClock<tui::CellScreen> clock(
+      setup.now, [&terminal] { return terminal ? terminal->Shown() : tui::CellScreen(); });
+  platform::SetCurrentClock(&clock);
   if (withTerminal) {
     auto owned =
         std::make_unique<RecordingTerminal>(setup.columns, setup.rows, run.screensBeforeKey);
     terminal = owned.get();
-    clock.terminal = terminal;
     for (tui::KeyCode key : setup.keys) terminal->PushKey(key);
     tui::InstallTerminal(std::move(owned));
   } else {
@@ -106,6 +90,8 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     run.scriptExhausted = true;
   }
   run.standardError = ::testing::internal::GetCapturedStderr();
+  for (size_t i = 0; i < clock.waits.size(); ++i)
+    run.waits.push_back({clock.waits[i], clock.shown[i]});
   if (terminal != nullptr) {
     run.finalScreen = tui::Screen();
     run.shownScreen = terminal->Shown();

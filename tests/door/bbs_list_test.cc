@@ -13,7 +13,7 @@ using test::Bytes;
 TEST(BbsList, RecordByteLayout) {
   std::vector<uint8_t> bytes = Bytes().U8(16).U16(120).Str(8, "MYBBS");
   ASSERT_EQ(bytes.size(), kBbsRecordSize);
-  BbsRecord record = DecodeBbsRecord(bytes.data());
+  BbsRecord record = DecodeBbsRecord(std::span(bytes).first<kBbsRecordSize>());
   EXPECT_EQ(record, (BbsRecord{16, 120, "MYBBS"}));
   uint8_t written[kBbsRecordSize];
   EncodeBbsRecord(record, written);

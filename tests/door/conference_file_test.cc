@@ -13,7 +13,7 @@ TEST(ConferenceFile, RecordByteLayout) {
   std::vector<uint8_t> bytes =
       Bytes().Str(15, "General").Str(70, "Anything goes").U8(3).U16(300).U8(0);
   ASSERT_EQ(bytes.size(), kConferenceRecordSize);
-  ConferenceRecord record = DecodeConferenceRecord(bytes.data());
+  ConferenceRecord record = DecodeConferenceRecord(std::span(bytes).first<kConferenceRecordSize>());
   EXPECT_EQ(record, (ConferenceRecord{"General", "Anything goes", 3, 300, 0}));
   EXPECT_EQ(EncodeConferenceList({record}), bytes);
 }

@@ -31,19 +31,24 @@ TEST(DoorMessage, LongHeaderFieldsAndByteExactRoundTrip) {
   base::MessageRecord r;
   ASSERT_EQ(reader.Next(r), ReadStatus::Message);
   EXPECT_EQ(reader.LastForm(), HeaderForm::Long);
-  EXPECT_EQ(r.Conference, "General");
-  EXPECT_EQ(r.To, "YOU");
-  EXPECT_EQ(r.From, "JOHN SMITH");
-  EXPECT_EQ(r.Subject, "Hello there");
-  EXPECT_EQ(r.Number, "1234");
-  EXPECT_EQ(r.Reference, "1200");
-  EXPECT_EQ(r.Date, 146096);
-  EXPECT_EQ(r.Time, 3723);
-  EXPECT_EQ(r.Security, 1);
-  EXPECT_EQ(r.ReadFlag, 0);
-  EXPECT_EQ(r.TextLength, 4);
-  EXPECT_EQ(r.EchoFlag, 1);
-  EXPECT_EQ(std::string(r.Text.begin(), r.Text.end()), "Hi\r\n");
+  EXPECT_EQ(r, (base::MessageRecord{.Deleted = 0,
+                                    .Conference = "General",
+                                    .To = "YOU",
+                                    .From = "JOHN SMITH",
+                                    .Subject = "Hello there",
+                                    .Number = "1234",
+                                    .Reference = "1200",
+                                    .Date = 146096,
+                                    .Time = 3723,
+                                    .Security = 1,
+                                    .ReadFlag = 0,
+                                    .TextLength = 4,
+                                    .EchoFlag = 1,
+                                    .Outgoing = 0,
+                                    .ImportDate = 0,
+                                    .BbsId = "",
+                                    .PersonalRead = 0,
+                                    .Text = {'H', 'i', '\r', '\n'}}));
   EXPECT_TRUE(reader.AtEnd());
 
   std::vector<uint8_t> written;

@@ -13,26 +13,11 @@
 #include "platform/clock.h"
 #include "screen/fatal_error.h"
 #include "screen/startup.h"
+#include "support/recording_clock.h"
 #include "tui/headless_terminal.h"
 #include "tui/ui.h"
 
 namespace zr::door::test {
-
-// Waits return at once; each one remembers the rows the terminal showed at that moment.
-class RecordingClock : public platform::FixedClock {
- public:
-  RecordingClock() : FixedClock(platform::LocalDateTime{2026, 12, 22, 9, 0, 0}) {}
-  void SleepMilliseconds(int milliseconds) override {
-    FixedClock::SleepMilliseconds(milliseconds);
-    waits.push_back(milliseconds);
-    std::string rows;
-    for (int row = 1; row <= 25; ++row) rows += terminal->RowText(row) + "\n";
-    shown.push_back(rows);
-  }
-  tui::HeadlessTerminal* terminal = nullptr;
-  std::vector<int> waits;
-  std::vector<std::string> shown;
-};
 
 // Keeps every grid presented, so that a window shown only while something runs (a child
 // program, a viewer waiting for keys) can be read after it has been closed.
@@ -59,7 +44,12 @@ class DoorScreenTest : public ::testing::Test {
     auto terminal = std::make_unique<RecordingTerminal>();
     terminal_ = terminal.get();
     tui::InstallTerminal(std::move(terminal));
-    clock_.terminal = terminal_;
+    // Each wait remembers the rows the terminal showed at that moment.
+    clock_.take = [this] {
+      std::string rows;
+      for (int row = 1; row <= 25; ++row) rows += terminal_->RowText(row) + "\n";
+      return rows;
+    };
     platform::SetCurrentClock(&clock_);
     screen::SetHeadlessOutput(false);
     screen::StartScreenServices({});
@@ -77,7 +67,7 @@ class DoorScreenTest : public ::testing::Test {
   }
 
   RecordingTerminal* terminal_ = nullptr;
-  RecordingClock clock_;
+  zr::testing::RecordingClock<std::string> clock_{platform::LocalDateTime{2026, 12, 22, 9, 0, 0}};
   TempDir dir_;
 };
 

@@ -168,25 +168,24 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   EXPECT_EQ(host_.added[1].EchoFlag, kEchoNotTold);
   EXPECT_EQ(std::string(host_.added[1].Text.begin(), host_.added[1].Text.end()),
             "Old door\r\n\x1a");
-  const base::MessageRecord& report = host_.added[2];
-  EXPECT_EQ(report.From, "ZEPHYRIN DOOR");
-  EXPECT_EQ(report.Subject, "SESSION REPORT");
-  EXPECT_EQ(report.To, "YOU");
-  EXPECT_EQ(report.Time, 10 * 3600 + 30 * 60);
-  EXPECT_EQ(report.Date, today);
-  EXPECT_EQ(report.ImportDate, today);
-  EXPECT_EQ(report.BbsId, "MYBBS");
-  EXPECT_EQ(report.Conference, "");
-  EXPECT_EQ(report.Number, "");
-  EXPECT_EQ(report.Reference, "");
-  EXPECT_EQ(report.Deleted, 0);
-  EXPECT_EQ(report.Security, 0);
-  EXPECT_EQ(report.ReadFlag, 0);
-  EXPECT_EQ(report.Outgoing, 0);
-  EXPECT_EQ(report.PersonalRead, 0);
-  EXPECT_EQ(report.EchoFlag, 0);
-  EXPECT_EQ(report.TextLength, 6);
-  EXPECT_EQ(std::string(report.Text.begin(), report.Text.end()), "Rep\r\n\x1a");
+  EXPECT_EQ(host_.added[2], (base::MessageRecord{.Deleted = 0,
+                                                 .Conference = "",
+                                                 .To = "YOU",
+                                                 .From = "ZEPHYRIN DOOR",
+                                                 .Subject = "SESSION REPORT",
+                                                 .Number = "",
+                                                 .Reference = "",
+                                                 .Date = today,
+                                                 .Time = 10 * 3600 + 30 * 60,
+                                                 .Security = 0,
+                                                 .ReadFlag = 0,
+                                                 .TextLength = 6,
+                                                 .EchoFlag = 0,
+                                                 .Outgoing = 0,
+                                                 .ImportDate = today,
+                                                 .BbsId = "MYBBS",
+                                                 .PersonalRead = 0,
+                                                 .Text = {'R', 'e', 'p', '\r', '\n', 26}}));
 
   EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{16, 120, "MYBBS"}));
   std::vector<ConferenceRecord> cnf;

@@ -110,19 +110,25 @@ TEST(IndependentMailFileTest, MixedHeaderFormsEmptyMessagesAndAStrayEndByte) {
     SCOPED_TRACE("message " + std::to_string(i));
     base::MessageRecord r;
     ASSERT_EQ(reader.Next(r), ReadStatus::Message);
-    EXPECT_EQ(r.Conference, messages[i].conference);
-    EXPECT_EQ(r.To, messages[i].to);
-    EXPECT_EQ(r.From, messages[i].from);
-    EXPECT_EQ(r.Subject, messages[i].subject);
-    EXPECT_EQ(r.Number, messages[i].number);
-    EXPECT_EQ(r.Reference, messages[i].reference);
-    EXPECT_EQ(r.Date, messages[i].date);
-    EXPECT_EQ(r.Time, messages[i].time);
-    EXPECT_EQ(r.Security, messages[i].security);
-    EXPECT_EQ(r.ReadFlag, messages[i].readFlag);
-    EXPECT_EQ(r.EchoFlag, expectedEcho[i]);
-    EXPECT_EQ(r.TextLength, messages[i].text.size());
-    EXPECT_EQ(std::string(r.Text.begin(), r.Text.end()), messages[i].text);
+    const DoorHeader& m = messages[i];
+    EXPECT_EQ(r, (base::MessageRecord{.Deleted = 0,
+                                      .Conference = m.conference,
+                                      .To = m.to,
+                                      .From = m.from,
+                                      .Subject = m.subject,
+                                      .Number = m.number,
+                                      .Reference = m.reference,
+                                      .Date = m.date,
+                                      .Time = m.time,
+                                      .Security = m.security,
+                                      .ReadFlag = m.readFlag,
+                                      .TextLength = static_cast<uint16_t>(m.text.size()),
+                                      .EchoFlag = expectedEcho[i],
+                                      .Outgoing = 0,
+                                      .ImportDate = 0,
+                                      .BbsId = "",
+                                      .PersonalRead = 0,
+                                      .Text = {m.text.begin(), m.text.end()}}));
     EXPECT_EQ(r.HasEmptyText(), i == 2 || i == 3);
   }
   base::MessageRecord r;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zr::door {
 namespace {
 
@@ -32,30 +35,83 @@ TEST(RunnerDrawing, StartsAtTheCursorClampedIntoTheRectangle) {
   }
 }
 
-TEST(RunnerDrawing, ReturnOverwritesTheLine) {
-  tui::CellScreen screen;
-  screen.SetCursor(1, 1);
-  RunnerDrawing drawing(screen, kInside, kAttr);
-  drawing.Draw("abc\rd");
-  EXPECT_EQ(screen.TextAt(2, 11, 4), "dbc ");
-  EXPECT_EQ(screen.Get(2, 11).attr, kAttr);
-  EXPECT_EQ(screen.CursorColumn(), 3);
-  EXPECT_EQ(screen.CursorRow(), 11);
+std::string Digits(int count) {
+  std::string line;
+  for (int i = 0; i < count; ++i) line += static_cast<char>('0' + i % 10);
+  return line;
 }
 
-TEST(RunnerDrawing, EightyCharactersWrapAfter78) {
-  tui::CellScreen screen;
-  screen.SetCursor(2, 11);
-  RunnerDrawing drawing(screen, kInside, kAttr);
-  std::string line;
-  for (int i = 0; i < 80; ++i) line += static_cast<char>('0' + i % 10);
-  drawing.Draw(line);
-  EXPECT_EQ(Inside(screen, 11), line.substr(0, 78));
-  EXPECT_EQ(screen.TextAt(2, 12, 3), "89 ");
-  EXPECT_EQ(screen.Get(1, 11).ch, ' ');  // the frame column stays untouched
-  EXPECT_EQ(screen.Get(80, 11).ch, ' ');
-  EXPECT_EQ(drawing.Column(), 4);
-  EXPECT_EQ(drawing.Row(), 12);
+TEST(RunnerDrawing, DrawsFromTheCursor) {
+  struct Text {
+    int column, row;
+    std::string text;  // what the screen holds from (column, row) on
+  };
+  struct Case {
+    const char* name;
+    int startColumn, startRow;
+    bool dotted;  // the screen is filled with '.' first, so blanks drawn show
+    std::vector<std::string> draws;
+    std::vector<Text> texts;
+    int column, row;              // where the drawing and the screen's cursor stand afterwards
+    bool firstCellDrawn = false;  // (2, 11) holds the window's attribute
+  };
+  const Case cases[] = {
+      {"return overwrites the line", 1, 1, false, {"abc\rd"}, {{2, 11, "dbc "}}, 3, 11, true},
+      {"eighty characters wrap after 78",
+       2,
+       11,
+       false,
+       {Digits(80)},
+       // the frame columns stay untouched
+       {{2, 11, Digits(78)}, {2, 12, "89 "}, {1, 11, " "}, {80, 11, " "}},
+       4,
+       12},
+      {"a wrap below the bottom row scrolls",
+       79,
+       24,
+       false,
+       {"yz"},
+       {{79, 23, "y"}, {2, 24, "z "}},
+       3,
+       24},
+      // 72 characters put the cursor on the stop at offset 72 of the 78 columns: the tab
+      // fills offsets 72 to 77 and the wrap to the next row's left edge is the next stop.
+      {"a tab near the right edge ends at the next row's left edge",
+       2,
+       11,
+       true,
+       {std::string(72, 'x') + "\t"},
+       {{2, 11, std::string(72, 'x') + std::string(6, ' ')}, {2, 12, std::string(78, '.')}},
+       2,
+       12},
+      {"backspace and bell", 2, 11, false, {"\b\aab\b"}, {{2, 11, "a  "}}, 3, 11},
+      {"backspace stops at the left edge",
+       2,
+       11,
+       false,
+       {"\b\aab\b", "\b\b\b"},
+       {{2, 11, " "}},
+       2,
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tui::CellScreen screen;
+    if (c.dotted) screen.Fill(1, 1, 80, 25, tui::Cell{'.', 0x07});
+    screen.SetCursor(c.startColumn, c.startRow);
+    RunnerDrawing drawing(screen, kInside, kAttr);
+    for (const std::string& draw : c.draws) drawing.Draw(draw);
+    for (const Text& t : c.texts)
+      EXPECT_EQ(screen.TextAt(t.column, t.row, static_cast<int>(t.text.size())), t.text)
+          << "at " << t.column << "," << t.row;
+    EXPECT_EQ(drawing.Column(), c.column);
+    EXPECT_EQ(drawing.Row(), c.row);
+    EXPECT_EQ(screen.CursorColumn(), c.column);
+    EXPECT_EQ(screen.CursorRow(), c.row);
+    if (c.firstCellDrawn) {
+      EXPECT_EQ(screen.Get(2, 11).attr, kAttr);
+    }
+  }
 }
 
 TEST(RunnerDrawing, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
@@ -79,16 +135,6 @@ TEST(RunnerDrawing, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
   EXPECT_EQ(Inside(screen, 24), Padded(" x"));
 }
 
-TEST(RunnerDrawing, WrapBelowTheBottomRowScrolls) {
-  tui::CellScreen screen;
-  screen.SetCursor(79, 24);
-  RunnerDrawing drawing(screen, kInside, kAttr);
-  drawing.Draw("yz");
-  EXPECT_EQ(screen.Get(79, 23).ch, 'y');
-  EXPECT_EQ(screen.TextAt(2, 24, 2), "z ");
-  EXPECT_EQ(drawing.Row(), 24);
-}
-
 TEST(RunnerDrawing, TabStopsEveryEightColumnsFromTheLeftEdge) {
   struct Case {
     std::string before;
@@ -107,32 +153,6 @@ TEST(RunnerDrawing, TabStopsEveryEightColumnsFromTheLeftEdge) {
               std::string(static_cast<size_t>(blanks), ' '))
         << c.before;
   }
-}
-
-TEST(RunnerDrawing, TabNearTheRightEdgeEndsAtTheNextRowsLeftEdge) {
-  // 72 characters put the cursor on the stop at offset 72 of the 78 columns: the tab
-  // fills offsets 72 to 77 and the wrap to the next row's left edge is the next stop.
-  tui::CellScreen screen;
-  screen.Fill(1, 1, 80, 25, tui::Cell{'.', 0x07});
-  screen.SetCursor(2, 11);
-  RunnerDrawing drawing(screen, kInside, kAttr);
-  drawing.Draw(std::string(72, 'x') + "\t");
-  EXPECT_EQ(Inside(screen, 11), std::string(72, 'x') + std::string(6, ' '));
-  EXPECT_EQ(drawing.Column(), 2);
-  EXPECT_EQ(drawing.Row(), 12);
-  EXPECT_EQ(Inside(screen, 12), std::string(78, '.'));
-}
-
-TEST(RunnerDrawing, BackspaceAndBell) {
-  tui::CellScreen screen;
-  screen.SetCursor(2, 11);
-  RunnerDrawing drawing(screen, kInside, kAttr);
-  drawing.Draw("\b\aab\b");
-  EXPECT_EQ(screen.TextAt(2, 11, 3), "a  ");
-  EXPECT_EQ(drawing.Column(), 3);
-  drawing.Draw("\b\b\b");
-  EXPECT_EQ(drawing.Column(), 2);
-  EXPECT_EQ(screen.TextAt(2, 11, 1), " ");
 }
 
 }  // namespace

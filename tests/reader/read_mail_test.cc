@@ -123,22 +123,34 @@ TEST_F(ReadMailTest, NoQuestionWhenNothingIsPending) {
   EXPECT_FALSE(SawText("Update Personal Read Flags?"));
 }
 
-TEST_F(ReadMailTest, KillWithDeleteDefaultAndEscKillsTheMessage) {
-  settings::Config().DeleteDefault = true;
+// Esc at " Delete This Message? " takes the answer offered: the configuration's Delete
+// Default.
+struct KillCase {
+  const char* name;
+  bool deleteDefault;
+  int32_t deleted;        // the first message's Deleted afterwards
+  const char* shownNext;  // the text on the screen after the kill
+};
+
+class ReadMailKillTest : public ReadMailTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(ReadMailKillTest, EscTakesTheDeleteDefault) {
+  const KillCase& c = GetParam();
+  settings::Config().DeleteDefault = c.deleteDefault;
   const auto refs = AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
   Read(WithNo({AltKey('K'), tui::kEsc, tui::kEsc}));
   EXPECT_TRUE(SawText("  Delete This Message? "));
-  EXPECT_EQ(Stored(refs[0]).Deleted, 1);
+  EXPECT_EQ(Stored(refs[0]).Deleted, c.deleted);
   EXPECT_EQ(Stored(refs[1]).Deleted, 0);
-  EXPECT_EQ(FirstTextLine(2).substr(0, 9), "Text of 2");
+  EXPECT_EQ(FirstTextLine(2).substr(0, 9), c.shownNext);
 }
 
-TEST_F(ReadMailTest, KillWithDeleteDefaultOffAndEscKeepsTheMessage) {
-  const auto refs = AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
-  Read(WithNo({AltKey('K'), tui::kEsc, tui::kEsc}));
-  EXPECT_EQ(Stored(refs[0]).Deleted, 0);
-  EXPECT_EQ(FirstTextLine(2).substr(0, 9), "Text of 1");
-}
+INSTANTIATE_TEST_SUITE_P(DeleteDefault, ReadMailKillTest,
+                         ::testing::Values(KillCase{"OnKillsTheMessage", true, 1, "Text of 2"},
+                                           KillCase{"OffKeepsTheMessage", false, 0, "Text of 1"}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(ReadMailTest, KillingTheLastMatchKeepsItOnTheScreen) {
   const auto refs = AddMessages({Message("1", "ALL", "A", "S1")});

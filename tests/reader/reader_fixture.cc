@@ -52,20 +52,6 @@ class TestReporter : public base::Reporter {
   std::vector<std::string>& texts_;
 };
 
-// A fixed clock that keeps the screen whenever the program pauses (status boxes).
-class RecordingClock : public platform::FixedClock {
- public:
-  explicit RecordingClock(std::vector<tui::CellScreen>& screens)
-      : FixedClock(platform::LocalDateTime{2026, 12, 22, 10, 30, 0}), screens_(screens) {}
-  void SleepMilliseconds(int milliseconds) override {
-    screens_.push_back(tui::Screen());
-    FixedClock::SleepMilliseconds(milliseconds);
-  }
-
- private:
-  std::vector<tui::CellScreen>& screens_;
-};
-
 std::unique_ptr<TestReporter> reporter;
 RecordingTerminal* terminal = nullptr;
 
@@ -92,7 +78,9 @@ base::MessageRecord Message(const std::string& number, const std::string& to,
 
 void ReaderTest::SetUp() {
   directory_.emplace("zr-reader", zr::testing::Enter::kYes);
-  clock_ = std::make_unique<RecordingClock>(pausedScreens_);
+  // The clock keeps the screen whenever the program pauses (status boxes).
+  clock_ = std::make_unique<zr::testing::RecordingClock<tui::CellScreen>>(
+      platform::LocalDateTime{2026, 12, 22, 10, 30, 0}, [] { return tui::Screen(); });
   platform::SetCurrentClock(clock_.get());
   auto owned = std::make_unique<RecordingTerminal>(screens_, bells_);
   terminal = owned.get();
@@ -177,7 +165,7 @@ bool ReaderTest::SawText(const std::string& text) const {
 }
 
 bool ReaderTest::StatusShown(const std::string& text) const {
-  return AnyRowHas(pausedScreens_, text);
+  return AnyRowHas(clock_->shown, text);
 }
 
 }  // namespace zr::reader::testing

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "screen/colors.h"
 #include "store/store_types.h"
+#include "support/recording_clock.h"
 #include "support/temp_directory.h"
 #include "tui/cell_screen.h"
 #include "tui/keys.h"
@@ -71,12 +72,12 @@ class ReaderTest : public ::testing::Test {
 
   std::vector<tui::CellScreen> screens_;
   std::vector<std::string> statusTexts_;
-  std::vector<tui::CellScreen> pausedScreens_;  // the screen at each pause of the clock
   int bells_ = 0;
 
  private:
   std::optional<zr::testing::TempDirectory> directory_;
-  std::unique_ptr<platform::FixedClock> clock_;
+  // Keeps the screen at each pause of the clock.
+  std::unique_ptr<zr::testing::RecordingClock<tui::CellScreen>> clock_;
 };
 
 }  // namespace zr::reader::testing

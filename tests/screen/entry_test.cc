@@ -93,40 +93,71 @@ TEST_F(EntryTest, EmptyTextRepeatsUnlessAllowed) {
   EXPECT_TRUE(StatusTexts().empty());
 }
 
-TEST_F(EntryTest, MustBeCreatableShowsInvalidPathAndStays) {
-  fs::create_directory("dl");
+// A name that fails a file check is reported and the entry stays; the next one is taken.
+struct FileCheckCase {
+  const char* name;
+  const char* directory;  // made first, when set
+  const char* file;       // made first (empty), when set
+  const char* refused;
+  const char* taken;
+  bool upperCase, mustExist, mustBeCreatable;
+  std::vector<std::string> statuses;
+  const char* leftEmpty;  // a directory the check's test file must not stay in
+};
+
+class EntryFileCheckTest : public EntryTest, public ::testing::WithParamInterface<FileCheckCase> {};
+
+TEST_P(EntryFileCheckTest, ShowsTheReasonAndStays) {
+  const FileCheckCase& c = GetParam();
+  if (c.directory) fs::create_directory(c.directory);
+  if (c.file) std::ofstream(c.file) << "";
   OpenPrompt();
-  TypeLine("missing/NEW.TXT");
-  TypeLine("dl/NEW.TXT");
+  TypeLine(c.refused);
+  TypeLine(c.taken);
   std::string text;
-  ASSERT_TRUE(EnterLine(30, text, false, false, false, true));
-  EXPECT_EQ(text, "dl/NEW.TXT");
-  EXPECT_EQ(StatusTexts(), std::vector<std::string>{"Invalid Path!"});
-  EXPECT_FALSE(fs::exists("dl/NEW.TXT"));  // the test file is gone again
-  EXPECT_TRUE(fs::is_empty("dl"));
+  ASSERT_TRUE(EnterLine(30, text, c.upperCase, false, c.mustExist, c.mustBeCreatable));
+  EXPECT_EQ(text, c.taken);
+  EXPECT_EQ(StatusTexts(), c.statuses);
+  if (c.leftEmpty) {
+    EXPECT_FALSE(fs::exists(c.taken));  // the test file is gone again
+    EXPECT_TRUE(fs::is_empty(c.leftEmpty));
+  }
 }
 
-TEST_F(EntryTest, MustExistShowsFileDoesNotExistAndStays) {
-  std::ofstream("MYBBS.DL") << "";
-  OpenPrompt();
-  TypeLine("OTHER.DL");
-  TypeLine("*.DL");
-  std::string text;
-  ASSERT_TRUE(EnterLine(30, text, true, false, true, false));
-  EXPECT_EQ(text, "*.DL");
-  EXPECT_EQ(StatusTexts(), std::vector<std::string>{"File does not Exist!"});
-}
-
-TEST_F(EntryTest, BothChecksShowBothReasons) {
-  std::ofstream("THERE.TXT") << "";
-  OpenPrompt();
-  TypeLine("missing/X.TXT");
-  TypeLine("THERE.TXT");
-  std::string text;
-  ASSERT_TRUE(EnterLine(30, text, false, false, true, true));
-  EXPECT_EQ(text, "THERE.TXT");
-  EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Invalid Path!", "File does not Exist!"}));
-}
+INSTANTIATE_TEST_SUITE_P(Checks, EntryFileCheckTest,
+                         ::testing::Values(FileCheckCase{"MustBeCreatableShowsInvalidPath",
+                                                         "dl",
+                                                         nullptr,
+                                                         "missing/NEW.TXT",
+                                                         "dl/NEW.TXT",
+                                                         false,
+                                                         false,
+                                                         true,
+                                                         {"Invalid Path!"},
+                                                         "dl"},
+                                           FileCheckCase{"MustExistShowsFileDoesNotExist",
+                                                         nullptr,
+                                                         "MYBBS.DL",
+                                                         "OTHER.DL",
+                                                         "*.DL",
+                                                         true,
+                                                         true,
+                                                         false,
+                                                         {"File does not Exist!"},
+                                                         nullptr},
+                                           FileCheckCase{"BothChecksShowBothReasons",
+                                                         nullptr,
+                                                         "THERE.TXT",
+                                                         "missing/X.TXT",
+                                                         "THERE.TXT",
+                                                         false,
+                                                         true,
+                                                         true,
+                                                         {"Invalid Path!", "File does not Exist!"},
+                                                         nullptr}),
+                         [](const ::testing::TestParamInfo<FileCheckCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(EntryTest, AnEmptyNameStillShowsTheReasonsOfTheChecks) {
   std::ofstream("THERE.TXT") << "";

@@ -7,15 +7,9 @@
 
 namespace zr::screen::testing {
 
-void SnapshotClock::SleepMilliseconds(int milliseconds) {
-  FixedClock::SleepMilliseconds(milliseconds);
-  waits.push_back(milliseconds);
-  if (terminal) shown.push_back(terminal->Shown());
-}
-
 void ScreenTest::Start(int rows) {
   terminal_ = &tui::InstallHeadless(rows);
-  clock_.terminal = terminal_;
+  clock_.take = [this] { return terminal_->Shown(); };
   clock_.waits.clear();
   clock_.shown.clear();
   platform::SetCurrentClock(&clock_);

@@ -11,22 +11,12 @@
 
 #include "platform/clock.h"
 #include "screen/program_exit.h"
+#include "support/recording_clock.h"
 #include "support/temp_directory.h"
 #include "tui/cell_screen.h"
 #include "tui/headless_terminal.h"
 
 namespace zr::screen::testing {
-
-// Waits return at once; each one records its length and what the terminal showed.
-class SnapshotClock : public platform::FixedClock {
- public:
-  SnapshotClock() : FixedClock(platform::LocalDateTime{1995, 6, 1, 12, 0, 0}) {}
-  void SleepMilliseconds(int milliseconds) override;
-
-  tui::HeadlessTerminal* terminal = nullptr;
-  std::vector<int> waits;
-  std::vector<tui::CellScreen> shown;
-};
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -49,7 +39,9 @@ class ScreenTest : public ::testing::Test {
   static int ExitCodeOf(Action action);
 
   tui::HeadlessTerminal* terminal_ = nullptr;
-  SnapshotClock clock_;
+  // Each wait keeps what the terminal showed.
+  zr::testing::RecordingClock<tui::CellScreen> clock_{
+      platform::LocalDateTime{1995, 6, 1, 12, 0, 0}};
   // The current directory while the test runs.
   std::unique_ptr<zr::testing::TempDirectory> dir_;
 };

@@ -71,13 +71,13 @@ TEST_F(ConfigDialogTest, TogglesFlipAndTellTheNewState) {
       {16, &ReaderConfig::AutoIndent, "Auto Indentation is ON.", "Auto Indentation is OFF."},
   };
   for (const Case& c : cases) {
-    clock_.boxTexts.clear();
+    clock_.shown.clear();
     const bool before = Config().*c.flag;
     ChangeConfigEntry(c.entry);
     EXPECT_EQ(Config().*c.flag, !before) << c.entry;
     ChangeConfigEntry(c.entry);
     EXPECT_EQ(Config().*c.flag, before) << c.entry;
-    EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{c.first, c.second})) << c.entry;
+    EXPECT_EQ(clock_.shown, (std::vector<std::string>{c.first, c.second})) << c.entry;
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(ConfigDialogTest, DialogShowsTheNewValueAndEscWritesTheFile) {
   terminal_->PushKeys(
       {tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Windows no longer \"Explode\""});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Windows no longer \"Explode\""});
   EXPECT_TRUE(ShowsRow(*terminal_, "Exploding Windows      : NO"));
   EXPECT_TRUE(ShowsRow(*terminal_, "Change Configuration"));
   EXPECT_FALSE(Config().ExplodingWindows);
@@ -104,27 +104,51 @@ TEST_F(ConfigDialogTest, ListComesBackOnTheEntryUsedLast) {
   terminal_->PushKeys({tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown, tui::kDown,
                        tui::kEnter, tui::kEnter, tui::kEsc});
   ChangeConfiguration();
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             (std::vector<std::string>{"Windows now make sound.", "Windows do not make sound."}));
 }
 
-TEST_F(ConfigDialogTest, PathEntryLeftWithEscTakesTheSearchResult) {
-  Touch("bin/PKZIP.EXE");
-  Config().PkzipPath = "/somewhere/else";
+// An archiver path entry left with Esc takes what the program search finds.
+struct PathSearchCase {
+  const char* name;
+  int entry;                        // 4 PKZIP Path, 5 PKUNZIP Path
+  std::string ReaderConfig::*path;  // the setting the entry changes
+  const char* preset;               // the setting before, or nullptr for the default
+  const char* touched;              // a file made below the test directory, or nullptr
+  const char* taken;                // the setting afterwards, below the test directory
+  const char* prompt;
+  const char* title;
+};
+
+class ConfigPathSearchTest : public ConfigDialogTest,
+                             public ::testing::WithParamInterface<PathSearchCase> {};
+
+TEST_P(ConfigPathSearchTest, EscTakesTheSearchResult) {
+  const PathSearchCase& c = GetParam();
+  if (c.touched) Touch(c.touched);
+  if (c.preset) Config().*c.path = c.preset;
   terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(4);
-  EXPECT_EQ(Config().PkzipPath, InDir("bin/PKZIP.EXE"));
-  EXPECT_TRUE(ShowsRow(*terminal_, " Enter/Edit PKZIP.EXE Path Below"));
-  EXPECT_TRUE(ShowsRow(*terminal_, " Select PKZIP Path "));
+  ChangeConfigEntry(c.entry);
+  EXPECT_EQ(Config().*c.path, InDir(c.taken));
+  EXPECT_TRUE(ShowsRow(*terminal_, c.prompt));
+  EXPECT_TRUE(ShowsRow(*terminal_, c.title));
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
-TEST_F(ConfigDialogTest, PathEntryFallsBackToInfoZipOnPath) {
-  Touch("bin/unzip");
-  terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(5);
-  EXPECT_EQ(Config().PkunzipPath, InDir("bin/unzip"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Archivers, ConfigPathSearchTest,
+    ::testing::Values(PathSearchCase{"PkzipFoundOnPath", 4, &ReaderConfig::PkzipPath,
+                                     "/somewhere/else", "bin/PKZIP.EXE", "bin/PKZIP.EXE",
+                                     " Enter/Edit PKZIP.EXE Path Below", " Select PKZIP Path "},
+                      PathSearchCase{"FallsBackToInfoZipOnPath", 5, &ReaderConfig::PkunzipPath,
+                                     nullptr, "bin/unzip", "bin/unzip",
+                                     " Enter/Edit PKUNZIP.EXE Path Below", " Select PKUNZIP Path "},
+                      // Nothing found: the name in the current directory.
+                      PathSearchCase{"NothingFoundTakesTheNameInTheCurrentDirectory", 5,
+                                     &ReaderConfig::PkunzipPath, nullptr, nullptr, "PKUNZIP.EXE",
+                                     " Enter/Edit PKUNZIP.EXE Path Below",
+                                     " Select PKUNZIP Path "}),
+    [](const ::testing::TestParamInfo<PathSearchCase>& info) { return info.param.name; });
 
 TEST_F(ConfigDialogTest, WindowTogglesReachTheWindowsAtOnce) {
   ChangeConfigEntry(7);  // noisy on
@@ -135,12 +159,6 @@ TEST_F(ConfigDialogTest, WindowTogglesReachTheWindowsAtOnce) {
   screen::CloseTopWindow();
 }
 
-TEST_F(ConfigDialogTest, PathEntryWithNothingFoundTakesTheNameInTheCurrentDirectory) {
-  terminal_->PushKey(tui::kEsc);
-  ChangeConfigEntry(5);
-  EXPECT_EQ(Config().PkunzipPath, InDir("PKUNZIP.EXE"));
-}
-
 TEST_F(ConfigDialogTest, PathEntryMustNameAnExistingFile) {
   Touch("myzip");
   terminal_->PushKey(tui::CtrlKey('Y'));
@@ -149,7 +167,7 @@ TEST_F(ConfigDialogTest, PathEntryMustNameAnExistingFile) {
   terminal_->PushText("myzip");
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(4);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"File does not Exist!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"File does not Exist!"});
   EXPECT_EQ(Config().PkzipPath, InDir("myzip"));
 }
 
@@ -160,7 +178,7 @@ TEST_F(ConfigDialogTest, DirectoryEntryStoresTheFullPath) {
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(2);
   EXPECT_EQ(Config().DownloadDir, InDir("Down")) << "letters are kept as typed";
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(ConfigDialogTest, InvalidDirectoryRepeatsAndEscKeepsTheOldValue) {
@@ -169,7 +187,7 @@ TEST_F(ConfigDialogTest, InvalidDirectoryRepeatsAndEscKeepsTheOldValue) {
   terminal_->PushText("no/such/dir");
   terminal_->PushKeys({tui::kEnter, tui::kEsc});
   ChangeConfigEntry(1);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Not a valid directory name!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Not a valid directory name!"});
   EXPECT_EQ(Config().UploadDir, "/old");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
 }
@@ -208,8 +226,8 @@ TEST_F(ConfigDialogTest, RightMarginOutsideFiveToSeventyTwoIsRefused) {
   terminal_->PushText("60");
   terminal_->PushKey(tui::kEnter);
   ChangeConfigEntry(17);
-  EXPECT_EQ(clock_.boxTexts, (std::vector<std::string>{"The right margin must be from 5 to 72.",
-                                                       "The right margin must be from 5 to 72."}));
+  EXPECT_EQ(clock_.shown, (std::vector<std::string>{"The right margin must be from 5 to 72.",
+                                                    "The right margin must be from 5 to 72."}));
   EXPECT_EQ(Config().RightMargin, 60);
   EXPECT_TRUE(ShowsRow(*terminal_, "       Editor's Right Margin (for word wrap) : "));
 }

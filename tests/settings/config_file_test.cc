@@ -45,7 +45,7 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheFileAndOpensTheDialog) {
   LoadConfig();
   EXPECT_EQ(ReadFile("CONFIG.ZYR"), CreatedFile(InDir("work"), "", ""));
   EXPECT_EQ(clock_.waits, std::vector<int>{1000});
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             std::vector<std::string>{"CONFIG.ZYR not Found - Creating New Configuration File."});
   EXPECT_EQ(tui::Windows().Size(), 0);
   EXPECT_EQ(tui::ReadKey(), tui::KeyOfChar('U'));
@@ -54,23 +54,48 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheFileAndOpensTheDialog) {
   EXPECT_EQ(Config().WorkDir, InDir("work"));
 }
 
-TEST_F(ConfigFileTest, CreationFindsPkzipInAnyCaseByTheProgramSearch) {
-  Touch("pkzip.exe");        // in the current directory: the bare name
-  Touch("bin/PKUNZIP.EXE");  // on PATH: directory and name
-  Touch("bin/zip");
+// The archivers a new file names, found by the program search. A program found in the
+// current directory is named bare; one found on PATH by its full path.
+struct CreationCase {
+  const char* name;
+  std::vector<const char*> touched;  // files made below the test directory
+  const char* directory;             // a directory made there, or nullptr
+  const char* pkzip;                 // as named in the file ("bin/..." stands for its full path)
+  const char* pkunzip;
+};
+
+class ConfigCreationTest : public ConfigFileTest,
+                           public ::testing::WithParamInterface<CreationCase> {
+ protected:
+  std::string Named(const std::string& name) const {
+    return name.find('/') == std::string::npos ? name : InDir(name);
+  }
+};
+
+TEST_P(ConfigCreationTest, NamesTheArchiversFound) {
+  const CreationCase& c = GetParam();
+  for (const char* file : c.touched) Touch(file);
+  if (c.directory) std::filesystem::create_directory(dir_ / c.directory);
   LoadConfig();
-  EXPECT_EQ(ReadFile("CONFIG.ZYR"),
-            CreatedFile(InDir("work"), "pkzip.exe", InDir("bin/PKUNZIP.EXE")));
+  EXPECT_EQ(ReadFile("CONFIG.ZYR"), CreatedFile(InDir("work"), Named(c.pkzip), Named(c.pkunzip)));
 }
 
-TEST_F(ConfigFileTest, CreationTakesInfoZipFromPathWhenNoPkzipIsFound) {
-  Touch("bin/zip");
-  Touch("bin/unzip");
-  std::filesystem::create_directory(dir_ / "PKZIP.EXE");  // a directory never counts
-  LoadConfig();
-  EXPECT_EQ(ReadFile("CONFIG.ZYR"),
-            CreatedFile(InDir("work"), InDir("bin/zip"), InDir("bin/unzip")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Archivers, ConfigCreationTest,
+    ::testing::Values(
+        // pkzip.exe in the current directory: the bare name; PKUNZIP.EXE on PATH.
+        CreationCase{"FindsPkzipInAnyCaseByTheProgramSearch",
+                     {"pkzip.exe", "bin/PKUNZIP.EXE", "bin/zip"},
+                     nullptr,
+                     "pkzip.exe",
+                     "bin/PKUNZIP.EXE"},
+        // A directory named PKZIP.EXE never counts.
+        CreationCase{"TakesInfoZipFromPathWhenNoPkzipIsFound",
+                     {"bin/zip", "bin/unzip"},
+                     "PKZIP.EXE",
+                     "bin/zip",
+                     "bin/unzip"}),
+    [](const ::testing::TestParamInfo<CreationCase>& info) { return info.param.name; });
 
 TEST_F(ConfigFileTest, WorkDirectoryTooLongForItsFieldStaysRelative) {
   std::filesystem::path deep = dir_ / std::string(70, 'd');
@@ -86,7 +111,7 @@ TEST_F(ConfigFileTest, OtherFileNameIsCreatedUnderItsName) {
   ConfigFileName() = "MY.CFG";
   LoadConfig();
   EXPECT_EQ(ReadFile("MY.CFG").size(), 469u);
-  EXPECT_EQ(clock_.boxTexts,
+  EXPECT_EQ(clock_.shown,
             std::vector<std::string>{"MY.CFG not Found - Creating New Configuration File."});
 }
 
@@ -118,11 +143,11 @@ TEST_F(ConfigFileTest, ExistingFileIsReadAsItStands) {
 
 TEST_F(ConfigFileTest, WrongSizeEndsTheProgramAndLeavesTheFile) {
   for (size_t size : {0u, 468u, 470u, 531u}) {
-    clock_.boxTexts.clear();
+    clock_.shown.clear();
     std::vector<uint8_t> b(size, 1);
     WriteFile("CONFIG.ZYR", b);
     EXPECT_EQ(ExitCodeOf([] { LoadConfig(); }), 1) << size;
-    EXPECT_EQ(clock_.boxTexts,
+    EXPECT_EQ(clock_.shown,
               std::vector<std::string>{"Configuration file (CONFIG.ZYR) is wrong size!  Delete and "
                                        "try again!"});
     EXPECT_EQ(ReadFile("CONFIG.ZYR"), b);
@@ -139,7 +164,7 @@ TEST_F(ConfigFileTest, OldFileIsConvertedWithItsTagLine) {
   tags[0] = 1;
   Str(tags, 1, tag.substr(0, 50));
   EXPECT_EQ(ReadFile("TAGS.ZYR"), tags);
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
@@ -149,7 +174,7 @@ TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
   TagFileName() = "missing-dir/TAGS.ZYR";
   LoadConfig();
   EXPECT_EQ(ReadFile("CONFIG.ZYR"), old);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to Save Tag Lines!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to Save Tag Lines!"});
   EXPECT_EQ(TagLines().Lines[0], "my tag");
   EXPECT_EQ(Config().RightMargin, 72);
 }
@@ -157,7 +182,7 @@ TEST_F(ConfigFileTest, ConversionKeepsTheOldFileWhenTheTagFileCannotBeWritten) {
 TEST_F(ConfigFileTest, SaveFailureIsReported) {
   ConfigFileName() = "missing-dir/CONFIG.ZYR";
   SaveConfig();
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to save configuration file!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to save configuration file!"});
 }
 
 // Whichever way the settings were loaded, the windows take the two switches at once.

@@ -17,23 +17,20 @@ namespace zr::settings::testing {
 
 namespace fs = std::filesystem;
 
-void BoxClock::SleepMilliseconds(int milliseconds) {
-  FixedClock::SleepMilliseconds(milliseconds);
-  waits.push_back(milliseconds);
-  if (!terminal) return;
+std::string SettingsTest::BoxText(const tui::HeadlessTerminal& terminal) {
   // The boxes' text line is the row above the middle one; the box is centred on column
   // 40, so its frame is the nearest vertical line on either side of it.
-  std::string row = terminal->RowText(screen::ScreenRows / 2 - 1);
+  std::string row = terminal.RowText(screen::ScreenRows / 2 - 1);
   size_t left = row.rfind('\xB3', 39), right = row.find('\xB3', 40);
   std::string inside =
       left != std::string::npos && right > left ? row.substr(left + 1, right - left - 1) : row;
   size_t first = inside.find_first_not_of(' '), last = inside.find_last_not_of(' ');
-  boxTexts.push_back(first == std::string::npos ? "" : inside.substr(first, last - first + 1));
+  return first == std::string::npos ? "" : inside.substr(first, last - first + 1);
 }
 
 void SettingsTest::SetUp() {
   terminal_ = &tui::InstallHeadless(25);
-  clock_.terminal = terminal_;
+  clock_.take = [this] { return BoxText(*terminal_); };
   platform::SetCurrentClock(&clock_);
   screen::SetHeadlessOutput(false);
   for (int item = 1; item <= screen::kColorItemCount; ++item)

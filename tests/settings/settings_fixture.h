@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "screen/program_exit.h"
+#include "support/recording_clock.h"
 #include "support/temp_directory.h"
 #include "tui/headless_terminal.h"
 
@@ -24,24 +25,14 @@ inline void PutFixtureString(std::vector<uint8_t>& bytes, size_t at, const std::
   for (size_t i = 0; i < text.size(); ++i) bytes[at + 1 + i] = static_cast<uint8_t>(text[i]);
 }
 
-// Waits return at once; each records its length and the text of the message box in the
-// middle of the screen (the status and busy boxes).
-class BoxClock : public platform::FixedClock {
- public:
-  BoxClock() : FixedClock(platform::LocalDateTime{1995, 6, 1, 12, 0, 0}) {}
-  void SleepMilliseconds(int milliseconds) override;
-
-  tui::HeadlessTerminal* terminal = nullptr;
-  std::vector<int> waits;
-  std::vector<std::string> boxTexts;
-};
-
 class SettingsTest : public ::testing::Test {
  protected:
   static uint8_t ItemAttr(int item) { return static_cast<uint8_t>(item + 0x20); }
 
   void SetUp() override;
   void TearDown() override;
+  // The text of the message box in the middle of the terminal, trimmed.
+  static std::string BoxText(const tui::HeadlessTerminal& terminal);
 
   // Writes `bytes` into the file `name` of the test directory.
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
@@ -63,7 +54,9 @@ class SettingsTest : public ::testing::Test {
   }
 
   tui::HeadlessTerminal* terminal_ = nullptr;
-  BoxClock clock_;
+  // Each wait keeps the text of the message box in the middle of the screen (the status
+  // and busy boxes).
+  zr::testing::RecordingClock<std::string> clock_{platform::LocalDateTime{1995, 6, 1, 12, 0, 0}};
   // The current directory while the test runs, and its canonical path.
   std::unique_ptr<zr::testing::TempDirectory> temp_;
   std::filesystem::path dir_;

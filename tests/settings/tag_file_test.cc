@@ -23,7 +23,7 @@ TEST_F(TagFileTest, MissingFileIsCreatedWithTheDefaultsSilently) {
   LoadTagLines();
   EXPECT_EQ(ReadFile("TAGS.ZYR"), DefaultFile());
   EXPECT_EQ(TagLines(), TagLineSet{});
-  EXPECT_TRUE(clock_.boxTexts.empty());
+  EXPECT_TRUE(clock_.shown.empty());
 }
 
 TEST_F(TagFileTest, FileIsReadWhole) {
@@ -40,15 +40,14 @@ TEST_F(TagFileTest, FileIsReadWhole) {
 
 TEST_F(TagFileTest, WrongSizeGivesTheDefaultsAndLeavesTheFile) {
   for (size_t size : {0u, 510u, 512u}) {
-    clock_.boxTexts.clear();
+    clock_.shown.clear();
     std::vector<uint8_t> b(size, 3);
     WriteFile("TAGS.ZYR", b);
     TagLines().Lines[0] = "stale";
     LoadTagLines();
     EXPECT_EQ(TagLines(), TagLineSet{}) << size;
-    EXPECT_EQ(clock_.boxTexts,
-              (std::vector<std::string>{"Tag Line file (TAGS.ZYR) is Incorrect Size!",
-                                        "Unable to load Tag Lines..."}));
+    EXPECT_EQ(clock_.shown, (std::vector<std::string>{"Tag Line file (TAGS.ZYR) is Incorrect Size!",
+                                                      "Unable to load Tag Lines..."}));
     EXPECT_EQ(ReadFile("TAGS.ZYR"), b);
   }
 }
@@ -56,11 +55,11 @@ TEST_F(TagFileTest, WrongSizeGivesTheDefaultsAndLeavesTheFile) {
 TEST_F(TagFileTest, FileThatCannotBeCreated) {
   TagFileName() = "missing-dir/T.ZYR";
   LoadTagLines();
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to load Tag Lines..."});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to load Tag Lines..."});
   EXPECT_EQ(TagLines(), TagLineSet{});
-  clock_.boxTexts.clear();
+  clock_.shown.clear();
   EXPECT_FALSE(SaveTagLines());
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Unable to Save Tag Lines!"});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Unable to Save Tag Lines!"});
 }
 
 TEST_F(TagFileTest, SaveWritesTheLayout) {

@@ -71,7 +71,7 @@ TEST_F(TagLineEditorScreenTest, SelectionOutsideZeroToTenIsRefused) {
   TagLines().Selection = 2;
   RunWith({'1', '1', tui::kEnter, tui::kBackspace, tui::kEnter, tui::kEsc});
   ASSERT_FALSE(stopped_);
-  EXPECT_EQ(clock_.boxTexts, std::vector<std::string>{"Enter a number from 0 to 10."});
+  EXPECT_EQ(clock_.shown, std::vector<std::string>{"Enter a number from 0 to 10."});
   EXPECT_EQ(TagLines().Selection, 1);
   EXPECT_EQ(ReadFile("TAGS.ZYR")[0], 1);
 }

@@ -4,8 +4,8 @@
 
 #include "platform/file.h"
 #include "store/keyed_store.h"
-#include "store/store_fault_io.h"
 #include "store_testing.h"
+#include "support/store_fault_io.h"
 
 namespace zr::store {
 namespace {
@@ -81,14 +81,17 @@ TEST_F(StoreApiTest, OpenReportsMissingLockedAndInconsistentFiles) {
     size_t at;
     std::vector<uint8_t> bytes;
     int code;
+    std::string reason;
   };
   const Case cases[] = {
-      {".DAT", 20, {1}, 10010},                // in-use mark
-      {".DAT", 16, {11, 0, 0, 0}, 10060},      // eleven indexes
-      {".DAT", 12, {20, 0, 0, 0}, 10140},      // slot length under 21
-      {".IX", 12, {100, 0, 0, 0}, 10120},      // page size not 6 + 62 * (K + 9)
-      {".IX", 12, {0x58, 0x0D, 0, 0}, 10120},  // 3416 = 6 + 62 * (46 + 9): key length 46
-      {".IX", 8, {5, 0, 0, 0}, 10070},         // highest page beyond the file
+      {".DAT", 20, {1}, 10010, "the in-use mark is set: not closed properly"},
+      {".DAT", 16, {11, 0, 0, 0}, 10060, "data header: index count outside 0 to 10"},
+      {".DAT", 12, {20, 0, 0, 0}, 10140, "data header: counts or slot numbers impossible"},
+      // page size not 6 + 62 * (K + 9)
+      {".IX", 12, {100, 0, 0, 0}, 10120, "index header: page size not 6 + 62 items"},
+      // 3416 = 6 + 62 * (46 + 9): key length 46
+      {".IX", 12, {0x58, 0x0D, 0, 0}, 10120, "index header: key length outside 1 to 45"},
+      {".IX", 8, {5, 0, 0, 0}, 10070, "index file shorter than its highest page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ext) + " at " + std::to_string(c.at));
@@ -96,12 +99,14 @@ TEST_F(StoreApiTest, OpenReportsMissingLockedAndInconsistentFiles) {
     Patch(c.ext, c.at, c.bytes);
     EXPECT_EQ(KeyedStore::Open(dir_.Base(), StoreMode::Normal), nullptr);
     EXPECT_EQ(StoreErrorCode(), c.code);
+    EXPECT_EQ(StoreErrorReason(), c.reason);
     ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", dat), 0);
     ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".IX", ix), 0);
   }
   ASSERT_EQ(platform::RemoveFile(dir_.Base() + ".IX"), 0);
   EXPECT_EQ(KeyedStore::Open(dir_.Base(), StoreMode::Normal), nullptr);
   EXPECT_EQ(StoreErrorCode(), 10010);
+  EXPECT_STREQ(StoreErrorReason(), "the index file cannot be opened");
 }
 
 TEST_F(StoreApiTest, KeyOperationsReportTheirCodes) {
@@ -268,15 +273,18 @@ TEST_F(StoreApiTest, JournalLeftBehindIsReplayedOrRefused) {
   EXPECT_EQ(FileBytes(dir_.Base() + ".DAT"), datBefore);
   EXPECT_FALSE(platform::IsRegularFile(dir_.Base() + ".DIA"));
 
-  const std::vector<std::vector<uint8_t>> bad = {
-      {0x39, 0x05},                                                     // tag 1337
-      testing::Image().U16(0, 1000).U8(2, 7).I32(11, 0).Get(),          // no such file
-      testing::Image().U16(0, 5).U8(2, 1).I32(11, 2).U16(15, 6).Get(),  // count 6 under tag 5
+  const std::vector<std::pair<std::vector<uint8_t>, std::string>> bad = {
+      {{0x39, 0x05}, "journal: unknown tag"},  // tag 1337
+      {testing::Image().U16(0, 1000).U8(2, 7).I32(11, 0).Get(), "journal: unknown file"},
+      // count 6 under tag 5
+      {testing::Image().U16(0, 5).U8(2, 1).I32(11, 2).U16(15, 6).Get(),
+       "journal: page image does not match its tag"},
   };
-  for (const auto& bytes : bad) {
+  for (const auto& [bytes, reason] : bad) {
     ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DIA", bytes), 0);
     EXPECT_EQ(KeyedStore::Open(dir_.Base(), StoreMode::Safe), nullptr);
     EXPECT_EQ(StoreErrorCode(), 10180);
+    EXPECT_EQ(StoreErrorReason(), reason);
   }
   // Cut off before its end record: the change never began, nothing is written back.
   ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DIA",

@@ -1,9 +1,9 @@
-#include "core/screen_reporter.h"
+#include "door/screen_reporter.h"
 
 #include "screen/fatal_error.h"
 #include "screen/windows.h"
 
-namespace zr::core {
+namespace zr::door {
 
 void ScreenReporter::ShowStatus(const std::string& text) {
   screen::ShowStatus(text);
@@ -31,4 +31,4 @@ ScreenReporter& ProgramReporter() {
   return reporter;
 }
 
-}  // namespace zr::core
+}  // namespace zr::door

@@ -1,4 +1,4 @@
-#include "store/store_fault_io.h"
+#include "support/store_fault_io.h"
 
 #include <cerrno>
 
