@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "store/keyed_store.h"
-#include "store/store_fault_io.h"
 #include "store_testing.h"
+#include "support/store_fault_io.h"
 
 namespace zr::store {
 namespace {
