@@ -7,7 +7,7 @@
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door/conference_listing.h"
-#include "door/door_message.h"
+#include "door/door_mail_file.h"
 #include "door/door_text.h"
 #include "fields/text.h"
 #include "platform/directory.h"
@@ -201,13 +201,12 @@ void PacketImport::ImportMail(const std::string& id) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
   std::string path = WorkFile(id + ".ml");
-  std::vector<uint8_t> bytes;
-  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
+  DoorMailFile reader;
+  if (path.empty() || reader.Open(path, HeaderForm::Detect) != 0) {
     host_.CloseBusy();
     host_.ShowStatus("No Mail from BBS...");
     return;
   }
-  DoorMessageReader reader(bytes, HeaderForm::Detect);
   ReadStatus status = ReadStatus::End;
   bool anyMessage = false;
   const int32_t today = base::Today();
