@@ -8,7 +8,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 DEMO_DIR   ?= demo
 
-.PHONY: all deps build run test sanitize-test bench clean
+.PHONY: all deps build run test sanitize-test bench bench-large clean
 
 all: build
 
@@ -37,6 +37,11 @@ sanitize-test: deps $(SAN_BUILD)/build.ninja
 
 bench: build
 	$(BUILD)/bench/zephyrin_bench
+
+# 100,000 and 1,000,000 messages: about 2.5 GB of disk per store and copy (some 25 GB in
+# /tmp in all) and 5 GB of memory.
+bench-large: build
+	$(BUILD)/bench/zephyrin_bench --sizes 100000,1000000 --runs 1
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

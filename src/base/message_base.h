@@ -137,6 +137,9 @@ class MessageBase {
   std::unique_ptr<store::KeyedStore> store_;
   BaseLock lock_;
   SearchPosition position_;
+  // The bytes of a whole message being read, kept from read to read so that a read costs
+  // no allocation and no clearing of 40165 bytes.
+  std::vector<uint8_t> recordBytes_ = std::vector<uint8_t>(kMaxRecordSize);
 };
 
 // The program-wide message base and its operations under their system names.

@@ -137,11 +137,11 @@ bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& heade
 void MessageBase::LoadCandidate(store::RecordRef ref, const MessageRecord& header,
                                 const char* invalidText, MessageRecord& buffer) {
   if (header.TextLength > kMaxTextLength) Report().FatalError(invalidText);
-  std::vector<uint8_t> bytes(kMaxRecordSize);
-  const size_t length = store_->ReadRecord(ref, bytes);
+  const size_t length = store_->ReadRecord(ref, recordBytes_);
   if (length > kMaxTextLength) Report().ShowStatus("we got a big one!");
   MessageRecord record;
-  if (!DecodeRecord(std::span(bytes.data(), length), record)) Report().FatalError(invalidText);
+  if (!DecodeRecord(std::span(recordBytes_.data(), length), record))
+    Report().FatalError(invalidText);
   buffer = std::move(record);
 }
 
