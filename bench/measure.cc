@@ -1,7 +1,6 @@
 #include "bench/measure.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,10 +105,18 @@ double MeasureWrite(const std::string& directory, int64_t bytes) {
   return seconds;
 }
 
+// The program runs under GNU time, which writes the program's own peak resident size: a
+// child forked from this process would count this process's pages as its own.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
                       std::initializer_list<int> okCodes) {
+  char statsPath[] = "/tmp/zephyrin-bench-rss-XXXXXX";
+  int statsFd = ::mkstemp(statsPath);
+  if (statsFd < 0) throw std::runtime_error("mkstemp");
+  ::close(statsFd);
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", statsPath};
+  timed.insert(timed.end(), argv.begin(), argv.end());
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : timed) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::fflush(nullptr);
   double start = Now();
@@ -124,11 +131,12 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& d
     ::_exit(127);
   }
   int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
+  ::waitpid(pid, &status, 0);
   ProgramRun run;
   run.seconds = Now() - start;
-  run.peakKiB = usage.ru_maxrss;
+  std::ifstream stats(statsPath);
+  stats >> run.peakKiB;
+  ::unlink(statsPath);
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (std::find(okCodes.begin(), okCodes.end(), code) == okCodes.end())
     throw std::runtime_error(argv[0] + " ended with " + std::to_string(code));
