@@ -1,9 +1,12 @@
-// The base update utility: writes its banner to the console and ends with exit code 0.
-#include <cstdio>
+// The base update utility: converts a version 1.0 message base to the current record
+// layout, asking for Enter on standard input first, and returns the exit code.
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "update/update_banner.h"
+#include "update/update_program.h"
 
-int main() {
-  std::fputs(zr::update::UpdateBanner().c_str(), stdout);
-  return 0;
+int main(int argc, char** argv) {
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  return zr::update::RunUpdate(parameters, std::cin, std::cout, std::cerr);
 }

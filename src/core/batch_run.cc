@@ -1,6 +1,7 @@
 #include "core/batch_run.h"
 
 #include "base/pack.h"
+#include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
@@ -9,9 +10,6 @@
 namespace zr::core {
 namespace {
 
-// The hook for the batch export, whose module has not joined the program yet.
-void BatchOperationNotInProgramYet(const std::string&) {}
-
 void PackForDays(int32_t days) {
   base::PackMessageBaseForDays(days);
 }
@@ -19,12 +17,13 @@ void PackForDays(int32_t days) {
 }  // namespace
 
 const BatchActions& ProgramBatchActions() {
-  static const BatchActions actions{&BatchOperationNotInProgramYet, &door::ImportPacketBatch,
+  static const BatchActions actions{&door::ExportPacketBatch, &door::ImportPacketBatch,
                                     &PackForDays};
   return actions;
 }
 
-void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
+bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
+  bool allDone = true;
   // A request to end (SIGTERM, SIGHUP, Ctrl-C) waits for the operation under way, then
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
@@ -32,7 +31,7 @@ void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     switch (operation.kind) {
       case BatchKind::kExport:
-        actions.exportMail(operation.bbsId);
+        allDone = actions.exportMail(operation.bbsId) && allDone;
         break;
       case BatchKind::kImport:
         actions.importMail(operation.bbsId);
@@ -44,6 +43,7 @@ void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
+  return allDone;
 }
 
 }  // namespace zr::core

@@ -6,11 +6,10 @@
 
 namespace zr::core {
 
-// The operations of the batch modes. Import adds a BBS's download packet and pack
-// rewrites the message base; export joins the program with its module and does nothing
-// until then.
+// The operations of the batch modes. Export packs a BBS's upload packet (false when it
+// failed), import adds a BBS's download packet and pack rewrites the message base.
 struct BatchActions {
-  void (*exportMail)(const std::string& bbsId);
+  bool (*exportMail)(const std::string& bbsId);
   void (*importMail)(const std::string& bbsId);
   void (*pack)(int32_t days);
 };
@@ -18,7 +17,7 @@ const BatchActions& ProgramBatchActions();
 
 // Runs the plan's operations in order with `actions`, then ends the program through
 // FatalError with the syntax error when the plan has one (the operations before it stay
-// done).
-void RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
+// done). False when an operation reported that it failed (the others still run).
+bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
 
 }  // namespace zr::core

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "door/bbs_menu.h"
+#include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "reader/maintain.h"
 #include "reader/reader.h"
@@ -13,9 +14,9 @@
 namespace zr::core {
 namespace {
 
-// The hook for operations whose module has not joined the program yet (Export, Edit
-// Macro, Colors, DOS Shell): choosing one returns to the menu at once, with nothing shown
-// and nothing changed.
+// The hook for operations whose module has not joined the program yet (Edit Macro,
+// Colors, DOS Shell): choosing one returns to the menu at once, with nothing shown and
+// nothing changed.
 void OperationNotInProgramYet() {}
 
 // BBS.LST and the conference files live in the current directory.
@@ -29,7 +30,7 @@ void DeleteBbsHere() {
 constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
     {kCmdRead, "Read", &reader::ReadMail},
     {kCmdRepairPurge, "Repair/Purge", &reader::MaintainMessageBase},
-    {kCmdExport, "Export", &OperationNotInProgramYet},
+    {kCmdExport, "Export", &door::ExportPacket},
     {kCmdImport, "Import", &door::ImportPacket},
     {kCmdAdd, "Add", &AddBbsHere},
     {kCmdDelete, "Delete", &DeleteBbsHere},

@@ -105,14 +105,15 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   // dialog from the main menu); sets the windows' effects from it.
   settings::LoadConfig();
   settings::LoadTagLines();
+  int code = kExitNormal;
   if (plan.Any()) {
-    RunBatchPlan(plan, ProgramBatchActions());
+    if (!RunBatchPlan(plan, ProgramBatchActions())) code = kExitBatchFailed;
   } else {
     BuildMenus();
     RunMainLoop();
   }
   base::CloseMessageBase();
-  return kExitNormal;
+  return code;
 }
 
 }  // namespace

@@ -11,10 +11,13 @@ namespace zr::core {
 
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = 1;
+// A batch operation failed (its reason went to standard error).
+inline constexpr int kExitBatchFailed = 2;
 
 // Runs the reader on `arguments` (the program name excluded) with the terminal installed
 // in the tui context, and returns the exit code: 0 on a normal end, 1 after a fatal
-// error, a too small terminal, or no terminal without a batch switch; 128 + the signal
+// error, a too small terminal, or no terminal without a batch switch; 2 when a batch
+// operation failed; 128 + the signal
 // number when SIGTERM, SIGHUP or SIGINT ended it. Without an installed terminal only the
 // batch operations run, in line output mode (messages on standard error, no waiting).
 // The exit procedures have run when it returns, whatever ended the run.

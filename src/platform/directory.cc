@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -129,6 +130,25 @@ int MakeDirectory(const std::string& path) {
 
 int RemoveDirectory(const std::string& path) {
   return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int MakePrivateDirectory(const std::string& parent, const std::string& prefix, std::string& path) {
+  std::string pattern = JoinPath(parent.empty() ? "." : parent, prefix + "XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) return errno;
+  path = name.data();
+  return 0;
+}
+
+int RemoveTree(const std::string& path) {
+  std::error_code error;
+  fs::remove_all(path, error);
+  return error ? (error.value() ? error.value() : EIO) : 0;
+}
+
+bool IsWritableDirectory(const std::string& path) {
+  return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 int ChangeDirectory(const std::string& path) {

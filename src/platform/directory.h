@@ -42,6 +42,14 @@ bool IsDirectory(const std::string& path);
 int MakeDirectory(const std::string& path);
 // Removes an empty directory.
 int RemoveDirectory(const std::string& path);
+// Creates a new directory inside `parent` ("" = the current one) that only this user can
+// enter, named `prefix` followed by six random characters; `path` is its path.
+int MakePrivateDirectory(const std::string& parent, const std::string& prefix, std::string& path);
+// Removes a directory with everything inside it; links inside are removed, never
+// followed.
+int RemoveTree(const std::string& path);
+// True when `path` is a directory this program may create files in.
+bool IsWritableDirectory(const std::string& path);
 int ChangeDirectory(const std::string& path);
 // The full path of the current directory, without a trailing "/" unless it is the root.
 int CurrentDirectory(std::string& path);

@@ -121,4 +121,14 @@ bool ReorganiseStore(const std::string& baseName, int slotLength,
                      const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
                      const BuildKeyFn& buildKey);
 
+// The routine of a converting reorganisation: puts into `converted` the bytes that go
+// into the new data file for a live record of the old one; false drops the record.
+using ConvertRecordFn =
+    std::function<bool(std::span<const uint8_t> record, std::vector<uint8_t>& converted)>;
+// ReorganiseStore with each kept record replaced by what `convert` makes of it, for a
+// change of record layout; the keys are built from the converted records.
+bool ReorganiseStoreConverting(const std::string& baseName, int slotLength,
+                               const std::vector<IndexDescription>& indexes,
+                               const ConvertRecordFn& convert, const BuildKeyFn& buildKey);
+
 }  // namespace zr::store

@@ -108,16 +108,23 @@ int KeyRecord(StoreEngine& store, RecordRef ref, std::span<const uint8_t> record
   return 0;
 }
 
+// What a live record of the old data file becomes in the new one: the bytes to store
+// (the record itself, or what `scratch` holds) or an empty span to drop it.
+using RecordMapping = std::function<std::span<const uint8_t>(std::span<const uint8_t> record,
+                                                             std::vector<uint8_t>& scratch)>;
+
 int Rebuild(const std::string& baseName, int slotLength,
-            const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
+            const std::vector<IndexDescription>& indexes, const RecordMapping& map,
             const BuildKeyFn& buildKey) {
   std::unique_ptr<StoreFile> source;
   if (int rc = TakeSource(baseName, source); rc != 0) return rc;
   std::unique_ptr<StoreEngine> store;
   if (int rc = StoreEngine::Create(baseName, slotLength, indexes, store); rc != 0) return rc;
+  std::vector<uint8_t> scratch;
   int rc = ScanLiveRecords(*source, slotLength, [&](std::span<const uint8_t> record) {
     RecordRef ref = 0;
-    return keep(record) ? store->AddRecord(record, ref) : 0;
+    const std::span<const uint8_t> kept = map(record, scratch);
+    return kept.empty() ? 0 : store->AddRecord(kept, ref);
   });
   source->Close();
   if (rc != 0) return rc;
@@ -140,16 +147,40 @@ int Rebuild(const std::string& baseName, int slotLength,
   return rc != 0 ? rc : rcClose;
 }
 
+bool Reorganise(const std::string& baseName, int slotLength,
+                const std::vector<IndexDescription>& indexes, bool routinesGiven,
+                const RecordMapping& map, const BuildKeyFn& buildKey) {
+  ClearStoreStatus();
+  if (!routinesGiven || !buildKey || slotLength < kMinSlotLength || slotLength > kMaxSlotLength ||
+      indexes.size() > static_cast<size_t>(kMaxIndexes))
+    return FinishStoreOperation(store_code::kReorganiseBadArguments);
+  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, map, buildKey));
+}
+
 }  // namespace
 
 bool ReorganiseStore(const std::string& baseName, int slotLength,
                      const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
                      const BuildKeyFn& buildKey) {
-  ClearStoreStatus();
-  if (!keep || !buildKey || slotLength < kMinSlotLength || slotLength > kMaxSlotLength ||
-      indexes.size() > static_cast<size_t>(kMaxIndexes))
-    return FinishStoreOperation(store_code::kReorganiseBadArguments);
-  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, keep, buildKey));
+  return Reorganise(
+      baseName, slotLength, indexes, static_cast<bool>(keep),
+      [&keep](std::span<const uint8_t> record, std::vector<uint8_t>&) {
+        return keep(record) ? record : std::span<const uint8_t>{};
+      },
+      buildKey);
+}
+
+bool ReorganiseStoreConverting(const std::string& baseName, int slotLength,
+                               const std::vector<IndexDescription>& indexes,
+                               const ConvertRecordFn& convert, const BuildKeyFn& buildKey) {
+  return Reorganise(
+      baseName, slotLength, indexes, static_cast<bool>(convert),
+      [&convert](std::span<const uint8_t> record, std::vector<uint8_t>& scratch) {
+        scratch.clear();
+        return convert(record, scratch) ? std::span<const uint8_t>(scratch)
+                                        : std::span<const uint8_t>{};
+      },
+      buildKey);
 }
 
 }  // namespace zr::store

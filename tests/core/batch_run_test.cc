@@ -20,8 +20,9 @@ std::vector<std::string>& Calls() {
   return calls;
 }
 
-void RecordExport(const std::string& bbsId) {
+bool RecordExport(const std::string& bbsId) {
   Calls().push_back("export " + bbsId);
+  return true;
 }
 void RecordImport(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
@@ -99,6 +100,19 @@ namespace {
 void ImportThenAskToEnd(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
   ::raise(SIGTERM);  // held back until the import has ended
+}
+
+bool FailingExport(const std::string& bbsId) {
+  Calls().push_back("failed export " + bbsId);
+  return false;
+}
+
+TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
+  Calls().clear();
+  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
+  EXPECT_FALSE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
+  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording));
 }
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {

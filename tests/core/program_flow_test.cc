@@ -8,6 +8,7 @@
 #include "base/day_number.h"
 #include "base/message_base.h"
 #include "base/search_example.h"
+#include "base_outside.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "program_harness.h"
@@ -240,37 +241,6 @@ TEST(AddBbsTest, AddingABbsWritesItsRecord) {
   EXPECT_EQ(harness.ReadFile("BBS.LST"),
             (std::vector<uint8_t>{0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}));
 }
-
-// The message base of the run's directory, opened outside the program.
-class BaseOutside {
- public:
-  BaseOutside(const ProgramHarness& harness, const platform::LocalDateTime& now) : clock_(now) {
-    platform::SetCurrentClock(&clock_);
-    base_.Init({"/BASENAME", harness.Directory() + "/MESSAGES"});
-    base_.Open();
-    EXPECT_TRUE(base_.IsOpen());
-  }
-  ~BaseOutside() {
-    base_.Close();
-    platform::SetCurrentClock(nullptr);
-  }
-  base::MessageBase& Base() { return base_; }
-  // Every stored message in the base's order.
-  std::vector<base::MessageRecord> Messages() {
-    std::vector<base::MessageRecord> found;
-    base::MessageRecord message;
-    store::RecordRef ref = 0;
-    const base::SearchExample all = base::ClearedExample();
-    for (bool first = true; base_.FindNext(first, all, message, ref); first = false) {
-      found.push_back(message);
-    }
-    return found;
-  }
-
- private:
-  platform::FixedClock clock_;
-  base::MessageBase base_;
-};
 
 base::MessageRecord Message(const std::string& subject, int32_t importDate) {
   base::MessageRecord message;

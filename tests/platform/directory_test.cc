@@ -1,6 +1,8 @@
 #include "platform/directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -153,6 +155,39 @@ TEST(FullPath, CompletedFromTheCurrentDirectory) {
   EXPECT_EQ(FullPath("/x/./y/"), "/x/y");
   EXPECT_EQ(FullPath("/"), "/");
   EXPECT_EQ(FullPath(""), "");
+}
+
+}  // namespace
+}  // namespace zr::platform
+
+namespace zr::platform {
+namespace {
+
+TEST(PrivateDirectory, IsNewOnlyTheOwnersAndRemovedWholeWithoutFollowingLinks) {
+  zr::testing::TempDirectory dir;
+  std::string first, second;
+  ASSERT_EQ(MakePrivateDirectory(dir.Path(), ".room-", first), 0);
+  ASSERT_EQ(MakePrivateDirectory(dir.Path(), ".room-", second), 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(dir.Path() + "/.room-", 0), 0u) << first;
+  struct stat info {};
+  ASSERT_EQ(::stat(first.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(IsWritableDirectory(first));
+
+  dir.WriteFile("outside.txt", std::string_view("kept"));
+  ASSERT_EQ(MakeDirectory(first + "/inner"), 0);
+  dir.WriteFile(first.substr(dir.Path().size() + 1) + "/inner/file", std::string_view("x"));
+  ASSERT_EQ(::symlink((dir.Path() + "/outside.txt").c_str(), (first + "/link").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Path().c_str(), (first + "/dirlink").c_str()), 0);
+  EXPECT_EQ(RemoveTree(first), 0);
+  EXPECT_FALSE(IsDirectory(first));
+  EXPECT_TRUE(dir.ReadFile("outside.txt").has_value());
+  EXPECT_TRUE(IsDirectory(second));
+
+  EXPECT_NE(MakePrivateDirectory(dir.Path() + "/missing", ".room-", first), 0);
+  EXPECT_FALSE(IsWritableDirectory(dir.Path() + "/missing"));
+  EXPECT_FALSE(IsWritableDirectory(dir.Path() + "/outside.txt"));
 }
 
 }  // namespace

@@ -91,6 +91,31 @@ TEST_F(StoreReorganiseTest, KeepRoutineDecidesWhichLiveRecordsStay) {
             (std::vector<std::vector<uint8_t>>{PatternRecord(300, 1), PatternRecord(50, 5)}));
 }
 
+TEST_F(StoreReorganiseTest, ConvertRoutineReplacesRecordsAndKeysAreBuiltFromTheNewBytes) {
+  ASSERT_NO_FATAL_FAILURE(MakeStore());
+  // The 1500-byte record is dropped; the others grow by two bytes of 7.
+  auto grow = [](std::span<const uint8_t> r, std::vector<uint8_t>& converted) {
+    if (r.size() > 1000) return false;
+    converted.assign(r.begin(), r.end());
+    converted.insert(converted.end(), {7, 7});
+    return true;
+  };
+  ASSERT_TRUE(ReorganiseStoreConverting(dir_.Base(), 512, indexes_, grow, BuildKey));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  std::vector<uint8_t> first = PatternRecord(300, 1), last = PatternRecord(50, 5);
+  first.insert(first.end(), {7, 7});
+  last.insert(last.end(), {7, 7});
+  EXPECT_EQ(LiveRecordsInOrder(*store), (std::vector<std::vector<uint8_t>>{first, last}));
+  RecordRef ref = 0;
+  std::string key;
+  ASSERT_TRUE(store->SearchKey(1, "302", ref, key));
+  EXPECT_EQ(key, "302");
+  EXPECT_EQ(store->Audit(), "");
+  EXPECT_FALSE(ReorganiseStoreConverting(dir_.Base(), 512, indexes_, nullptr, BuildKey));
+  EXPECT_EQ(StoreErrorCode(), store_code::kReorganiseBadArguments);
+}
+
 TEST_F(StoreReorganiseTest, RunCutShortAfterTheRenameIsPickedUpFromTheSavFile) {
   ASSERT_NO_FATAL_FAILURE(MakeStore());
   FaultInjectingFileSystem faulty(RealStoreFileSystem());

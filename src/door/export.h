@@ -1,0 +1,120 @@
+// Owns the export of upload packets: the conference table with its mail requests, the
+// request file INSTRUCT, the reply file <BBSID>.UML and the packing of both into
+// <BBSID>.UL in the upload directory. The steps reach the user, the message base and the
+// archiver only through an ExportHost, so that they run under tests without a screen;
+// export_screen.h gives the program's host and the menu and batch entries.
+//
+// What export guarantees:
+//   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId.
+//   2. INSTRUCT and <BBSID>.UML are built in a private directory of their own inside the
+//      work directory (the current directory when none is set), each under a temporary
+//      name renamed when complete; the private directory is removed whole at the end, so
+//      the work directory holds nothing of a failed export.
+//   3. A message's Outgoing flag is cleared only after the packet holding it exists in
+//      the upload directory (with /NOZIP: after both files stand complete in the work
+//      directory). An archiver that cannot start or fails leaves every flag set.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base_reporter.h"
+#include "base/message_record.h"
+#include "base/search_example.h"
+#include "door/archiver_runner.h"
+#include "door/conference_file.h"
+#include "store/store_types.h"
+
+namespace zr::door {
+
+// The most conferences the request table holds.
+constexpr size_t kMaxExportConferences = 999;
+constexpr const char* kMailRequestName = "INSTRUCT";
+
+// The settings an export uses (from ReaderConfig, /NOZIP and the current directory).
+struct ExportSettings {
+  std::string uploadDir;
+  std::string workDir;
+  std::string pkzipPath;
+  bool noZip = false;
+  std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
+};
+
+// What an export needs of the program: the base's reporting (status, busy and fatal
+// texts), the message base, the archiver and the screens of the interactive export.
+class ExportHost : public virtual base::Reporter {
+ public:
+  // Opens the message base; false when it cannot be opened (the user has been told).
+  virtual bool OpenBase() = 0;
+  virtual void CloseBase() = 0;
+  virtual void FlushBase() = 0;
+  virtual bool FindNextMatch(bool first, const base::SearchExample& example,
+                             base::MessageRecord& buffer, store::RecordRef& ref) = 0;
+  // The stored message, or false when it cannot be read.
+  virtual bool ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) = 0;
+  virtual bool RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) = 0;
+
+  virtual ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
+                                  const std::string& workingDirectory) = 0;
+
+  // The interactive steps: the BBS picked ("" for none), the request editor over the
+  // table, and "  Export Mail Now? " (false for N or Esc).
+  virtual std::string SelectBbs() = 0;
+  virtual void EditMailRequests(std::vector<ConferenceRecord>& table) = 0;
+  virtual bool AskExportNow() = 0;
+};
+
+// The search example of the messages to send: BbsId = id, Outgoing = 1, all else any.
+base::SearchExample OutgoingExample(const std::string& id);
+
+// The archiver's argument vector: -m ARCHIVE INSTRUCT <id>.UML, the two members relative
+// to the directory the archiver runs in.
+std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::string& archive,
+                                       const std::string& id);
+
+class PacketExport {
+ public:
+  PacketExport(ExportSettings settings, ExportHost& host) : s_(std::move(settings)), host_(host) {}
+  ~PacketExport();
+  PacketExport(const PacketExport&) = delete;
+  PacketExport& operator=(const PacketExport&) = delete;
+
+  // The main menu's Export. False when a started export failed (nothing was sent).
+  bool ExportPacket();
+  // /EXPORT <BBSID>: the stored requests unchanged, the .CNF never rewritten, no
+  // question asked. False when the export failed; no Outgoing flag changed then.
+  bool ExportPacketBatch(const std::string& parameter);
+
+ private:
+  // The steps, in the order both entries use them. Each false return has told the user
+  // why. WriteMailRequest, ExtractReplies and PackPacket work in the build directory
+  // that SendPacket makes.
+  std::vector<ConferenceRecord> LoadConferences(const std::string& id);
+  // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
+  // their stored requests.
+  void SaveConferences(const std::string& id, const std::vector<ConferenceRecord>& table);
+  bool WriteMailRequest(const std::vector<ConferenceRecord>& table);
+  bool ExtractReplies(const std::string& id);
+  bool PackPacket(const std::string& id);
+  // Clears the Outgoing flag of every message ExtractReplies wrote.
+  void MarkRepliesSent();
+
+  bool MakeWorkDirectory();
+  bool UploadDirectoryUsable();
+  bool MakeBuildDirectory();
+  void RemoveBuildDirectory();
+  // Writes `bytes` into the build directory as `name` through a temporary name.
+  bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
+  bool MoveMembersToWorkDirectory(const std::string& id);
+  // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
+  bool SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
+                  bool showRequestsBusy);
+
+  ExportSettings s_;
+  ExportHost& host_;
+  std::string buildDir_;
+  std::vector<store::RecordRef> extracted_;
+};
+
+}  // namespace zr::door

@@ -1,0 +1,73 @@
+#include "door/export_screen.h"
+
+#include "base/message_base.h"
+#include "door/bbs_menu.h"
+#include "door/mail_request_editor.h"
+#include "screen/program_values.h"
+#include "settings/reader_config.h"
+
+namespace zr::door {
+
+ExportSettings CurrentExportSettings() {
+  const settings::ReaderConfig& config = settings::Config();
+  ExportSettings s;
+  s.uploadDir = config.UploadDir;
+  s.workDir = config.WorkDir;
+  s.pkzipPath = config.PkzipPath;
+  s.noZip = screen::NoZip;
+  return s;
+}
+
+bool ScreenExportHost::OpenBase() {
+  base::OpenMessageBase();
+  return base::TheMessageBase().IsOpen();
+}
+void ScreenExportHost::CloseBase() {
+  base::CloseMessageBase();
+}
+void ScreenExportHost::FlushBase() {
+  base::FlushMessageBase();
+}
+
+bool ScreenExportHost::FindNextMatch(bool first, const base::SearchExample& example,
+                                     base::MessageRecord& buffer, store::RecordRef& ref) {
+  return base::FindNextMatch(first, example, buffer, ref);
+}
+
+bool ScreenExportHost::ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) {
+  return base::ReadMessage(ref, buffer) != 0;
+}
+
+bool ScreenExportHost::RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) {
+  return base::RewriteMessage(ref, record);
+}
+
+ArchiverRun ScreenExportHost::RunArchiver(std::string_view title,
+                                          const std::vector<std::string>& arguments,
+                                          const std::string& workingDirectory) {
+  return door::RunArchiver(title, arguments, workingDirectory);
+}
+
+std::string ScreenExportHost::SelectBbs() {
+  return door::SelectBbs(false);
+}
+
+void ScreenExportHost::EditMailRequests(std::vector<ConferenceRecord>& table) {
+  door::EditMailRequests(table);
+}
+
+bool ScreenExportHost::AskExportNow() {
+  return door::AskExportNow();
+}
+
+void ExportPacket() {
+  ScreenExportHost host;
+  PacketExport(CurrentExportSettings(), host).ExportPacket();
+}
+
+bool ExportPacketBatch(const std::string& parameter) {
+  ScreenExportHost host;
+  return PacketExport(CurrentExportSettings(), host).ExportPacketBatch(parameter);
+}
+
+}  // namespace zr::door

@@ -1,0 +1,132 @@
+#include "update/update_program.h"
+
+#include <istream>
+#include <ostream>
+
+#include "base/message_base.h"
+#include "base/message_base_lock.h"
+#include "fields/text.h"
+#include "platform/deferred_termination.h"
+#include "store/keyed_store.h"
+#include "store/store_io.h"
+#include "update/base_update.h"
+#include "update/update_banner.h"
+
+namespace zr::update {
+
+namespace {
+
+constexpr char kCtrlC = 3;
+
+bool IsOption(const std::string& parameter, const char* option) {
+  return fields::UpperCase(fields::TrimBlanks(parameter)) == option;
+}
+
+bool TakesArgument(const std::string& parameter) {
+  return IsOption(parameter, "/COLORFILE") || IsOption(parameter, "/BASENAME");
+}
+
+bool IsFlagOption(const std::string& parameter) {
+  return IsOption(parameter, "/NOZIP") || IsOption(parameter, "/MONO") ||
+         IsOption(parameter, "/SAFETY");
+}
+
+int Fatal(std::ostream& err, const std::string& text) {
+  err << "Fatal Error : " << text << "\n";
+  return kUpdateFailed;
+}
+
+// Waits for the user's Enter; false at the end of input or on a Ctrl-C typed into it.
+bool Confirmed(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  return line.find(kCtrlC) == std::string::npos;
+}
+
+// What to tell when there is nothing to convert; "" when there is.
+std::string NothingToConvert(const std::string& baseName, const BaseSurvey& survey) {
+  if (survey.old > 0) return "";
+  if (survey.current > 0)
+    return baseName + ".DAT is already in the Zephyrin Reader 1.1 format; nothing was changed.";
+  return baseName + ".DAT holds no messages; nothing was changed.";
+}
+
+bool Convert(const std::string& baseName, std::ostream& err) {
+  if (!store::AllocateRecordBuffer(base::kMessageSlotLength)) {
+    Fatal(err, "Unable Allocate Variable Record Buffer!");
+    return false;
+  }
+  if (!store::AllocatePageBuffers()) {
+    store::FreeRecordBuffer();
+    Fatal(err, "Unable to Allocate Page Buffers!");
+    return false;
+  }
+  bool converted = false;
+  {
+    // A stop asked for meanwhile waits until the base is whole again.
+    platform::DeferredTermination holdSignals;
+    converted = ConvertBase(baseName);
+  }
+  const int code = store::StoreErrorCode();
+  store::FreePageBuffers();
+  store::FreeRecordBuffer();
+  if (!converted) {
+    Fatal(err, "Unable to convert " + baseName + " -> Error Code = " + std::to_string(code));
+  }
+  return converted;
+}
+
+}  // namespace
+
+std::string ChooseBaseName(const std::vector<std::string>& parameters,
+                           const std::function<bool(const std::string&)>& exists) {
+  std::string chosen, named;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (TakesArgument(parameters[i])) {
+      if (IsOption(parameters[i], "/BASENAME") && i + 1 < parameters.size())
+        named = fields::TrimBlanks(parameters[i + 1]);
+      ++i;
+    } else if (!IsFlagOption(parameters[i]) && chosen.empty()) {
+      chosen = fields::TrimBlanks(parameters[i]);
+    }
+  }
+  if (chosen.empty()) chosen = named;
+  if (chosen.empty()) return base::kDefaultBaseName;
+  if (exists(chosen + ".DAT") || exists(chosen + ".SAV")) return chosen;
+  return fields::UpperCase(chosen);
+}
+
+int RunUpdate(const std::vector<std::string>& parameters, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+  out << UpdateBanner();
+  const std::string baseName = ChooseBaseName(parameters, [](const std::string& path) {
+    return store::CurrentStoreFileSystem().Exists(path);
+  });
+  if (!store::CurrentStoreFileSystem().Exists(SourceFileOf(baseName)))
+    return Fatal(err, "Unable to find " + baseName + ".DAT!");
+  BaseSurvey survey;
+  if (int rc = SurveyBase(baseName, survey); rc != 0) {
+    return Fatal(
+        err, "Unable to read " + SourceFileOf(baseName) + " -> Error Code = " + std::to_string(rc));
+  }
+  out << "\n\n";
+  if (std::string nothing = NothingToConvert(baseName, survey); !nothing.empty()) {
+    out << nothing << "\n";
+    return kUpdateDone;
+  }
+  out << "Ready to update " << baseName << ".DAT and " << baseName << ".IX\n\n"
+      << "Press (return) to continue, or press Control-Break to stop\n"
+      << std::flush;
+  if (!Confirmed(in)) {
+    out << "\nStopped: " << baseName << ".DAT and " << baseName << ".IX were not changed.\n";
+    return kUpdateFailed;
+  }
+  out << "\nNow updating the files.  This may take several minutes.\n\n" << std::flush;
+  base::BaseLock lock;
+  if (!lock.Acquire(baseName)) return Fatal(err, base::kBaseInUseText);
+  if (!Convert(baseName, err)) return kUpdateFailed;
+  out << "\nBase converted.\n\nYou are now ready to use the Zephyrin Reader 1.1!\n\n";
+  return kUpdateDone;
+}
+
+}  // namespace zr::update

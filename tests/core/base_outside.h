@@ -1,0 +1,48 @@
+// Owns the whole-program tests' view of the message base from outside the program: the
+// base of a harness run's directory, opened and closed around a test's checks under the
+// run's fixed clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/message_base.h"
+#include "base/search_example.h"
+#include "platform/clock.h"
+#include "program_harness.h"
+
+namespace zr::core::testing {
+
+// The message base of the run's directory, opened outside the program.
+class BaseOutside {
+ public:
+  BaseOutside(const ProgramHarness& harness, const platform::LocalDateTime& now) : clock_(now) {
+    platform::SetCurrentClock(&clock_);
+    base_.Init({"/BASENAME", harness.Directory() + "/MESSAGES"});
+    base_.Open();
+    EXPECT_TRUE(base_.IsOpen());
+  }
+  ~BaseOutside() {
+    base_.Close();
+    platform::SetCurrentClock(nullptr);
+  }
+  base::MessageBase& Base() { return base_; }
+  // Every stored message in the base's order.
+  std::vector<base::MessageRecord> Messages() {
+    std::vector<base::MessageRecord> found;
+    base::MessageRecord message;
+    store::RecordRef ref = 0;
+    const base::SearchExample all = base::ClearedExample();
+    for (bool first = true; base_.FindNext(first, all, message, ref); first = false) {
+      found.push_back(message);
+    }
+    return found;
+  }
+
+ private:
+  platform::FixedClock clock_;
+  base::MessageBase base_;
+};
+
+}  // namespace zr::core::testing

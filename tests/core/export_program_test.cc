@@ -1,0 +1,179 @@
+// Whole-program tests of export: BBS, Export with the request editor on the headless
+// terminal, and /EXPORT without a terminal, checked by the packet the archiver made, the
+// Outgoing flags in the base and the exit code.
+#include <gtest/gtest.h>
+
+#include "base_outside.h"
+#include "door/door_message.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+#include "program_harness.h"
+#include "tui/keys.h"
+
+namespace zr::core::testing {
+namespace {
+
+using tui::KeyCode;
+
+constexpr KeyCode Key(char c) {
+  return static_cast<KeyCode>(static_cast<uint8_t>(c));
+}
+
+base::MessageRecord Reply(const std::string& bbs) {
+  base::MessageRecord r;
+  r.Conference = "General";
+  r.To = "SYSOP";
+  r.From = "THE USER";
+  r.Subject = "Thanks";
+  r.Number = "(NEW)";
+  r.Reference = "7";
+  r.EchoFlag = 1;
+  r.Outgoing = 1;
+  r.BbsId = bbs;
+  r.SetText({'O', 'k', '\r', '\n', 26});
+  return r;
+}
+
+// A configured directory with work and upload directories and Info-ZIP zip, the BBS
+// MYBBS with one conference, and one reply waiting in the base.
+class ExportProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.WorkDir = harness_.Directory() + "/work";
+    config_.UploadDir = harness_.Directory() + "/ul";
+    config_.PkzipPath = platform::FindProgramOnPath("zip");
+    ASSERT_FALSE(config_.PkzipPath.empty());
+    ASSERT_EQ(platform::MakeDirectory(config_.UploadDir), 0);
+    harness_.WriteConfiguration(config_);
+    harness_.WriteFile("BBS.LST", {16, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0});
+    std::vector<uint8_t> cnf(91, 0);
+    cnf[0] = 7;
+    std::copy_n("General", 7, cnf.begin() + 1);
+    cnf[90] = 1;  // No Mail, pointer update on
+    harness_.WriteFile("MYBBS.CNF", cnf);
+    BaseOutside outside(harness_, ProgramSetup().now);
+    ASSERT_NE(outside.Base().Add(Reply("MYBBS")), 0);
+  }
+  uint8_t Outgoing() {
+    BaseOutside outside(harness_, ProgramSetup().now);
+    const auto messages = outside.Messages();
+    EXPECT_EQ(messages.size(), 1u);
+    return messages.empty() ? 255 : messages[0].Outgoing;
+  }
+  // What Info-ZIP unzip writes on standard output for these options and the packet.
+  std::string Unzip(const std::vector<std::string>& options) {
+    std::string output;
+    platform::ChildRequest request;
+    request.arguments = {platform::FindProgramOnPath("unzip")};
+    request.arguments.insert(request.arguments.end(), options.begin(), options.end());
+    request.arguments.insert(request.arguments.begin() + 2, config_.UploadDir + "/MYBBS.UL");
+    platform::RunCaptured(request, [&](platform::OutputStream stream, std::string_view bytes) {
+      if (stream == platform::OutputStream::Standard) output += bytes;
+    });
+    return output;
+  }
+  // The packet's members as `unzip -Z1` lists them.
+  std::string Members() { return Unzip({"-Z1"}); }
+
+  ProgramHarness harness_;
+  settings::ReaderConfig config_;
+};
+
+TEST_F(ExportProgramTest, TheMenuExportEditsTheRequestAndPacksTheReply) {
+  ProgramSetup setup;
+  // BBS, Export; MYBBS picked; General: All New Mail, no pointer update; Esc leaves the
+  // list; Enter takes the offered Y to "Export Mail Now?"; Quit.
+  setup.keys = {Key('b'), Key('e'),    tui::kEnter, tui::kEnter, tui::kDown, tui::kEnter,
+                Key('n'), tui::kEnter, tui::kEsc,   tui::kEnter, Key('q')};
+  ProgramRun run = harness_.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+  EXPECT_EQ(Members(), "INSTRUCT\nMYBBS.UML\n");
+  EXPECT_EQ(Outgoing(), 0);
+  const auto cnf = harness_.ReadFile("MYBBS.CNF");
+  ASSERT_TRUE(cnf.has_value());
+  EXPECT_EQ((*cnf)[87], 1);
+  EXPECT_EQ((*cnf)[90], 0);
+  std::vector<platform::DirectoryEntry> left;
+  platform::FindEntries(config_.WorkDir + "/*", left);
+  EXPECT_TRUE(left.empty()) << left.front().name;
+}
+
+// The round trip: a reply written in the reader leaves in the packet with the one that
+// was waiting, in the door's 144-byte form, and neither is outgoing afterwards.
+TEST_F(ExportProgramTest, AReplyWrittenInTheReaderLeavesInThePacket) {
+  {
+    BaseOutside outside(harness_, ProgramSetup().now);
+    base::MessageRecord incoming = Reply("MYBBS");
+    incoming.To = "THE USER";
+    incoming.From = "JOHN SMITH";
+    incoming.Subject = "Cables";
+    incoming.Number = "1205";
+    incoming.Reference = "0";
+    incoming.Outgoing = 0;
+    ASSERT_NE(outside.Base().Add(incoming), 0);
+  }
+  ProgramSetup setup;
+  // Read, on to the incoming message, Reply, leave the header, type, Esc and save; leave
+  // the reader writing the flags; BBS, Export, MYBBS, requests as they are, Y; Quit.
+  setup.keys = {Key('r'), tui::kRight, tui::AltKey('R'), tui::kF10};
+  for (char c : std::string("It was the port.")) setup.keys.push_back(Key(c));
+  for (KeyCode key : {tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter, Key('b'), Key('e'),
+                      tui::kEnter, tui::kEsc, tui::kEnter, Key('q')})
+    setup.keys.push_back(key);
+  ProgramRun run = harness_.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+
+  const std::string uml = Unzip({"-p", "MYBBS.UML"});
+  door::DoorMessageReader reader({reinterpret_cast<const uint8_t*>(uml.data()), uml.size()},
+                                 door::HeaderForm::Long);
+  std::vector<base::MessageRecord> sent;
+  for (base::MessageRecord m; reader.Next(m) == door::ReadStatus::Message;) sent.push_back(m);
+  ASSERT_EQ(sent.size(), 2u) << uml.size();
+  EXPECT_EQ(sent[0].Subject, "Thanks");
+  EXPECT_EQ(sent[1].To, "JOHN SMITH");
+  EXPECT_EQ(sent[1].Subject, "Cables");
+  EXPECT_EQ(sent[1].Number, "(NEW)");
+  EXPECT_EQ(sent[1].Reference, "1205");
+  EXPECT_EQ(sent[1].EchoFlag, 1);
+  EXPECT_EQ(std::string(sent[1].Text.begin(), sent[1].Text.begin() + 16), "It was the port.");
+  EXPECT_EQ(sent[1].Text.back(), 26);
+
+  BaseOutside outside(harness_, ProgramSetup().now);
+  const auto messages = outside.Messages();
+  ASSERT_EQ(messages.size(), 3u);
+  for (const base::MessageRecord& m : messages) EXPECT_EQ(m.Outgoing, 0) << m.Subject;
+}
+
+TEST_F(ExportProgramTest, BatchExportOfABbsNotInTheListStillExitsZero) {
+  harness_.WriteFile("BBS.LST", {});
+  ProgramRun run = harness_.RunWithoutTerminal({"/EXPORT", "mybbs"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(Members(), "INSTRUCT\nMYBBS.UML\n");
+  EXPECT_EQ(Outgoing(), 0);
+}
+
+TEST_F(ExportProgramTest, BatchExportWhoseArchiverFailsExitsTwoWithTheFlagsSet) {
+  config_.PkzipPath = harness_.Directory() + "/broken-zip";
+  harness_.WriteConfiguration(config_);
+  ProgramRun run = harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.standardError.find("Unable to run " + config_.PkzipPath), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(Outgoing(), 1);
+  EXPECT_FALSE(harness_.ReadFile("ul/MYBBS.UL").has_value());
+}
+
+TEST_F(ExportProgramTest, BatchExportIntoAMissingUploadDirectoryExitsTwo) {
+  config_.UploadDir = harness_.Directory() + "/gone";
+  harness_.WriteConfiguration(config_);
+  ProgramRun run = harness_.RunWithoutTerminal({"/IMPORT", "NONE", "/EXPORT", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.standardError.find("is missing or not writable!"), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(Outgoing(), 1);
+}
+
+}  // namespace
+}  // namespace zr::core::testing

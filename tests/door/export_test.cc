@@ -1,0 +1,427 @@
+// Export of upload packets over a real message base in a scratch directory: the bytes of
+// INSTRUCT and <BBSID>.UML laid down from the format tables, the Outgoing flags, and what
+// an archiver that fails or cannot start leaves behind.
+#include "door/export.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "base/message_base.h"
+#include "door/bbs_list.h"
+#include "door/conference_file.h"
+#include "door_fixture.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+
+namespace zr::door {
+namespace {
+
+class Recorder : public base::Reporter {
+ public:
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowBusy(const std::string&) override {}
+  void CloseBusy() override {}
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
+  std::vector<std::string> statuses;
+};
+
+// Reaches a real message base; records what export shows and runs.
+class FakeHost : public ExportHost {
+ public:
+  explicit FakeHost(base::MessageBase& base) : base_(base) {}
+
+  std::vector<std::string> statuses;
+  int busyDepth = 0;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> runDirectories;
+  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
+  std::string picked;
+  std::function<void(std::vector<ConferenceRecord>&)> edit;
+  bool exportNow = true;
+  bool baseOpenWhileArchiverRan = false;
+
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowBusy(const std::string&) override { ++busyDepth; }
+  void CloseBusy() override { --busyDepth; }
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
+  bool OpenBase() override {
+    base_.Open();
+    return base_.IsOpen();
+  }
+  void CloseBase() override { base_.Close(); }
+  void FlushBase() override { base_.Flush(); }
+  bool FindNextMatch(bool first, const base::SearchExample& example, base::MessageRecord& buffer,
+                     store::RecordRef& ref) override {
+    return base_.FindNext(first, example, buffer, ref);
+  }
+  bool ReadMessage(store::RecordRef ref, base::MessageRecord& buffer) override {
+    return base_.Read(ref, buffer) != 0;
+  }
+  bool RewriteMessage(store::RecordRef ref, const base::MessageRecord& record) override {
+    return base_.Rewrite(ref, record);
+  }
+  ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
+                          const std::string& workingDirectory) override {
+    EXPECT_EQ(title, "PKZIP.EXE");
+    runs.push_back(arguments);
+    runDirectories.push_back(workingDirectory);
+    baseOpenWhileArchiverRan = baseOpenWhileArchiverRan || base_.IsOpen();
+    if (runAnswer) return *runAnswer;
+    return door::RunArchiver(title, arguments, workingDirectory);
+  }
+  std::string SelectBbs() override { return picked; }
+  void EditMailRequests(std::vector<ConferenceRecord>& table) override {
+    if (edit) edit(table);
+  }
+  bool AskExportNow() override { return exportNow; }
+
+ private:
+  base::MessageBase& base_;
+};
+
+// A conference record as its 91 bytes.
+std::vector<uint8_t> ConferenceBytes(const std::string& name, uint8_t type, uint16_t count,
+                                     uint8_t update) {
+  return test::Bytes().Str(15, name).Str(70, name + " talk").U8(type).U16(count).U8(update);
+}
+
+base::MessageRecord Reply(const std::string& bbs, const std::string& conference,
+                          const std::string& text) {
+  base::MessageRecord r;
+  r.Conference = conference;
+  r.To = "ANN SMITH";
+  r.From = "THE USER";
+  r.Subject = "Re: " + conference;
+  r.Number = "(NEW)";
+  r.Reference = "1234";
+  r.Date = 155000;
+  r.Time = 36000;
+  r.Security = 1;
+  r.ReadFlag = 0;
+  r.EchoFlag = 1;
+  r.Outgoing = 1;
+  r.ImportDate = 155000;
+  r.BbsId = bbs;
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(base::kEndOfText);
+  r.SetText(std::move(bytes));
+  return r;
+}
+
+// The door header of Reply()'s fields, from the header table, then the text.
+std::vector<uint8_t> ExpectedUploadMessage(const std::string& conference, const std::string& text,
+                                           bool longForm) {
+  test::Bytes b;
+  b.Str(15, conference)
+      .Str(30, "ANN SMITH")
+      .Str(30, "THE USER")
+      .Str(30, "Re: " + conference)
+      .Str(10, "(NEW)")
+      .Str(10, "1234")
+      .I32(155000)
+      .I32(36000)
+      .U8(1)
+      .U8(0)
+      .U16(static_cast<uint16_t>(text.size() + 1));
+  if (longForm) b.U8(1);
+  b.Raw(text).U8(base::kEndOfText);
+  return b;
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentClock(&clock_);
+    for (const char* d : {"ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
+    settings_.uploadDir = dir_.File("ul");
+    settings_.workDir = dir_.File("work");
+    settings_.listDirectory = dir_.File("lists");
+    settings_.pkzipPath = platform::FindProgramOnPath("zip");
+    base_.Init({"/BASENAME", dir_.File("MESSAGES")});
+  }
+  void TearDown() override {
+    base_.Close();
+    platform::SetCurrentClock(nullptr);
+    EXPECT_EQ(host_.busyDepth, 0);
+  }
+
+  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
+  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
+
+  store::RecordRef Store(const base::MessageRecord& record) {
+    base_.Open();
+    store::RecordRef ref = base_.Add(record);
+    EXPECT_NE(ref, 0);
+    base_.Close();
+    return ref;
+  }
+  uint8_t OutgoingOf(store::RecordRef ref) {
+    base_.Open();
+    base::MessageRecord record;
+    EXPECT_NE(base_.Read(ref, record), 0u);
+    return record.Outgoing;
+  }
+  // The names in the work directory, in order.
+  std::vector<std::string> WorkEntries() {
+    std::vector<platform::DirectoryEntry> entries;
+    platform::FindEntries(Work("*"), entries);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    return names;
+  }
+  bool BatchWithoutZip(const std::string& id) {
+    settings_.noZip = true;
+    return PacketExport(settings_, host_).ExportPacketBatch(id);
+  }
+  bool Batch(const std::string& id) { return PacketExport(settings_, host_).ExportPacketBatch(id); }
+
+  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
+  test::TempDir dir_;
+  ExportSettings settings_;
+  Recorder reporter_;
+  base::MessageBase base_{&reporter_};
+  FakeHost host_{base_};
+};
+
+TEST_F(ExportTest, InstructHoldsTheCodesOfEveryRequestTypeWithAndWithoutPointerUpdate) {
+  test::Bytes expected;
+  struct Case {
+    const char* name;
+    uint8_t type, update;
+    uint16_t count;
+    std::vector<uint8_t> codes;  // empty: no entry
+  };
+  const std::vector<Case> cases = {
+      {"NONE", 0, 1, 5, {}},
+      {"ALLNEW", 1, 1, 0, {19, 18, 0, 0}},
+      {"ALLNEWKEEP", 1, 0, 0, {19}},
+      {"YOURNEW", 2, 1, 0, {20, 18, 0, 0}},
+      {"YOURNEWKEEP", 2, 0, 0, {20}},
+      {"General", 3, 1, 300, {18, 44, 1, 19, 18, 0, 0}},
+      {"LASTZEROKEEP", 3, 0, 0, {16, 18, 0, 0, 19, 17}},
+      {"YOURLAST", 4, 1, 258, {18, 2, 1, 20, 18, 0, 0}},
+      {"FIFTEEN_LETTERS", 4, 0, 65535, {16, 18, 255, 255, 20, 17}},
+  };
+  std::vector<uint8_t> file;
+  for (const Case& c : cases) {
+    auto record = ConferenceBytes(c.name, c.type, c.count, c.update);
+    file.insert(file.end(), record.begin(), record.end());
+    if (c.codes.empty()) continue;
+    expected.Str(15, c.name);
+    for (uint8_t code : c.codes) expected.U8(code);
+  }
+  test::WriteBytes(Lists("MYBBS.CNF"), file);
+
+  ASSERT_TRUE(BatchWithoutZip("mybbs"));
+  EXPECT_EQ(test::ReadBytes(Work("INSTRUCT")), expected.Get());
+  // The batch never rewrites the .CNF.
+  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), file);
+}
+
+TEST_F(ExportTest, AllNoMailGivesAnEmptyInstruct) {
+  std::vector<uint8_t> file = ConferenceBytes("MAIN", 0, 0, 1);
+  auto second = ConferenceBytes("LOCAL", 0, 10, 0);
+  file.insert(file.end(), second.begin(), second.end());
+  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  ASSERT_TRUE(BatchWithoutZip("MYBBS"));
+  ASSERT_TRUE(test::Exists(Work("INSTRUCT")));
+  EXPECT_TRUE(test::ReadBytes(Work("INSTRUCT")).empty());
+  EXPECT_TRUE(host_.statuses.empty()) << host_.statuses.front();
+}
+
+TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
+  test::WriteBytes(Lists("BBS.LST"),
+                   test::Bytes().U8(16).U16(99).Str(8, "LONGBBS").U8(0).U16(99).Str(8, "SHORTBBS"));
+  for (bool longForm : {true, false}) {
+    const std::string id = longForm ? "LONGBBS" : "SHORTBBS";
+    Store(Reply(id, "MAIN", "Hello there\r\n"));
+    Store(Reply(id, "LOCAL", "Second\r\n"));
+    ASSERT_TRUE(BatchWithoutZip(id));
+    std::vector<uint8_t> expected = ExpectedUploadMessage("MAIN", "Hello there\r\n", longForm);
+    auto second = ExpectedUploadMessage("LOCAL", "Second\r\n", longForm);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(test::ReadBytes(Work(id + ".UML")), expected) << id;
+  }
+}
+
+TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags) {
+  store::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
+  store::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
+  ASSERT_TRUE(BatchWithoutZip("MYBBS"));
+  EXPECT_EQ(test::ReadBytes(Work("MYBBS.UML")), ExpectedUploadMessage("MAIN", "Mine\r\n", false));
+  EXPECT_EQ(OutgoingOf(mine), 0);
+  EXPECT_EQ(OutgoingOf(other), 1);
+
+  ASSERT_TRUE(BatchWithoutZip("MYBBS"));
+  ASSERT_TRUE(test::Exists(Work("MYBBS.UML")));
+  EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
+  // Only the two members stay in the work directory; the private build directory is gone.
+  EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"INSTRUCT", "MYBBS.UML"}));
+}
+
+TEST_F(ExportTest, AKilledReplyIsNotExported) {
+  base::MessageRecord killed = Reply("MYBBS", "MAIN", "Never mind\r\n");
+  store::RecordRef ref = Store(killed);
+  killed.Deleted = 1;
+  base_.Open();
+  ASSERT_TRUE(base_.Rewrite(ref, killed));
+  base_.Close();
+  ASSERT_TRUE(BatchWithoutZip("MYBBS"));
+  EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
+}
+
+TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) {
+  store::RecordRef ref = Store(Reply("NEWBBS", "MAIN", "Hi\r\n"));
+  ASSERT_TRUE(Batch("  newbbs   "));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"No Conference Information Available."});
+  ASSERT_EQ(host_.runs.size(), 1u);
+  const std::string archive = dir_.File("ul/NEWBBS.UL");
+  EXPECT_EQ(host_.runs[0], (std::vector<std::string>{settings_.pkzipPath, "-m", archive, "INSTRUCT",
+                                                     "NEWBBS.UML"}));
+  EXPECT_FALSE(host_.baseOpenWhileArchiverRan);
+  EXPECT_EQ(OutgoingOf(ref), 0);
+  EXPECT_TRUE(WorkEntries().empty());
+
+  // The packet unzips to exactly its two members with the expected bytes.
+  platform::MakeDirectory(dir_.File("out"));
+  platform::ChildRequest unzip;
+  unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q", archive, "-d", dir_.File("out")};
+  ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+  std::vector<platform::DirectoryEntry> members;
+  platform::FindEntries(dir_.File("out/*"), members);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].name, "INSTRUCT");
+  EXPECT_EQ(members[1].name, "NEWBBS.UML");
+  EXPECT_TRUE(test::ReadBytes(dir_.File("out/INSTRUCT")).empty());
+  EXPECT_EQ(test::ReadBytes(dir_.File("out/NEWBBS.UML")),
+            ExpectedUploadMessage("MAIN", "Hi\r\n", false));
+}
+
+TEST_F(ExportTest, AFailedArchiverLeavesEveryFlagSetAndTheWorkDirectoryAsItWas) {
+  dir_.WriteFile("failing-zip", std::string_view("#!/bin/sh\nexit 3\n"), true);
+  const struct {
+    const char* name;
+    std::string pkzip;
+    std::string message;
+  } cases[] = {
+      {"fails", dir_.File("failing-zip"), "Error Zipping File!"},
+      {"cannot start", dir_.File("no-such-zip"),
+       "Unable to run " + dir_.File("no-such-zip") + " : No such file or directory"},
+      {"not set", "", "You must define a path to PKZIP before exporting!"},
+  };
+  store::RecordRef first = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  store::RecordRef second = Store(Reply("MYBBS", "LOCAL", "Two\r\n"));
+  dir_.WriteFile("work/KEEP.TXT", std::string_view("the user's own file"));
+  for (const auto& c : cases) {
+    host_.statuses.clear();
+    settings_.pkzipPath = c.pkzip;
+    EXPECT_FALSE(Batch("MYBBS")) << c.name;
+    EXPECT_EQ(host_.statuses.back(), c.message) << c.name;
+    EXPECT_EQ(OutgoingOf(first), 1) << c.name;
+    EXPECT_EQ(OutgoingOf(second), 1) << c.name;
+    EXPECT_EQ(WorkEntries(), std::vector<std::string>{"KEEP.TXT"}) << c.name;
+    EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+  }
+}
+
+TEST_F(ExportTest, AMissingUploadDirectoryFailsBeforeAnythingIsWritten) {
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  settings_.uploadDir = dir_.File("no-such-dir");
+  EXPECT_FALSE(Batch("MYBBS"));
+  EXPECT_EQ(host_.statuses.back(), "Your Upload Directory is missing or not writable!");
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_EQ(OutgoingOf(ref), 1);
+  EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(ExportTest, ABaseHeldByAnotherProgramFailsWithoutAPacket) {
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  {
+    base::BaseLock other;
+    ASSERT_TRUE(other.Acquire(dir_.File("MESSAGES")));
+    EXPECT_FALSE(Batch("MYBBS"));
+  }
+  EXPECT_EQ(reporter_.statuses.back(), base::kBaseInUseText);
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL")));
+  EXPECT_TRUE(WorkEntries().empty());
+  EXPECT_EQ(OutgoingOf(ref), 1);
+}
+
+TEST_F(ExportTest, AWorkDirectoryThatCannotBeMadeFails) {
+  settings_.workDir = dir_.File("missing/deeper");
+  EXPECT_FALSE(Batch("MYBBS"));
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_EQ(host_.statuses.back(),
+            "Unable to create the Work Directory : No such file or directory");
+}
+
+TEST_F(ExportTest, AnInvalidIdentifierIsRefused) {
+  EXPECT_FALSE(Batch("../X"));
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_EQ(host_.statuses.size(), 1u);
+}
+
+TEST_F(ExportTest, InteractiveSavesTheEditedRequestsAndStopsOnNo) {
+  test::WriteBytes(Lists("MYBBS.CNF"), ConferenceBytes("MAIN", 0, 0, 1));
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  host_.picked = "MYBBS";
+  host_.edit = [](std::vector<ConferenceRecord>& table) {
+    ASSERT_EQ(table.size(), 1u);
+    table[0].RequestType = kLastMessages;
+    table[0].RequestCount = 25;
+    table[0].UpdatePointer = 0;
+  };
+  host_.exportNow = false;
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), ConferenceBytes("MAIN", 3, 25, 0));
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_EQ(OutgoingOf(ref), 1);
+
+  host_.exportNow = true;
+  host_.edit = nullptr;
+  settings_.uploadDir = "";
+  PacketExport(settings_, host_).ExportPacket();
+  EXPECT_EQ(host_.statuses.back(), "You Must Define Your Upload Directory First!");
+  EXPECT_TRUE(host_.runs.empty());
+
+  settings_.uploadDir = dir_.File("ul");
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(OutgoingOf(ref), 0);
+  EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL")));
+}
+
+TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequests) {
+  std::vector<uint8_t> file;
+  for (int i = 0; i < 1001; ++i) {
+    auto record = ConferenceBytes("C" + std::to_string(i), 1, 0, 1);
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  host_.picked = "MYBBS";
+  size_t edited = 0;
+  host_.edit = [&edited](std::vector<ConferenceRecord>& table) {
+    edited = table.size();
+    table.front().RequestType = kNoMail;
+  };
+  host_.exportNow = false;
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(edited, kMaxExportConferences);
+  std::vector<uint8_t> expected = ConferenceBytes("C0", 0, 0, 1);
+  expected.insert(expected.end(), file.begin() + kConferenceRecordSize, file.end());
+  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), expected);
+}
+
+TEST_F(ExportTest, NoBbsPickedEndsSilently) {
+  host_.picked = "";
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_TRUE(host_.statuses.empty());
+  EXPECT_TRUE(WorkEntries().empty());
+}
+
+}  // namespace
+}  // namespace zr::door
