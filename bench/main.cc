@@ -212,8 +212,9 @@ struct PacketSetup {
   std::string dir, packet, download;
 };
 
+// The link, not its target: a rebuild while the benchmark runs leaves the target deleted.
 std::string BesideThisProgram(const std::string& relative) {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / relative).string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / relative).string();
 }
 
 PacketSetup MakePacket(const Layout& layout) {
