@@ -1,14 +1,16 @@
 # The two everyday commands:
 #   make run   builds the reader and starts it on the prepared demo directory
 #   make test  builds everything and runs every test
+# Also: make install (PREFIX, default /usr/local; DESTDIR for staging) and make deb.
 # Both install any missing Debian package first (scripts/ensure-deps.sh).
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 DEMO_DIR   ?= demo
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test sanitize-test bench bench-large clean
+.PHONY: all deps build run test sanitize-test bench bench-large install deb clean
 
 all: build
 
@@ -42,6 +44,15 @@ bench: build
 # /tmp in all) and 5 GB of memory.
 bench-large: build
 	$(BUILD)/bench/zephyrin_bench --sizes 100000,1000000 --runs 1
+
+# Installs zephread, update and their manual pages under $(PREFIX) (bin, share/man/man1),
+# below $(DESTDIR) when that is set.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files (prefix /usr) in $(BUILD): zephyrin_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -142,6 +144,36 @@ int64_t LmdbSide::ScanSubject(const std::string& subject) {
   int64_t found = 0;
   for (bool ok = cursor.Get(key, value, MDB_FIRST); ok; ok = cursor.Get(key, value, MDB_NEXT))
     if (Live(value) && base::MatchExample(example, HeaderOf(value))) ++found;
+  return found;
+}
+
+int64_t LmdbSide::SearchText(const std::string& word) {
+  auto folded = [](uint8_t c) { return static_cast<uint8_t>(std::tolower(c)); };
+  auto holds = [&](const uint8_t* text, size_t size) {
+    return std::search(text, text + size, word.begin(), word.end(), [&](uint8_t a, char b) {
+             return folded(a) == folded(static_cast<uint8_t>(b));
+           }) != text + size;
+  };
+  auto field = [](const uint8_t* header, size_t at, size_t width) {
+    return std::pair<const uint8_t*, size_t>(header + at + 1, std::min<size_t>(header[at], width));
+  };
+  Transaction txn(env_, MDB_RDONLY);
+  Cursor cursor(txn.get(), records_);
+  MDB_val key, value;
+  int64_t found = 0;
+  for (bool ok = cursor.Get(key, value, MDB_FIRST); ok; ok = cursor.Get(key, value, MDB_NEXT)) {
+    if (!Live(value)) continue;
+    const auto* record = static_cast<const uint8_t*>(value.mv_data);
+    using namespace base::field;
+    bool hit = false;
+    for (auto [at, width] : {std::pair{kSubject, kSubjectWidth}, std::pair{kFrom, kFromWidth},
+                             std::pair{kTo, kToWidth}}) {
+      auto [text, size] = field(record, at, width);
+      hit = hit || holds(text, size);
+    }
+    if (hit || holds(record + base::kRecordHeaderSize, value.mv_size - base::kRecordHeaderSize))
+      ++found;
+  }
   return found;
 }
 

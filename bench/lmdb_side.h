@@ -29,6 +29,7 @@ class LmdbSide : public Peer {
 
   void Import(const std::vector<base::MessageRecord>& messages) override;
   int64_t ScanSubject(const std::string& subject) override;
+  int64_t SearchText(const std::string& word) override;
   int64_t WalkConference(const std::string& bbsId, const std::string& conference) override;
   int64_t RewriteEveryTenth() override;
   void Pack() override;  // a compacting copy that replaces the data file

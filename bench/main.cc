@@ -338,6 +338,18 @@ void RunSize(int n, int runs) {
                     layout.dir, {1})};
   PrintRow("3 sequential search", n, zScan, pScan, grep);
 
+  // 3a. the reader's text search over the whole base, finding nothing: it reads every
+  // text, and is held to at most twice the header scan of 3.
+  const std::string noWord = "xylophonequartet";
+  Summary zText = Median(
+      runs, [&] { z = std::make_unique<ZephyrinSide>(layout.refBase), z->Open(); },
+      [&] { z->SearchText(noWord); });
+  PeerSummaries pText = MeasurePeers(runs, openRefPeer, [&](Peer& p) { p.SearchText(noWord); });
+  PrintRow("3a text search", n, zText, pText);
+  if (zText.Ok() && zScan.Ok() && zScan.seconds > 0)
+    std::printf("%-22s %7d  %.2f x the sequential search of 3 (target: at most 2)\n",
+                "  text search / 3", n, zText.seconds / zScan.seconds);
+
   // 4. a keyed walk over one BBS and conference, headers only.
   const std::string bbs = SyntheticMessages::BbsIds()[0];
   const std::string conference = SyntheticMessages::Conferences()[0];

@@ -26,6 +26,9 @@ class Peer {
   virtual void Import(const std::vector<base::MessageRecord>& messages) = 0;
   // Counts the live messages whose subject equals `subject` (case-blind) by a full scan.
   virtual int64_t ScanSubject(const std::string& subject) = 0;
+  // Counts the live messages whose subject, From, To or text holds `word` (ASCII
+  // case-blind) by a full scan.
+  virtual int64_t SearchText(const std::string& word) = 0;
   // Reads the headers of every message of one BBS and conference in index-1 order.
   virtual int64_t WalkConference(const std::string& bbsId, const std::string& conference) = 0;
   // Sets the read flag of every tenth message and commits.

@@ -140,6 +140,15 @@ int64_t SqliteSide::ScanSubject(const std::string& subject) {
   return sqlite3_column_int64(scan.get(), 0);
 }
 
+int64_t SqliteSide::SearchText(const std::string& word) {
+  Statement scan(db_,
+                 "SELECT count(*) FROM messages WHERE deleted = 0 AND (subject LIKE ?1 OR from_ "
+                 "LIKE ?1 OR to_ LIKE ?1 OR CAST(text AS TEXT) LIKE ?1)");
+  scan.Text(1, "%" + word + "%");
+  scan.Step();
+  return sqlite3_column_int64(scan.get(), 0);
+}
+
 int64_t SqliteSide::WalkConference(const std::string& bbsId, const std::string& conference) {
   base::MessageRecord probe;
   probe.BbsId = bbsId;

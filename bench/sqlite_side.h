@@ -34,6 +34,7 @@ class SqliteSide : public Peer {
 
   void Import(const std::vector<base::MessageRecord>& messages) override;
   int64_t ScanSubject(const std::string& subject) override;
+  int64_t SearchText(const std::string& word) override;  // ASCII case-blind LIKE
   int64_t WalkConference(const std::string& bbsId, const std::string& conference) override;
   int64_t RewriteEveryTenth() override;
   void Pack() override;  // VACUUM and REINDEX

@@ -7,6 +7,7 @@
 #include "base/keys.h"
 #include "base/pack.h"
 #include "base/search_example.h"
+#include "base/text_match.h"
 #include "bench/measure.h"
 #include "door/door_mail_file.h"
 #include "fields/byte_fields.h"
@@ -81,6 +82,21 @@ int64_t ZephyrinSide::ScanSubject(const std::string& subject) {
   store::RecordRef ref = 0;
   int64_t found = 0;
   for (bool first = true; base_->FindNext(first, example, buffer, ref); first = false) ++found;
+  return found;
+}
+
+int64_t ZephyrinSide::SearchText(const std::string& word) {
+  const base::TextMatch match({word});
+  const base::MessageBase::RecordTest test = [&match](const base::MessageRecord& header,
+                                                      std::span<const uint8_t> record) {
+    return match.InMessage(header, record);
+  };
+  const base::SearchExample example = base::ClearedExample();
+  base::MessageRecord buffer;
+  store::RecordRef ref = 0;
+  int64_t found = 0;
+  for (bool first = true; base_->FindWhere(true, first, example, test, buffer, ref); first = false)
+    ++found;
   return found;
 }
 

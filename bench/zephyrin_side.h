@@ -23,6 +23,9 @@ class ZephyrinSide {
   void Import(const std::vector<base::MessageRecord>& messages);  // adds, then flushes
   void ImportMailFile(const std::string& path, const std::string& bbsId);
   int64_t ScanSubject(const std::string& subject);
+  // The reader's text search over the whole base in record order: the messages whose
+  // subject, From, To or text holds `word`, case-blind.
+  int64_t SearchText(const std::string& word);
   int64_t WalkConference(const std::string& bbsId, const std::string& conference);
   // References of every tenth live record, in record order (untimed preparation).
   std::vector<store::RecordRef> EveryTenthRecord();

@@ -1,11 +1,12 @@
-// The reader program: takes the terminal (or, without one, runs the batch switches in line
-// output mode), hands the command line to the core, gives the terminal back and returns
-// the exit code.
+// The reader program: answers --help, takes the terminal (or, without one, runs the batch
+// switches in line output mode), hands the command line to the core, gives the terminal
+// back and returns the exit code.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "core/command_line.h"
+#include "core/usage.h"
 #include "core/zephread.h"
 #include "platform/is_terminal.h"
 #include "screen/fatal_error.h"
@@ -23,6 +24,9 @@ bool TakeTerminal(const zr::core::Arguments& arguments) {
   try {
     zr::tui::InstallTerminal(
         zr::tui::OpenNcursesTerminal(!zr::core::HasOption(arguments, "/NOMOUSE")));
+  } catch (const zr::tui::UnusableTerminal& refusal) {
+    WriteError(refusal.what());
+    return false;
   } catch (const std::exception& error) {
     WriteError(std::string("zephread: ") + error.what());
     return false;
@@ -40,6 +44,10 @@ bool TakeTerminal(const zr::core::Arguments& arguments) {
 
 int main(int argc, char** argv) {
   const zr::core::Arguments arguments(argv + 1, argv + argc);
+  if (zr::core::AsksForHelp(arguments)) {
+    std::fputs(zr::core::UsageText().c_str(), stdout);
+    return zr::core::kExitNormal;
+  }
   const bool terminal =
       zr::platform::StandardInputIsTerminal() && zr::platform::StandardOutputIsTerminal();
   if (terminal && !TakeTerminal(arguments)) return zr::core::kExitFatal;
@@ -56,5 +64,8 @@ int main(int argc, char** argv) {
   // screen: say it once more where it stays readable.
   if (terminal && code == zr::core::kExitFatal && !zr::screen::LastFatalText().empty())
     WriteError("zephread: " + zr::screen::LastFatalText());
+  // The same for the batch operations that failed: their status boxes are gone too.
+  for (const std::string& failure : zr::core::BatchFailuresOnScreen())
+    WriteError("zephread: " + failure);
   return code;
 }

@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev liblmdb-dev         # the benchmark's peers
   clang libclang-rt-14-dev           # libFuzzer targets
   clang-format                       # the format check of CI
+  dpkg-dev                           # make deb: dpkg-shlibdeps declares the library dependencies
 )
 
 missing=()

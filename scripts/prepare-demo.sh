@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares the demo directory for `make run` on first use: a configuration whose
 # download, upload and work directories lie inside it, the user's name set, the
-# archivers found, and a sample download packet DEMOBBS.DL built by the packet tool from
-# the readable files in demo-data/ and zipped with Info-ZIP zip, ready for BBS, Import.
+# archivers found, and two sample packets built by the packet tool from the readable files
+# in demo-data/ and zipped with Info-ZIP zip, ready for BBS, Import: the door's own
+# DEMOBBS.DL and the QWK packet DEMOQWK.QWK.
 # Running it again changes nothing; delete the demo directory to start afresh.
 #
 #   bash scripts/prepare-demo.sh BUILD_DIR DEMO_DIR
@@ -50,5 +51,14 @@ trap 'rm -rf "$staging"' EXIT
 rm -f "$demo/download/$bbs.DL"
 zip -q -j "$demo/download/$bbs.DL" "$staging/$bbs.LST" "$staging/$bbs.ml" "$staging/$bbs.TXT"
 
+qwk=DEMOQWK
+mkdir "$staging/qwk"
+"$zpacket" build-qwk "$qwk" "$staging/qwk" \
+  --conferences "$repo/demo-data/conferences.txt" \
+  --messages "$repo/demo-data/messages.txt" \
+  --user "DEMO USER"
+rm -f "$demo/download/$qwk.QWK"
+zip -q -j "$demo/download/$qwk.QWK" "$staging/qwk/"*
+
 touch "$demo/$marker"
-echo "Demo prepared in $demo: choose BBS, Import to read the sample packet $bbs.DL."
+echo "Demo prepared in $demo: choose BBS, Import to read the sample packets $bbs.DL and $qwk.QWK."

@@ -12,6 +12,9 @@
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/process.h"
+#include "qwk_build.h"
+#include "qwk_dump.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
 
@@ -31,6 +34,14 @@ constexpr const char* kUsage =
     "                                shows an upload mail file (<BBSID>.UML)\n"
     "  zpacket upload DIR ID [--short | --long]\n"
     "                                shows DIR/INSTRUCT and DIR/ID.UML\n"
+    "  zpacket build-qwk ID OUTDIR --conferences FILE --messages FILE [--user NAME]\n"
+    "      writes OUTDIR/CONTROL.DAT, OUTDIR/MESSAGES.DAT and, for values longer than 25,\n"
+    "      OUTDIR/HEADERS.DAT (conferences numbered 1, 2, ... in list order)\n"
+    "  zpacket qwk PACKET            shows a QWK packet (ID.QWK, or the directory it was\n"
+    "                                unpacked into): CONTROL.DAT and MESSAGES.DAT with\n"
+    "                                HEADERS.DAT (member names in any case)\n"
+    "  zpacket rep PACKET [ID]       shows a REP packet (ID.REP, or a directory and the ID):\n"
+    "                                ID.MSG with HEADERS.DAT, and TODOOR.EXT\n"
     "  zpacket demo-config FILE NAME [DIR]\n"
     "      writes a reader configuration with the user NAME, the archivers found and the\n"
     "      download, upload and work directories DIR/download, DIR/upload, DIR/work\n";
@@ -155,6 +166,94 @@ int Show(const std::string& path, const std::string& kind, door::HeaderForm form
   return ok ? 0 : 1;
 }
 
+int BuildQwk(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Fail("build-qwk needs ID and OUTDIR");
+  if (!door::IsValidBbsId(args[0])) return Fail(door::BbsIdRefusal(args[0]));
+  std::map<std::string, std::string> options = {
+      {"--conferences", ""}, {"--messages", ""}, {"--user", "DEMO USER"}};
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (!options.count(args[i]) || i + 1 >= args.size()) {
+      return Fail("unknown or incomplete option " + args[i]);
+    }
+    options[args[i]] = args[i + 1];
+  }
+  std::string conferenceText, messageText, error;
+  if (!ReadText(options["--conferences"], conferenceText, error) ||
+      !ReadText(options["--messages"], messageText, error)) {
+    return Fail(error);
+  }
+  std::vector<door::ConferenceRecord> conferences;
+  std::vector<PacketMessage> messages;
+  if (!(error = ParseConferenceList(conferenceText, conferences)).empty() ||
+      !(error = ParseMessages(messageText, messages)).empty()) {
+    return Fail(error);
+  }
+  QwkMembers members;
+  error = BuildQwkMembers(args[0], options["--user"], conferences, messages, members);
+  if (!error.empty()) return Fail(error);
+  const std::string& dir = args[1];
+  if (!(error = WriteFile(platform::JoinPath(dir, "CONTROL.DAT"), members.control)).empty() ||
+      !(error = WriteFile(platform::JoinPath(dir, "MESSAGES.DAT"), members.messages)).empty() ||
+      (!members.headers.empty() &&
+       !(error = WriteFile(platform::JoinPath(dir, "HEADERS.DAT"), members.headers)).empty())) {
+    return Fail(error);
+  }
+  return 0;
+}
+
+// The member `name` of a packet, whatever its case: a file of the directory `packet`, or a
+// member of the zip archive `packet` read through Info-ZIP `unzip -p -C`. False when absent.
+bool ReadMember(const std::string& packet, const std::string& name, std::vector<uint8_t>& bytes) {
+  if (platform::IsDirectory(packet)) {
+    std::string onDisk;
+    return platform::FindNameCaseBlind(packet, name, onDisk) &&
+           platform::ReadWholeFile(platform::JoinPath(packet, onDisk), bytes) == 0;
+  }
+  std::string unzip = platform::FindProgramOnPath("unzip");
+  if (unzip.empty()) return false;
+  platform::ChildRequest request;
+  request.arguments = {unzip, "-p", "-C", packet, name};
+  std::string out;
+  platform::ChildResult result =
+      platform::RunCaptured(request, [&](platform::OutputStream stream, std::string_view chunk) {
+        if (stream == platform::OutputStream::Standard) out += chunk;
+      });
+  if (!result.Succeeded()) return false;
+  bytes.assign(out.begin(), out.end());
+  return true;
+}
+
+// The BBS identifier a packet's file name gives: its name without directory and extension.
+std::string IdOfPacketFile(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.substr(0, name.find('.'));
+}
+
+int ShowQwk(const std::string& dir) {
+  std::vector<uint8_t> control, messages, headers;
+  if (!ReadMember(dir, "CONTROL.DAT", control)) return Fail(dir + ": no CONTROL.DAT");
+  if (!ReadMember(dir, "MESSAGES.DAT", messages)) return Fail(dir + ": no MESSAGES.DAT");
+  ReadMember(dir, "HEADERS.DAT", headers);
+  bool controlOk = true, messagesOk = true;
+  std::cout << "# CONTROL.DAT\n" << DumpQwkControl(control, controlOk);
+  std::cout << "# MESSAGES.DAT\n" << DumpQwkMessages(messages, headers, false, messagesOk);
+  return controlOk && messagesOk ? 0 : 1;
+}
+
+int ShowRep(const std::string& dir, const std::string& id) {
+  if (!door::IsValidBbsId(id)) return Fail(door::BbsIdRefusal(id));
+  std::vector<uint8_t> msg, headers, toDoor;
+  if (!ReadMember(dir, id + ".MSG", msg)) return Fail(dir + ": no " + id + ".MSG");
+  ReadMember(dir, "HEADERS.DAT", headers);
+  bool ok = true;
+  std::cout << "# " << id << ".MSG\n" << DumpQwkMessages(msg, headers, true, ok);
+  if (ReadMember(dir, "TODOOR.EXT", toDoor)) {
+    std::cout << "# TODOOR.EXT\n" << std::string(toDoor.begin(), toDoor.end());
+  }
+  return ok ? 0 : 1;
+}
+
 // A configuration for the demo directory. Relative directories are stored when DIR is
 // "" so that the names fit their 65-character fields wherever the demo lies.
 int DemoConfig(const std::vector<std::string>& args) {
@@ -184,6 +283,11 @@ int Main(const std::vector<std::string>& args) {
   if (rest.empty()) return std::cerr << kUsage, 2;
   if (command == "listing" || command == "mail" || command == "text" || command == "instruct") {
     return Show(rest[0], command, door::HeaderForm::Detect);
+  }
+  if (command == "build-qwk") return BuildQwk(rest);
+  if (command == "qwk") return ShowQwk(rest[0]);
+  if (command == "rep" && (rest.size() >= 2 || !platform::IsDirectory(rest[0]))) {
+    return ShowRep(rest[0], rest.size() >= 2 ? rest[1] : IdOfPacketFile(rest[0]));
   }
   if (command == "upload-mail") return Show(rest[0], "mail", FormOption(rest, 1));
   if (command == "upload" && rest.size() >= 2) {

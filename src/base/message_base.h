@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,13 @@ class MessageBase {
                 store::RecordRef& ref);
   bool FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
                     store::RecordRef& ref);
+  // The same walk, forwards or backwards, with one more test on each message that matches
+  // the example: its decoded header and its stored bytes (header and text). The text
+  // search uses it; the search position moves as for FindNext.
+  using RecordTest =
+      std::function<bool(const MessageRecord& header, std::span<const uint8_t> record)>;
+  bool FindWhere(bool forward, bool first, const SearchExample& example, const RecordTest& test,
+                 MessageRecord& buffer, store::RecordRef& ref);
   // Rewrites a stored message in place; its keys stay as they are.
   bool Rewrite(store::RecordRef ref, const MessageRecord& record);
   // Reads a whole message; its stored length, or 0 (buffer untouched) when it cannot be
@@ -115,12 +124,15 @@ class MessageBase {
   void ReportOpenFailure(int code);
   void TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded);
 
-  bool Find(Direction direction, bool first, const SearchExample& example, MessageRecord& buffer,
-            store::RecordRef& ref);
-  bool KeyedScan(Direction direction, bool first, const SearchExample& example, int index,
-                 MessageRecord& buffer, store::RecordRef& ref);
+  // `test`, when given, is asked about each message that matches the example.
+  bool Find(Direction direction, bool first, const SearchExample& example, const RecordTest* test,
+            MessageRecord& buffer, store::RecordRef& ref);
+  bool KeyedScan(Direction direction, bool first, const SearchExample& example,
+                 const RecordTest* test, int index, MessageRecord& buffer, store::RecordRef& ref);
   bool SequentialScan(Direction direction, bool first, const SearchExample& example,
-                      MessageRecord& buffer, store::RecordRef& ref);
+                      const RecordTest* test, MessageRecord& buffer, store::RecordRef& ref);
+  bool IsCandidate(store::RecordRef ref, const SearchExample& example, const RecordTest* test,
+                   MessageRecord& header);
   // The first pair >= wanted when search is set, else the next pair in the direction.
   bool StepKey(Direction direction, int index, bool search, const std::string& wanted,
                store::RecordRef& ref, std::string& key);
@@ -137,8 +149,9 @@ class MessageBase {
   std::unique_ptr<store::KeyedStore> store_;
   BaseLock lock_;
   SearchPosition position_;
-  // The bytes of a whole message being read, kept from read to read so that a read costs
-  // no allocation and no clearing of 40165 bytes.
+  // The bytes of a whole message being read (a candidate a RecordTest looks at, a match
+  // being loaded), kept from read to read so that a read costs no allocation and no
+  // clearing of 40165 bytes.
   std::vector<uint8_t> recordBytes_ = std::vector<uint8_t>(kMaxRecordSize);
 };
 
@@ -157,6 +170,10 @@ bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buff
                    store::RecordRef& ref);
 bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& buffer,
                        store::RecordRef& ref);
+// FindNext / FindPrevious with one more test on each message (MessageBase::FindWhere).
+bool FindTextMatch(bool forward, bool first, const SearchExample& example,
+                   const MessageBase::RecordTest& test, MessageRecord& buffer,
+                   store::RecordRef& ref);
 bool RewriteMessage(store::RecordRef ref, const MessageRecord& record);
 size_t ReadMessage(store::RecordRef ref, MessageRecord& buffer);
 SearchPosition& CurrentSearchPosition();

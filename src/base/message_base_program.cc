@@ -52,6 +52,12 @@ bool FindPreviousMatch(bool first, const SearchExample& example, MessageRecord& 
   return TheMessageBase().FindPrevious(first, example, buffer, ref);
 }
 
+bool FindTextMatch(bool forward, bool first, const SearchExample& example,
+                   const MessageBase::RecordTest& test, MessageRecord& buffer,
+                   store::RecordRef& ref) {
+  return TheMessageBase().FindWhere(forward, first, example, test, buffer, ref);
+}
+
 bool RewriteMessage(store::RecordRef ref, const MessageRecord& record) {
   return TheMessageBase().Rewrite(ref, record);
 }

@@ -22,27 +22,34 @@ int ChooseSearchIndex(const SearchExample& e) {
 
 bool MessageBase::FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
                            store::RecordRef& ref) {
-  return Find(Direction::Forward, first, example, buffer, ref);
+  return Find(Direction::Forward, first, example, nullptr, buffer, ref);
 }
 
 bool MessageBase::FindPrevious(bool first, const SearchExample& example, MessageRecord& buffer,
                                store::RecordRef& ref) {
-  return Find(Direction::Backward, first, example, buffer, ref);
+  return Find(Direction::Backward, first, example, nullptr, buffer, ref);
+}
+
+bool MessageBase::FindWhere(bool forward, bool first, const SearchExample& example,
+                            const RecordTest& test, MessageRecord& buffer, store::RecordRef& ref) {
+  return Find(forward ? Direction::Forward : Direction::Backward, first, example, &test, buffer,
+              ref);
 }
 
 bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
-                       MessageRecord& buffer, store::RecordRef& ref) {
+                       const RecordTest* test, MessageRecord& buffer, store::RecordRef& ref) {
   if (!store_) return false;
   const SearchPosition saved = position_;
   const int index = ChooseSearchIndex(example);
-  const bool found = index == 0 ? SequentialScan(direction, first, example, buffer, ref)
-                                : KeyedScan(direction, first, example, index, buffer, ref);
+  const bool found = index == 0 ? SequentialScan(direction, first, example, test, buffer, ref)
+                                : KeyedScan(direction, first, example, test, index, buffer, ref);
   if (!found) position_ = saved;
   return found;
 }
 
 bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
-                            int index, MessageRecord& buffer, store::RecordRef& ref) {
+                            const RecordTest* test, int index, MessageRecord& buffer,
+                            store::RecordRef& ref) {
   const SearchPosition saved = position_;
   std::string wanted = BuildKey(example, index);
   wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
@@ -58,7 +65,7 @@ bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample
       LeaveKeyedCursor(direction, index, saved, !stepped);
       return false;
     }
-    if (ReadCandidateHeader(candidate, header) && MatchExample(example, header)) break;
+    if (IsCandidate(candidate, example, test, header)) break;
   }
   LoadCandidate(candidate, header, invalidText, buffer);
   ref = candidate;
@@ -97,29 +104,42 @@ void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchP
 }
 
 bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,
-                                 MessageRecord& buffer, store::RecordRef& ref) {
+                                 const RecordTest* test, MessageRecord& buffer,
+                                 store::RecordRef& ref) {
   const int32_t step = direction == Direction::Forward ? 1 : -1;
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
                                 : "Invalid message in base!  Repair Base and try again!";
   MessageRecord header;
   // The store hands over only the slots that start a live record: continuation and freed
-  // slots (their first four bytes are not 0) never reach the match. A first slot holding
-  // less than a header is read through its chain.
+  // slots (their first four bytes are not 0) never reach the match. The example is tried
+  // on the stored header in place; a first slot holding less than a header is read through
+  // its chain.
   auto matches = [&](store::RecordRef candidate, std::span<const uint8_t> head) {
-    if (head.size() >= kRecordHeaderSize)
-      return MatchExampleHeader(example, head.first<kRecordHeaderSize>());
-    return ReadCandidateHeader(candidate, header) && MatchExample(example, header);
+    if (head.size() >= kRecordHeaderSize &&
+        !MatchExampleHeader(example, head.first<kRecordHeaderSize>()))
+      return false;
+    return IsCandidate(candidate, example, test, header);
   };
   const store::RecordRef number =
       store_->FindRecordHead(first ? 1 : position_.RecordNumber + step, step, matches);
-  if (number == 0 || !ReadCandidateHeader(number, header)) return false;
+  if (number == 0) return false;
   LoadCandidate(number, header, invalidText, buffer);
   ref = number;
   position_.RecordNumber = number;
   position_.RecordRef = number;
   position_.OnIndex = false;
   return true;
+}
+
+bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example,
+                              const RecordTest* test, MessageRecord& header) {
+  if (!ReadCandidateHeader(ref, header) || !MatchExample(example, header)) return false;
+  if (test == nullptr) return true;
+  // Only a live message is read whole: the sequential scan also passes every continuation
+  // slot, and reading on from one of those would read the rest of its record again.
+  const size_t length = store_->ReadRecord(ref, recordBytes_);
+  return (*test)(header, std::span<const uint8_t>(recordBytes_.data(), length));
 }
 
 bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {

@@ -47,6 +47,9 @@ void Zoom(reader::ReaderState& state, Composition& composition) {
 // The editor menu's entry as the code its key would have given; 0 for none.
 tui::MemoCommand CodeOfMenuChoice() {
   const tui::MenuResult chosen = EditorMenu().Choose();
+  // Off the screen before the command runs, as the reader's menu: left shown it would
+  // cover what the command draws and put back stale cells when taken off later.
+  EditorMenu().Erase();
   if (chosen.command != tui::MenuCommand::kChosen) return 0;
   namespace cc = composer_code;
   switch (chosen.code) {

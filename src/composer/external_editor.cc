@@ -8,8 +8,8 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/temporary_file.h"
+#include "screen/terminal_handover.h"
 #include "screen/windows.h"
-#include "tui/ui.h"
 #include "tui/utf8_text.h"
 
 namespace zr::composer {
@@ -22,14 +22,6 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   for (std::string word; in >> word;) words.push_back(word);
   return words;
 }
-
-// The terminal belongs to the editor while this lives, and comes back on every way out.
-struct TerminalGivenBack {
-  TerminalGivenBack() { tui::SuspendScreen(); }
-  ~TerminalGivenBack() { tui::ResumeScreen(); }
-  TerminalGivenBack(const TerminalGivenBack&) = delete;
-  TerminalGivenBack& operator=(const TerminalGivenBack&) = delete;
-};
 
 bool EndsWithLineBreak(const std::vector<uint8_t>& text) {
   return !text.empty() && text.back() == 10;
@@ -45,10 +37,8 @@ bool RunEditor(std::vector<std::string> command, const std::string& path) {
   command[0] = program;
   command.push_back(path);
   platform::ChildResult result;
-  {
-    TerminalGivenBack handover;
-    result = platform::RunAttached({command, "", false, ""});
-  }
+  // The terminal belongs to the editor while it runs, and comes back on every way out.
+  screen::WithTerminalGivenBack([&] { result = platform::RunAttached({command, "", false, ""}); });
   if (!result.Succeeded()) {
     screen::ShowStatus("Editor failed - Message Text Unchanged.");
     return false;

@@ -23,6 +23,13 @@ std::string SyntaxError(std::string_view switchText) {
 
 }  // namespace
 
+std::string_view SwitchText(BatchKind kind) {
+  for (const BatchSwitch& batchSwitch : kSwitches) {
+    if (batchSwitch.kind == kind) return batchSwitch.text;
+  }
+  return "";
+}
+
 std::optional<int32_t> ParsePackDays(const std::string& text) {
   // A sign would make the age limit lie in the future and purge everything: a number of
   // days is a whole number, digits only.

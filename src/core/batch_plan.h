@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/command_line.h"
@@ -29,6 +30,9 @@ struct BatchPlan {
   // Whether any batch switch was given (rightly or not): then the menu is not shown.
   bool Any() const { return !operations.empty() || syntaxError.has_value(); }
 };
+
+// The switch of `kind` as typed on the command line: "/EXPORT", "/IMPORT" or "/PACK".
+std::string_view SwitchText(BatchKind kind);
 
 // Every parameter is tested for /EXPORT, then /IMPORT, then /PACK (blanks removed,
 // upper-cased, found anywhere), so one word can carry several switches and the argument

@@ -6,12 +6,35 @@
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
+#include "screen/windows.h"
 
 namespace zr::core {
 namespace {
 
-void PackForDays(int32_t days) {
-  base::PackMessageBaseForDays(days);
+bool PackForDays(int32_t days) {
+  return base::PackMessageBaseForDays(days);
+}
+
+bool RunOperation(const BatchOperation& operation, const BatchActions& actions) {
+  switch (operation.kind) {
+    case BatchKind::kExport:
+      return actions.exportMail(operation.bbsId);
+    case BatchKind::kImport:
+      return actions.importMail(operation.bbsId);
+    case BatchKind::kPack:
+      return actions.pack(operation.days);
+  }
+  return false;
+}
+
+// Why `operation` failed: the status message it showed last, else a line of its own.
+std::string FailureText(const BatchOperation& operation) {
+  if (!screen::LastStatusText().empty()) return screen::LastStatusText();
+  const std::string argument =
+      operation.kind == BatchKind::kPack ? std::to_string(operation.days) : operation.bbsId;
+  std::string text = std::string(SwitchText(operation.kind)) + " " + argument + " failed.";
+  if (screen::LineOutput()) screen::WriteErrorLine(text);
+  return text;
 }
 
 }  // namespace
@@ -22,28 +45,19 @@ const BatchActions& ProgramBatchActions() {
   return actions;
 }
 
-bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
-  bool allDone = true;
+BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   // A request to end (SIGTERM, SIGHUP, Ctrl-C) waits for the operation under way, then
   // ends the run through the normal exit path, which closes the message base.
   platform::DeferredTermination termination;
+  BatchOutcome outcome;
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
-    switch (operation.kind) {
-      case BatchKind::kExport:
-        allDone = actions.exportMail(operation.bbsId) && allDone;
-        break;
-      case BatchKind::kImport:
-        actions.importMail(operation.bbsId);
-        break;
-      case BatchKind::kPack:
-        actions.pack(operation.days);
-        break;
-    }
+    screen::ForgetLastStatusText();
+    if (!RunOperation(operation, actions)) outcome.failures.push_back(FailureText(operation));
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);
-  return allDone;
+  return outcome;
 }
 
 }  // namespace zr::core

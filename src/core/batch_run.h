@@ -1,23 +1,38 @@
 // Owns running the batch operations of the command line: each operation of the plan in
-// order, then the plan's syntax error, if any, through the fatal-error exit.
+// order, the outcome a script can tell by (whether every operation did its work, and the
+// messages of those that did not), then the plan's syntax error, if any, through the
+// fatal-error exit.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "core/batch_plan.h"
 
 namespace zr::core {
 
-// The operations of the batch modes. Export packs a BBS's upload packet (false when it
-// failed), import adds a BBS's download packet and pack rewrites the message base.
+// The operations of the batch modes. Each returns whether it did its work; one that did
+// not has told the user why with a status message (in line output mode: one line on
+// standard error). Export packs a BBS's upload packet, import adds a BBS's download
+// packet and pack rewrites the message base.
 struct BatchActions {
   bool (*exportMail)(const std::string& bbsId);
-  void (*importMail)(const std::string& bbsId);
-  void (*pack)(int32_t days);
+  bool (*importMail)(const std::string& bbsId);
+  bool (*pack)(int32_t days);
 };
 const BatchActions& ProgramBatchActions();
 
+struct BatchOutcome {
+  // Why each failed operation failed, in order: its last status message, or, when it
+  // showed none, "<switch> <argument> failed." (which the runner has then written to
+  // standard error itself in line output mode).
+  std::vector<std::string> failures;
+  bool AllDone() const { return failures.empty(); }
+};
+
 // Runs the plan's operations in order with `actions`, then ends the program through
 // FatalError with the syntax error when the plan has one (the operations before it stay
-// done). False when an operation reported that it failed (the others still run).
-bool RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
+// done). A failed operation does not stop the ones after it.
+BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions);
 
 }  // namespace zr::core

@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "core/dos_shell.h"
 #include "door/bbs_menu.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "reader/maintain.h"
 #include "reader/reader.h"
+#include "settings/color_editor.h"
 #include "settings/config_dialog.h"
+#include "settings/macro_edit.h"
 #include "settings/tag_line_editor.h"
 
 namespace zr::core {
 namespace {
-
-// The hook for operations whose module has not joined the program yet (Edit Macro,
-// Colors, DOS Shell): choosing one returns to the menu at once, with nothing shown and
-// nothing changed.
-void OperationNotInProgramYet() {}
 
 // BBS.LST and the conference files live in the current directory.
 void AddBbsHere() {
@@ -35,10 +33,10 @@ constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
     {kCmdAdd, "Add", &AddBbsHere},
     {kCmdDelete, "Delete", &DeleteBbsHere},
     {kCmdConfiguration, "Configuration", &settings::ChangeConfiguration},
-    {kCmdEditMacro, "Edit Macro", &OperationNotInProgramYet},
+    {kCmdEditMacro, "Edit Macro", &settings::EditMacro},
     {kCmdTagLines, "Tag Lines", &settings::EditTagLines},
-    {kCmdColors, "Colors", &OperationNotInProgramYet},
-    {kCmdDosShell, "DOS Shell", &OperationNotInProgramYet},
+    {kCmdColors, "Colors", &settings::EditColors},
+    {kCmdDosShell, "DOS Shell", &DosShell},
 }};
 
 }  // namespace

@@ -91,11 +91,14 @@ void RebuildMenus() {
     BuildMenus();
     return;
   }
-  // Taken off the screen, so that the next choice draws the frame afresh with the new
-  // colours and window effects; the highlights and the open submenu stay.
+  // Taken off the screen and, when it was shown, drawn again at once with the new colours
+  // and window effects (a colour edit shows them while its list is still open); the
+  // highlights and the open submenu stay.
   tui::Menu& bar = Instance().Get();
+  const bool shown = bar.IsShown();
   bar.Erase();
   ApplyMenuSettings(bar);
+  if (shown) bar.Redraw();
   reader::InstallReaderMenu();
   composer::InstallEditorMenu();
 }

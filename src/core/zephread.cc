@@ -5,6 +5,7 @@
 #include "base/message_base.h"
 #include "composer/composer_hooks.h"
 #include "core/batch_run.h"
+#include "core/dos_shell.h"
 #include "core/main_loop.h"
 #include "core/main_menu.h"
 #include "door/screen_reporter.h"
@@ -13,9 +14,13 @@
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
+#include "screen/windows.h"
+#include "settings/color_editor.h"
 #include "settings/color_table.h"
 #include "settings/config_dialog.h"
 #include "settings/config_file.h"
+#include "settings/macro_file.h"
+#include "settings/macro_key_reader.h"
 #include "settings/tag_file.h"
 #include "settings/tag_lines.h"
 #include "tui/terminal.h"
@@ -72,11 +77,14 @@ void StartModules(const Arguments& arguments) {
   const bool terminal = tui::HasTerminal();
   settings::InitColors(arguments, terminal && !tui::CurrentTerminal().HasColors());
   screen::StartScreenServices(arguments);
+  if (terminal) settings::InstallMacroKeyReader(&DosShell);
+  settings::LoadMacros(arguments);
   base::InitMessageBase(arguments, door::ProgramReporter());
   screen::AddExitProcedure([] { base::CloseMessageBase(); });
   ChooseSettingsFileNames(arguments);
   // Leaving the configuration dialog brings its new window settings to the menus.
   settings::SetConfigurationClosedHook(&RebuildMenus);
+  settings::SetColorsChangedHook(&RebuildMenus);
   composer::InstallComposer();
 }
 
@@ -95,6 +103,11 @@ void ApplyScreenOptions(const Arguments& arguments) {
   tui::Refresh();
 }
 
+std::vector<std::string>& FailuresOnScreen() {
+  static std::vector<std::string> failures;
+  return failures;
+}
+
 int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   StartModules(arguments);
   settings::SeedTagRandom(ClockSeed());
@@ -107,7 +120,9 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   settings::LoadTagLines();
   int code = kExitNormal;
   if (plan.Any()) {
-    if (!RunBatchPlan(plan, ProgramBatchActions())) code = kExitBatchFailed;
+    const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
+    if (!outcome.AllDone()) code = kExitBatchFailed;
+    if (!screen::LineOutput()) FailuresOnScreen() = outcome.failures;
   } else {
     BuildMenus();
     RunMainLoop();
@@ -128,7 +143,12 @@ std::string NeedsTerminalText() {
          "switches /IMPORT, /EXPORT and /PACK.";
 }
 
+const std::vector<std::string>& BatchFailuresOnScreen() {
+  return FailuresOnScreen();
+}
+
 int RunZephread(const Arguments& arguments) {
+  FailuresOnScreen().clear();
   const BatchPlan plan = ReadBatchPlan(arguments);
   if (!tui::HasTerminal()) {
     if (!plan.Any()) {

@@ -1,6 +1,7 @@
 #include "door/conference_file.h"
 
 #include <cerrno>
+#include <unordered_map>
 
 #include "fields/byte_fields.h"
 #include "platform/directory.h"
@@ -73,14 +74,17 @@ int SaveConferenceFile(const std::string& id, const std::vector<ConferenceRecord
 
 std::vector<ConferenceRecord> KeepRequests(const std::vector<ConferenceRecord>& old,
                                            std::vector<ConferenceRecord> fresh) {
+  // The first fresh entry of each name, so that a QWK BBS's thousands of conferences
+  // cost no more than a lookup each.
+  std::unordered_map<std::string, size_t> firstOfName;
+  for (size_t i = fresh.size(); i-- > 0;) firstOfName[fresh[i].Name] = i;
   for (const ConferenceRecord& kept : old) {
-    for (ConferenceRecord& entry : fresh) {
-      if (entry.Name != kept.Name) continue;
-      entry.RequestType = kept.RequestType;
-      entry.RequestCount = kept.RequestCount;
-      entry.UpdatePointer = kept.UpdatePointer;
-      break;
-    }
+    auto found = firstOfName.find(kept.Name);
+    if (found == firstOfName.end()) continue;
+    ConferenceRecord& entry = fresh[found->second];
+    entry.RequestType = kept.RequestType;
+    entry.RequestCount = kept.RequestCount;
+    entry.UpdatePointer = kept.UpdatePointer;
   }
   return fresh;
 }

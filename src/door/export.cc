@@ -38,7 +38,14 @@ base::SearchExample OutgoingExample(const std::string& id) {
 
 std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::string& archive,
                                        const std::string& id) {
-  return {pkzipPath, "-m", archive, kMailRequestName, UploadMailName(id)};
+  return PackArguments(pkzipPath, archive, {kMailRequestName, UploadMailName(id)});
+}
+
+std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::string& archive,
+                                       const std::vector<std::string>& members) {
+  std::vector<std::string> arguments = {pkzipPath, "-m", archive};
+  arguments.insert(arguments.end(), members.begin(), members.end());
+  return arguments;
 }
 
 PacketExport::~PacketExport() {
@@ -140,8 +147,8 @@ bool PacketExport::ExtractReplies(const std::string& id) {
   return written;
 }
 
-bool PacketExport::MoveMembersToWorkDirectory(const std::string& id) {
-  for (const std::string& name : {std::string(kMailRequestName), UploadMailName(id)}) {
+bool PacketExport::MoveMembersToWorkDirectory(const std::vector<std::string>& members) {
+  for (const std::string& name : members) {
     if (platform::RenameFile(platform::JoinPath(buildDir_, name),
                              platform::JoinPath(s_.workDir, name)) != 0) {
       host_.ShowStatus("Unable to move " + name + " into the Work Directory!");
@@ -152,7 +159,12 @@ bool PacketExport::MoveMembersToWorkDirectory(const std::string& id) {
 }
 
 bool PacketExport::PackPacket(const std::string& id) {
-  if (s_.noZip) return MoveMembersToWorkDirectory(id);
+  return PackMembers(id + ".UL", {kMailRequestName, UploadMailName(id)});
+}
+
+bool PacketExport::PackMembers(const std::string& packetName,
+                               const std::vector<std::string>& members) {
+  if (s_.noZip) return MoveMembersToWorkDirectory(members);
   host_.CloseBase();
   if (s_.pkzipPath.empty()) {
     host_.ShowStatus("You must define a path to PKZIP before exporting!");
@@ -160,9 +172,9 @@ bool PacketExport::PackPacket(const std::string& id) {
   }
   // The archiver runs in the private directory, so the packet's path must not depend on
   // the current directory.
-  const std::string archive = platform::FullPath(platform::JoinPath(s_.uploadDir, id + ".UL"));
+  const std::string archive = platform::FullPath(platform::JoinPath(s_.uploadDir, packetName));
   ArchiverRun run =
-      host_.RunArchiver("PKZIP.EXE", PackArguments(s_.pkzipPath, archive, id), buildDir_);
+      host_.RunArchiver("PKZIP.EXE", PackArguments(s_.pkzipPath, archive, members), buildDir_);
   if (run.runResult != 0) {
     host_.ShowStatus("Unable to run " + s_.pkzipPath + " : " + std::strerror(run.runResult));
     return false;
@@ -192,6 +204,11 @@ void PacketExport::MarkRepliesSent() {
 bool PacketExport::SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
                               bool showRequestsBusy) {
   if (!MakeBuildDirectory()) return false;
+  if (IsQwkBbs(id, s_.listDirectory)) {
+    bool sent = SendRep(id);
+    RemoveBuildDirectory();
+    return sent;
+  }
   if (showRequestsBusy) host_.ShowBusy("Working on Conference List...");
   bool requested = WriteMailRequest(table);
   if (showRequestsBusy) host_.CloseBusy();

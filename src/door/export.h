@@ -4,6 +4,9 @@
 // archiver only through an ExportHost, so that they run under tests without a screen;
 // export_screen.h gives the program's host and the menu and batch entries.
 //
+// A BBS whose conferences came from a QWK packet (it has a <BBSID>.QCN) gets a REP
+// instead, written by qwk_export.cc.
+//
 // What export guarantees:
 //   1. Every file name it forms comes from a BBS identifier that passed IsValidBbsId.
 //   2. INSTRUCT and <BBSID>.UML are built in a private directory of their own inside the
@@ -24,6 +27,7 @@
 #include "base/search_example.h"
 #include "door/archiver_runner.h"
 #include "door/conference_file.h"
+#include "door/qwk_conferences.h"
 #include "store/store_types.h"
 
 namespace zr::door {
@@ -72,6 +76,9 @@ base::SearchExample OutgoingExample(const std::string& id);
 // to the directory the archiver runs in.
 std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::string& archive,
                                        const std::string& id);
+// The same for any members: -m ARCHIVE MEMBER...
+std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::string& archive,
+                                       const std::vector<std::string>& members);
 
 class PacketExport {
  public:
@@ -97,6 +104,9 @@ class PacketExport {
   bool WriteMailRequest(const std::vector<ConferenceRecord>& table);
   bool ExtractReplies(const std::string& id);
   bool PackPacket(const std::string& id);
+  // Packs the members of the build directory into `packetName` in the upload directory
+  // (with /NOZIP: moves them into the work directory).
+  bool PackMembers(const std::string& packetName, const std::vector<std::string>& members);
   // Clears the Outgoing flag of every message ExtractReplies wrote.
   void MarkRepliesSent();
 
@@ -106,7 +116,13 @@ class PacketExport {
   void RemoveBuildDirectory();
   // Writes `bytes` into the build directory as `name` through a temporary name.
   bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
-  bool MoveMembersToWorkDirectory(const std::string& id);
+  bool MoveMembersToWorkDirectory(const std::vector<std::string>& members);
+  // The reply packet of a QWK BBS (qwk_export.cc): <id>.MSG with HEADERS.DAT and
+  // TODOOR.EXT into <id>.REP, the flags cleared and <id>.QCN's MailSent saved once the
+  // REP exists.
+  bool SendRep(const std::string& id);
+  bool ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
+                         std::vector<QwkMapEntry>& mapAfter);
   // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
   bool SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
                   bool showRequestsBusy);

@@ -9,6 +9,7 @@
 #include "door/conference_listing.h"
 #include "door/door_mail_file.h"
 #include "door/door_text.h"
+#include "door/qwk_import.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -18,6 +19,11 @@ namespace zr::door {
 namespace {
 
 constexpr std::string_view kPacketExtension = ".DL";
+constexpr std::string_view kQwkExtension = ".QWK";
+
+std::string_view ExtensionOf(PacketKind kind) {
+  return kind == PacketKind::Qwk ? kQwkExtension : kPacketExtension;
+}
 
 std::string LowerCase(std::string text) {
   for (char& c : text) {
@@ -55,6 +61,10 @@ base::MessageRecord ReportHeader(const std::string& id) {
 
 }  // namespace
 
+std::string PacketLabel(const FoundPacket& packet) {
+  return packet.kind == PacketKind::Qwk ? packet.id + " (QWK)" : packet.id;
+}
+
 std::string BatchIdentifier(const std::string& parameter) {
   return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
 }
@@ -85,7 +95,7 @@ void PacketImport::ImportPacket() {
     return;
   }
   std::vector<std::string> ids;
-  for (const FoundPacket& p : packets) ids.push_back(p.id);
+  for (const FoundPacket& p : packets) ids.push_back(PacketLabel(p));
   int picked = host_.PickPacket(ids);
   if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return;
   FoundPacket packet = packets[static_cast<size_t>(picked)];
@@ -93,31 +103,56 @@ void PacketImport::ImportPacket() {
   ImportFiles(packet, s_.doorTextInMessage);
 }
 
-void PacketImport::ImportPacketBatch(const std::string& parameter) {
+bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
+  for (const char* extension : {".LST", ".ml", ".TXT"}) {
+    if (!WorkFile(id + extension).empty()) return true;
+  }
+  return false;
+}
+
+bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   FoundPacket packet{BatchIdentifier(parameter), ""};
   if (!IsValidBbsId(packet.id)) {
     host_.ShowStatus(BbsIdRefusal(packet.id));
-    return;
+    return false;
   }
   MakeWorkDirectory(true);
-  packet.fileName = packet.id + std::string(kPacketExtension);
-  if (!s_.noZip) {
-    std::string path = FindFile(s_.downloadDir, packet.fileName);
-    if (path.empty()) {
+  if (s_.noZip) {
+    // The packet's files are in the work directory already; CONTROL.DAT or MESSAGES.DAT
+    // tell a QWK one (never in the reader's own directory, where the base is MESSAGES.DAT).
+    bool qwk = !IsOwnDirectory(s_.workDir, s_.listDirectory) && HoldsQwkPacket(s_.workDir);
+    if (!qwk && !WorkDirHoldsPacket(packet.id)) {
       host_.ShowStatus(packet.id + " isn't available to import!");
-      return;
+      return false;
     }
-    packet.fileName = BaseName(path);
+    packet.kind = qwk ? PacketKind::Qwk : PacketKind::Native;
+    packet.fileName = packet.id + std::string(ExtensionOf(packet.kind));
+    return ImportFiles(packet, true);
   }
-  if (!UnpackPacket(packet)) return;
-  ImportFiles(packet, true);
+  std::vector<FoundPacket> found;
+  for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
+    std::string path = FindFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
+    if (!path.empty()) found.push_back({packet.id, BaseName(path), kind});
+  }
+  if (found.empty()) {
+    host_.ShowStatus(packet.id + " isn't available to import!");
+    return false;
+  }
+  bool imported = true;
+  for (const FoundPacket& p : found) {
+    bool done = UnpackPacket(p) && ImportFiles(p, true);
+    imported = imported && done;
+  }
+  return imported;
 }
 
-void PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+  if (packet.kind == PacketKind::Qwk) return ImportQwkFiles(packet, storeReport);
   ImportConferenceListing(packet.id);
   ImportMail(packet.id);
   ImportDoorText(packet.id, storeReport);
   RemovePackets(packet);
+  return true;
 }
 
 std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
@@ -127,27 +162,37 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
     return packets;
   }
   host_.ShowBusy("Scanning Download Directory...");
-  std::vector<platform::DirectoryEntry> entries;
-  platform::FindEntries(platform::JoinPath(s_.downloadDir, "*.DL"), entries);
+  // The native packets in directory order, then the QWK packets.
+  std::vector<std::pair<platform::DirectoryEntry, PacketKind>> entries;
+  for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
+    std::vector<platform::DirectoryEntry> found;
+    platform::FindEntries(platform::JoinPath(s_.downloadDir, "*" + std::string(ExtensionOf(kind))),
+                          found);
+    for (auto& entry : found) entries.emplace_back(std::move(entry), kind);
+  }
   host_.CloseBusy();
   std::vector<std::string> refused;
-  for (const auto& entry : entries) {
+  for (const auto& [entry, kind] : entries) {
     if (entry.kind != platform::EntryKind::File || packets.size() >= kMaxPackets) continue;
-    std::string stem = entry.name.substr(0, entry.name.size() - kPacketExtension.size());
+    std::string stem = entry.name.substr(0, entry.name.size() - ExtensionOf(kind).size());
     if (!IsValidBbsId(stem)) {
       refused.push_back(stem);
       continue;
     }
     std::string id = fields::UpperCase(stem);
     bool listed = false;
-    for (const FoundPacket& p : packets) listed = listed || p.id == id;
-    if (!listed) packets.push_back({id, entry.name});
+    for (const FoundPacket& p : packets) listed = listed || (p.id == id && p.kind == kind);
+    if (!listed) packets.push_back({id, entry.name, kind});
   }
   for (const std::string& stem : refused) host_.ShowStatus(BbsIdRefusal(stem));
   return packets;
 }
 
 bool PacketImport::UnpackPacket(const FoundPacket& packet) {
+  if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
+    host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
+    return false;
+  }
   if (s_.noZip) return true;
   host_.CloseBase();
   if (s_.pkunzipPath.empty()) {
@@ -155,6 +200,8 @@ bool PacketImport::UnpackPacket(const FoundPacket& packet) {
     return false;
   }
   MakeWorkDirectory(false);
+  // A QWK packet's members have fixed names: none left by an earlier packet may mix in.
+  if (packet.kind == PacketKind::Qwk) RemoveQwkMembers(s_.workDir);
   std::string archive = platform::JoinPath(s_.downloadDir, packet.fileName);
   ArchiverRun run =
       host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, archive, s_.workDir));
@@ -241,6 +288,15 @@ void PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>
   host_.CloseBusy();
 }
 
+bool PacketImport::DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
+                                 bool storeAsMessages) {
+  if (report.size() > kLongestShownReport || storeAsMessages) {
+    StoreReport(id, report);
+    return true;
+  }
+  return host_.ShowDoorText(report);
+}
+
 void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
   std::string path = WorkFile(id + ".TXT");
   std::vector<uint8_t> report;
@@ -248,18 +304,28 @@ void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
     host_.ShowStatus("Unable to open Reader Text File!");
     return;
   }
-  if (report.size() > kLongestShownReport || storeAsMessages) {
-    StoreReport(id, report);
-  } else if (!host_.ShowDoorText(report)) {
+  if (!DeliverReport(id, report, storeAsMessages)) {
     host_.ShowStatus("Unable to Open " + id + ".TXT!");
     return;
   }
   platform::RemoveFile(path);
 }
 
+bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
+  QwkImportResult result = QwkImport(s_, host_).Import(packet.id);
+  // The texts are gone from the work directory by now: what cannot be shown is stored.
+  if (!result.report.empty() && !DeliverReport(packet.id, result.report, storeReport)) {
+    host_.ShowStatus("Unable to show the texts of " + packet.id + ".QWK: stored as a message.");
+    StoreReport(packet.id, result.report);
+  }
+  if (result.complete) RemovePackets(packet);
+  return result.complete;
+}
+
 void PacketImport::RemovePackets(const FoundPacket& packet) {
+  std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
   for (const std::string& path :
-       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, packet.id + ".UL")}) {
+       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, upload)}) {
     if (!path.empty()) platform::RemoveFile(path);
   }
 }

@@ -96,9 +96,9 @@ void ImportPacket() {
   PacketImport(CurrentImportSettings(), host).ImportPacket();
 }
 
-void ImportPacketBatch(const std::string& parameter) {
+bool ImportPacketBatch(const std::string& parameter) {
   ScreenImportHost host;
-  PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
+  return PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
 }
 
 }  // namespace zr::door

@@ -31,7 +31,7 @@ class ScreenImportHost : public ImportHost, public ScreenReporter {
 
 // The main menu's Import command.
 void ImportPacket();
-// /IMPORT <BBSID>.
-void ImportPacketBatch(const std::string& parameter);
+// /IMPORT <BBSID>; false when it did not import (see PacketImport::ImportPacketBatch).
+bool ImportPacketBatch(const std::string& parameter);
 
 }  // namespace zr::door

@@ -168,6 +168,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsRegularFileNotLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
   File f;

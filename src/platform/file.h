@@ -61,6 +61,9 @@ class File {
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);
+// True when `path` itself is a regular file: a symbolic link is not, wherever it points
+// (for files an archive put down, which must not lead elsewhere).
+bool IsRegularFileNotLink(const std::string& path);
 // Reads the whole file into `bytes`.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Creates or truncates `path` and writes `bytes` to it.

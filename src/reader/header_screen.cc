@@ -2,6 +2,7 @@
 #include "reader/header_screen.h"
 
 #include <string_view>
+#include <utility>
 
 #include "base/day_number.h"
 #include "door/bbs_menu.h"
@@ -10,6 +11,7 @@
 #include "screen/program_values.h"
 #include "tui/cell_screen.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::reader {
 
@@ -238,7 +240,15 @@ tui::DateCalendar ProgramCalendar() {
 }
 
 std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
-  return BuildScreen(record, false);
+  auto screen = BuildScreen(record, false);
+  // A name or subject written in UTF-8 (a QWK header, say) shows as UTF-8, each field
+  // decided by itself; one cut inside its last character still counts.
+  for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
+                                  {hf::kFrom, &record.From},
+                                  {hf::kSubject, &record.Subject}}) {
+    screen->Field(id)->utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(*value));
+  }
+  return screen;
 }
 
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
@@ -247,6 +257,8 @@ std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
     if (layout.id == hf::kLevel) continue;
     screen->Field(layout.id)->onEnter = EnterExampleField;
   }
+  screen->SetHelp({{"BBS, Conference", "a pick list opens on entering the field"},
+                   {"(Blank) or Esc there", "any BBS or conference"}});
   return screen;
 }
 

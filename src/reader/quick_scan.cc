@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/keys.h"
@@ -10,8 +12,10 @@
 #include "reader/reader.h"
 #include "screen/colors.h"
 #include "screen/program_values.h"
+#include "tui/cell_screen.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 #include "tui/window.h"
 
 namespace zr::reader {
@@ -145,6 +149,25 @@ class ScanBrowser {
   std::unique_ptr<tui::Window> window_;
 };
 
+// Subject, From and To written in UTF-8 (a QWK header, say) are drawn again as UTF-8 in
+// their columns and colours, each decided by itself; character k of the line stands in
+// column k + 2.
+void ShowUtf8Fields(std::string_view line, int row) {
+  constexpr std::pair<size_t, size_t> kTextFields[] = {{21, 37}, {39, 55}, {57, 74}};
+  tui::CellScreen& cells = tui::Screen();
+  for (const auto& [first, last] : kTextFields) {
+    if (last > line.size()) continue;
+    const std::string_view field =
+        tui::WithoutCutSequence(line.substr(first - 1, last - first + 1));
+    if (!tui::IsUtf8Text(field)) continue;
+    const int column = static_cast<int>(first) + 2;
+    const int width = static_cast<int>(last - first + 1);
+    const uint8_t attr = cells.Get(column, row).attr;
+    cells.Fill(column, row, column + width - 1, row, tui::Cell{' ', attr});
+    cells.WriteUtf8(column, row, field, attr, width);
+  }
+}
+
 }  // namespace
 
 std::string QuickScanLine(const base::MessageRecord& h) {
@@ -158,6 +181,7 @@ void PaintQuickScanLine(const std::string& line, int row, bool selected) {
   tui::CellScreen& cells = tui::Screen();
   if (selected) {
     cells.Write(3, row, line, screen::ColorOf(kScanSelected));
+    ShowUtf8Fields(line, row);
     return;
   }
   struct Piece {
@@ -174,6 +198,7 @@ void PaintQuickScanLine(const std::string& line, int row, bool selected) {
     cells.Write(p.column, row, line.substr(p.first - 1, p.last - p.first + 1),
                 screen::ColorOf(p.color));
   }
+  ShowUtf8Fields(line, row);
 }
 
 void QuickScan(ReaderState& state) {

@@ -7,6 +7,7 @@
 #include "reader/reader_menu.h"
 #include "reader/save_print.h"
 #include "reader/scans.h"
+#include "reader/text_search.h"
 #include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
@@ -47,6 +48,9 @@ ReaderCommand WaitForCommand(ReaderState& state) {
   const ReaderCommand command = CommandOfViewerCode(code);
   if (command != ReaderCommand::kMenu) return command;
   const tui::MenuResult chosen = ReaderMenu().Choose();
+  // The menu goes before the command runs: left on the screen it would cover what the
+  // command draws, and taking it off later would put back the header it covered.
+  ReaderMenu().Erase();
   if (chosen.command != tui::MenuCommand::kChosen) return ReaderCommand::kNone;
   return CommandOfMenuCode(chosen.code);
 }
@@ -103,6 +107,15 @@ bool CarryOut(ReaderState& state, ReaderCommand command) {
       break;
     case ReaderCommand::kZoom:
       ToggleHeader(state);
+      break;
+    case ReaderCommand::kRawText:
+      ToggleRawText(state);
+      break;
+    case ReaderCommand::kTextSearch:
+      TextSearchCommand(state, true);
+      break;
+    case ReaderCommand::kTextSearchBack:
+      TextSearchCommand(state, false);
       break;
     case ReaderCommand::kBlockBegin:
       MarkReaderBlock(state, true);

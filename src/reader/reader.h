@@ -41,6 +41,8 @@ void ToggleHeader(ReaderState& state);
 // Moves the text window to the header-hidden (rows 1 on) or shown (rows 10 on) layout and
 // sets the flag; false, with nothing changed, when the window cannot be moved.
 bool SetHeaderHidden(ReaderState& state, bool hidden);
+// Switches the message shown between its ANSI colours rendered and its raw text.
+void ToggleRawText(ReaderState& state);
 void MarkReaderBlock(ReaderState& state, bool begin);
 void WriteReaderBlock(ReaderState& state);
 

@@ -1,5 +1,6 @@
 // Showing the current message: header, read flags, viewer; and the Zoom layout switch.
 #include <algorithm>
+#include <string_view>
 
 #include "reader/header_screen.h"
 #include "reader/reader.h"
@@ -8,12 +9,24 @@
 #include "screen/program_values.h"
 #include "settings/reader_config.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::reader {
 
 namespace {
 
 constexpr int kHeaderRows = 9;
+
+// UTF-8 when the text is UTF-8 (a QWK text marked as such is stored as its UTF-8 bytes),
+// else code page 437; ANSI colours rendered unless the user asked for the raw text.
+tui::TextRendering RenderingOf(const ReaderState& state) {
+  const std::vector<uint8_t>& text = state.message.Text;
+  const size_t end =
+      static_cast<size_t>(std::find(text.begin(), text.end(), base::kEndOfText) - text.begin());
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), end);
+  return {tui::IsUtf8Text(bytes) ? tui::TextCoding::kUtf8 : tui::TextCoding::kCp437,
+          !state.rawText};
+}
 
 tui::MemoSettings ViewerSettings(const ReaderState& state) {
   using namespace screen::color;
@@ -29,6 +42,7 @@ tui::MemoSettings ViewerSettings(const ReaderState& state) {
   s.bufferSize = base::kMaxTextLength;
   s.statusLine = true;    // where the reader stands in the text, on the bottom row
   s.statusModes = false;  // nothing is typed in the reader: no insert or indent mode
+  s.rendering = RenderingOf(state);
   return s;
 }
 
@@ -71,6 +85,7 @@ void MarkDisplayed(ReaderState& state) {
 }
 
 void ShowMessage(ReaderState& state) {
+  if (state.currentRef != state.shownRef) state.rawText = false;
   ApplyPendingFlags(state);
   if (settings::Config().PersonalBeeper && IsPersonal(state.message)) tui::Bell();
   if (!state.headerHidden && state.headerWindow && state.headerWindow->IsOpen()) {
@@ -81,6 +96,13 @@ void ShowMessage(ReaderState& state) {
   state.viewer.reset();
   state.viewer.emplace(state.message.Text, ViewerSettings(state));
   state.viewer->SetErrorHandler(screen::EditorErrorHandler);
+  state.viewer->Draw(tui::Screen());
+}
+
+void ToggleRawText(ReaderState& state) {
+  state.rawText = !state.rawText;
+  if (!state.viewer) return;
+  state.viewer->SetRendering(RenderingOf(state));
   state.viewer->Draw(tui::Screen());
 }
 

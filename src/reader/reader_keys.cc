@@ -39,6 +39,9 @@ constexpr CodeCommand kViewerCodes[] = {
     {reader_code::kHideBlock, ReaderCommand::kHideBlock},
     {reader_code::kTagLines, ReaderCommand::kTagLines},
     {reader_code::kZoom, ReaderCommand::kZoom},
+    {reader_code::kRawText, ReaderCommand::kRawText},
+    {reader_code::kTextSearch, ReaderCommand::kTextSearch},
+    {reader_code::kTextSearchBack, ReaderCommand::kTextSearchBack},
     {reader_code::kMenu, ReaderCommand::kMenu},
     {reader_code::kMenuMouse, ReaderCommand::kMenu},
 };
@@ -66,6 +69,8 @@ constexpr MenuCommandCode kMenuCodes[] = {
     {kReaderBlockBegin, ReaderCommand::kBlockBegin},
     {kReaderBlockEnd, ReaderCommand::kBlockEnd},
     {kReaderBlockWrite, ReaderCommand::kBlockWrite},
+    {kReaderRawText, ReaderCommand::kRawText},
+    {kReaderTextSearch, ReaderCommand::kTextSearch},
 };
 
 }  // namespace
@@ -102,6 +107,9 @@ void AddReaderKeys(tui::KeyTable& table) {
       // Ctrl-Break arrives from the terminal as Ctrl-C: in the reader it leaves, like Esc,
       // instead of the viewer's own page-down.
       {tui::memo::kExit, 1, CtrlKey('C'), 0, kCommandText},
+      {rc::kRawText, 1, AltKey('V'), 0, kCommandText},
+      {rc::kTextSearch, 1, tui::kAltSlash, 0, kCommandText},
+      {rc::kTextSearchBack, 1, tui::kShiftAltSlash, 0, kCommandText},
   };
   screen::AddEditorBindings(table, bindings);
 }

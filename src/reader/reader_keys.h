@@ -32,6 +32,9 @@ enum class ReaderCommand {
   kHideBlock,
   kTagLines,
   kZoom,
+  kRawText,
+  kTextSearch,
+  kTextSearchBack,
   kMenu,
   kLeave,
 };
@@ -42,7 +45,8 @@ inline constexpr tui::MemoCommand kNext = 35, kQuickScan = 36, kPrev = 37, kRepl
                                   kWhat = 40, kFind = 41, kClear = 42, kAnother = 43, kUnread = 44,
                                   kBlockBegin = 45, kBlockEnd = 46, kExit = 47, kYours = 48,
                                   kBlockWrite = 49, kKill = 50, kSave = 51, kHideBlock = 52,
-                                  kMenu = 57, kMenuMouse = 58, kTagLines = 59, kZoom = 60;
+                                  kMenu = 57, kMenuMouse = 58, kTagLines = 59, kZoom = 60,
+                                  kRawText = 61, kTextSearch = 62, kTextSearchBack = 63;
 }  // namespace reader_code
 
 // Adds the reader's bindings to `table` in their fixed order. A binding that does not fit

@@ -39,6 +39,10 @@ const std::vector<tui::MenuItem>& ReaderMenuItems() {
       {"Block End   (Ctrl-K,K)", 16, 7, kReaderBlockEnd, "End a Block of Text (For Quoting, etc.)"},
       {"Block Write (Ctrl-K,W)", 17, 7, kReaderBlockWrite,
        "Write a Previously Marked Block of Text to Disk."},
+      {"View Raw    (Alt-V)", 18, 1, kReaderRawText,
+       "Show the Message's ANSI Colour Codes as They Are, or Rendered as Colours"},
+      {"Text Search (Alt-/)", 19, 1, kReaderTextSearch,
+       "Search Subject, From, To and Text for a Word (a Leading - Searches Backwards)"},
   };
   return items;
 }

@@ -31,13 +31,15 @@ enum ReaderMenuCode : uint16_t {
   kReaderBlockBegin = 16,
   kReaderBlockEnd = 17,
   kReaderBlockWrite = 18,
+  kReaderRawText = 19,
+  kReaderTextSearch = 20,
 };
 
 // Top-left corner of the menu's frame.
 inline constexpr int kReaderMenuLeft = 2;
 inline constexpr int kReaderMenuTop = 4;
 
-// The 17 entries, row 1 first. "Enter" and "Block End" share the pick character E, and
+// The 19 entries, row 1 first. "Enter" and "Block End" share the pick character E, and
 // "What" and "Block Write" share W: the menu component's rule decides (the first such
 // entry after the highlighted one).
 const std::vector<tui::MenuItem>& ReaderMenuItems();

@@ -48,6 +48,7 @@ struct ReaderState {
   // References whose read flags were set in memory only, most recent first, no repeats.
   std::vector<store::RecordRef> pendingFlags;
   store::RecordRef shownRef = 0;    // the message displayed last
+  bool rawText = false;             // ANSI sequences shown as they are (Alt-V), this message only
   std::vector<ReaderLevel> levels;  // the top level is the last
   std::unique_ptr<tui::Window> headerWindow;
   std::unique_ptr<tui::Window> textWindow;

@@ -9,6 +9,7 @@
 #include "fields/text.h"
 #include "platform/file.h"
 #include "platform/process.h"
+#include "platform/user_text.h"
 #include "screen/entry.h"
 #include "screen/windows.h"
 #include "settings/config_file.h"
@@ -18,7 +19,6 @@ namespace zr::reader {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr size_t kTailBytes = 128;
 
 std::vector<std::string>& PrintCommands() {
@@ -30,8 +30,9 @@ std::string Pad(const std::string& text, size_t width) {
   return base::PadRight(text, width);
 }
 
+// The output is a Linux text file: lines end in LF.
 std::string Line(const std::string& text) {
-  return text + kCrLf;
+  return text + "\n";
 }
 
 std::string EchoText(uint8_t echo) {
@@ -40,8 +41,9 @@ std::string EchoText(uint8_t echo) {
   return "   Echo Flag :  ";
 }
 
-// Where appending starts: at the first byte 26 of the file's last 128 bytes, else at its
-// end. -1 when the file cannot be read.
+// Where appending starts: at the first byte 26 of the file's last 128 bytes (a file saved
+// to by an earlier version closes with one), else at its end. -1 when the file cannot be
+// read.
 int64_t AppendPosition(platform::File& file) {
   int64_t size = 0;
   if (file.Size(size) != 0) return -1;
@@ -153,9 +155,8 @@ std::string SavedMessage(const base::MessageRecord& message, bool appending, boo
     out += Line("");
   }
   out += PrintedHeader(message);
-  const auto& text = message.Text;
-  const auto eof = std::find(text.begin(), text.end(), base::kEndOfText);
-  out.append(text.begin(), eof == text.end() ? eof : eof + 1);
+  const std::vector<uint8_t> text = platform::ToUserText(message.Text);
+  out.append(text.begin(), text.end());
   return out;
 }
 

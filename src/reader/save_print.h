@@ -1,8 +1,8 @@
 // Owns Save and print: the text layout of a saved message (PrintedHeader, dates as
-// "mm/dd/yyyy", times as "HH:mm te"), the appending to a file (over a closing byte 26 of a
-// message saved before, with a rule line between messages) or to the printer PRN through
-// the system's print command, and the reader's Save command with its prompt.
-// Relies on the screen services, the configuration and the platform's files and processes.
+// "mm/dd/yyyy", times as "HH:mm te"), the appending to a Linux text file (over a closing
+// byte 26 that an earlier version left, with a rule line between messages) or to the printer PRN
+// through the system's print command, and the reader's Save command with its prompt. Relies on the
+// screen services, the configuration and the platform's files and processes.
 #pragma once
 
 #include <string>
@@ -14,10 +14,10 @@ namespace zr::reader {
 
 std::string PrintDate(int32_t day);
 std::string PrintTime(int32_t seconds);
-// Lines 1 to 9 before a message, each ended by CR LF.
+// Lines 1 to 9 before a message, each ended by LF (the output is a Linux text file).
 std::string PrintedHeader(const base::MessageRecord& message);
 // What one Save writes: the separator when appending (its rule line left out for the
-// printer), the header and the text up to and including its first byte 26.
+// printer), the header and the text up to its first byte 26, its lines ended by LF.
 std::string SavedMessage(const base::MessageRecord& message, bool appending, bool printer);
 
 bool IsPrinterName(const std::string& target);

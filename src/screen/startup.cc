@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
+#include "tui/help_window.h"
 #include "tui/ui.h"
 
 namespace zr::screen {
@@ -35,6 +37,14 @@ void StartScreenServices(const std::vector<std::string>& parameters) {
   CloseAllWindows();
   ClearSavedEditorKeys();
   TakeStartupEditorKeys();
+  // The toolkit's key help windows look like the program's other windows.
+  tui::SetHelpWindowStyle([] {
+    tui::WindowStyle style;
+    style.textAttr = ColorOf(color::kGeneralText);
+    style.frameAttr = ColorOf(color::kGeneralBorder);
+    style.titleAttr = ColorOf(color::kGeneralTitle);
+    return style;
+  });
 }
 
 }  // namespace zr::screen

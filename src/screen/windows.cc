@@ -33,6 +33,11 @@ std::vector<std::unique_ptr<tui::Window>>& OwnWindows() {
   return windows;
 }
 
+std::string& StatusText() {
+  static std::string text;
+  return text;
+}
+
 std::string_view BoxText(std::string_view text) {
   return text.substr(0, kLongestBoxText);
 }
@@ -100,8 +105,17 @@ void CloseAllWindows() {
   OwnWindows().clear();
 }
 
+const std::string& LastStatusText() {
+  return StatusText();
+}
+
+void ForgetLastStatusText() {
+  StatusText().clear();
+}
+
 void ShowStatus(std::string_view text) {
   text = BoxText(text);
+  StatusText() = text;
   if (LineOutput()) {
     WriteErrorLine(text);
     return;

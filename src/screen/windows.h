@@ -3,6 +3,7 @@
 // matched by one CloseTopWindow. Relies on tui/window.h and the colour table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tui/window.h"
@@ -31,6 +32,11 @@ void SetWindowEffects(bool exploding, bool noisy);
 // (cut to 75 characters), shown 850 ms and removed again. In line output mode the text
 // goes to standard error instead, without a pause.
 void ShowStatus(std::string_view text);
+// The text of the last status box since the start or ForgetLastStatusText ("" when none),
+// as shown (cut to 75 characters): the batch runner takes it as the reason an operation
+// failed.
+const std::string& LastStatusText();
+void ForgetLastStatusText();
 // The same box untitled and one column further right, left open: the caller removes it
 // with CloseTopWindow when its work is done. In line output mode the text also goes to
 // standard error.

@@ -74,7 +74,7 @@ void FieldEditor::Start(const FieldLayout& layout, const std::string& text) {
   if (IsSlotted()) text_ = Padded(text_, layout_.width);
   cursor_ = 0;
   scroll_ = 0;
-  fresh_ = layout_.kind == FieldKind::kNumber;
+  fresh_ = layout_.kind == FieldKind::kNumber || layout_.kind == FieldKind::kText;
 }
 
 std::string FieldEditor::Shown(bool editing) const {
@@ -150,7 +150,7 @@ bool FieldEditor::TypeInSlot(uint8_t ch) {
 
 bool FieldEditor::HandleKey(KeyCode key) {
   size_t last = text_.size();
-  if (key != kBackspace && key != kDel && !IsPrintable(key)) fresh_ = false;
+  if (!IsPrintable(key)) fresh_ = false;
   if (IsSlotted()) {
     switch (key) {
       case kLeft:
@@ -172,12 +172,6 @@ bool FieldEditor::HandleKey(KeyCode key) {
       default:
         return IsPrintable(key) && TypeInSlot(CharOf(key));
     }
-  }
-  if (fresh_ && (key == kBackspace || key == kDel)) {
-    fresh_ = false;
-    text_.clear();
-    MoveTo(0);
-    return true;
   }
   switch (key) {
     case kLeft:

@@ -46,7 +46,8 @@ class FieldEditor {
   size_t cursor_ = 0;
   size_t scroll_ = 0;
   bool insert_ = true;
-  // A number field just entered: the first digit typed replaces the whole number.
+  // A text or number field just entered holds the value offered: the first character
+  // typed replaces it; any other key first keeps it for editing.
   bool fresh_ = false;
 
   bool IsSlotted() const;

@@ -7,6 +7,7 @@
 #include "tui/entry_picture.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -175,10 +176,20 @@ void EntryScreen::DrawField(CellScreen& screen, size_t index, bool editing) {
   const EntryField& f = fields_[index];
   const FieldEditor& editor = states_[index].editor;
   uint8_t attr = editing ? f.colors.editing : f.colors.field;
-  screen.Write(f.column, f.row, editor.Shown(editing), attr);
+  const std::string shown = editor.Shown(editing);
+  if (!editing && f.utf8 && f.kind == FieldKind::kText && f.text.get) {
+    const int width = static_cast<int>(shown.size());
+    screen.Fill(f.column, f.row, f.column + width - 1, f.row, Cell{' ', attr});
+    const std::string value = f.text.get();
+    screen.WriteUtf8(f.column, f.row, WithoutCutSequence(value), attr, width);
+    return;
+  }
+  screen.Write(f.column, f.row, shown, attr);
+  // The cursor marks the field being edited, a toggle too (on its first column), so that
+  // the terminal's cursor never stays behind wherever the last text was drawn.
   if (editing) {
     screen.SetCursor(f.column + editor.CursorOffset(), f.row);
-    screen.ShowCursor(f.kind != FieldKind::kToggle);
+    screen.ShowCursor(true);
   }
 }
 
@@ -234,6 +245,12 @@ EntryResult EntryScreen::Edit(int startId) {
     size_t i = static_cast<size_t>(index);
     DrawField(Screen(), i, true);
     KeyCode key = ReadKey();
+    if (key == kF1) {
+      std::vector<HelpLine> lines = EntryScreenHelp();
+      lines.insert(lines.end(), help_.begin(), help_.end());
+      ShowKeyHelp(" Keys ", lines);
+      continue;
+    }
     bool lastField = NextEnterable(index, 1) <= index;
     if (IsCancelKey(key) || IsAcceptKey(key) || (key == kEnter && lastField)) {
       bool cancel = IsCancelKey(key);

@@ -9,7 +9,8 @@
 // and Shift-Tab to the previous one (both wrap round); Ctrl-Enter and F10 accept; Esc and
 // the right mouse button cancel. Inside a field: Left, Right, Home, End, Backspace, Del,
 // Ins (insert or overtype, text fields start in insert) and Ctrl-Y (clear a text or
-// number field). A number field just entered is replaced by the first digit typed.
+// number field). A number field just entered is replaced by the first digit typed. F1
+// shows these keys in a help window, with any the caller adds (SetHelp).
 //
 // Values are bound to the caller's data and stored back each time the cursor leaves a
 // field, so the data is changed in place field by field (a caller that wants cancel to
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "tui/cell_screen.h"
+#include "tui/help_window.h"
 #include "tui/keys.h"
 
 namespace zr::tui {
@@ -100,6 +102,7 @@ struct EntryField {
   bool required = false;                // may not be left empty (blanks count as empty)
   bool isProtected = false;             // shown, never entered
   bool trim = false;                    // text: blanks at both ends are removed when it is stored
+  bool utf8 = false;                    // text: the value is UTF-8, shown as such while not edited
   TextBinding text;                     // kText
   NumberBinding number;                 // every other kind
   int64_t minimum = 0, maximum = 0;     // kNumber's range
@@ -128,6 +131,9 @@ class EntryScreen {
   // component only rings the bell.
   void SetErrorHandler(std::function<void(const std::string&)> handler);
   void SetCalendar(DateCalendar calendar);
+  // Keys of the caller's own shown below the component's in the F1 help (a pick list on
+  // Enter, say).
+  void SetHelp(std::vector<HelpLine> extra) { help_ = std::move(extra); }
 
   // Draws every label and field from the bound values, in the normal colours.
   void Draw(CellScreen& screen);
@@ -153,6 +159,7 @@ class EntryScreen {
   std::vector<State> states_;
   std::function<void(const std::string&)> onError_;
   DateCalendar calendar_;
+  std::vector<HelpLine> help_;
   int current_ = -1;  // index into fields_
   KeyCode exitKey_ = 0;
 

@@ -39,6 +39,7 @@ std::optional<KeyCode> HeadlessTerminal::ReadKey(int timeoutMs) {
   }
   Scripted next = keys_.front();
   keys_.pop_front();
+  if (keepScreens_) screensBeforeKeys_.push_back(shown_);
   if (next.column != 0) {
     mouseColumn_ = next.column;
     mouseRow_ = next.row;

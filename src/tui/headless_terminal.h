@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tui/terminal.h"
 
@@ -37,7 +38,12 @@ class HeadlessTerminal : public Terminal {
   // What the last Present showed.
   const CellScreen& Shown() const { return shown_; }
   std::string RowText(int row) const { return shown_.RowText(row); }
+  // The same row as UTF-8 text, as a person would read it off the terminal.
+  std::string RowUtf8(int row) const { return shown_.RowUtf8(row); }
   uint8_t AttrAt(int column, int row) const { return shown_.Get(column, row).attr; }
+  // From now on keeps what was shown when each scripted key was taken.
+  void KeepScreensBeforeKeys() { keepScreens_ = true; }
+  const std::vector<CellScreen>& ScreensBeforeKeys() const { return screensBeforeKeys_; }
   int BellCount() const { return bells_; }
   int PresentCount() const { return presents_; }
   int SuspendCount() const { return suspends_; }
@@ -75,6 +81,8 @@ class HeadlessTerminal : public Terminal {
   int suspends_ = 0;
   bool suspended_ = false;
   bool mouseEnabled_ = true;
+  bool keepScreens_ = false;
+  std::vector<CellScreen> screensBeforeKeys_;
   int mouseColumn_ = 0;
   int mouseRow_ = 0;
 };

@@ -158,6 +158,10 @@ KeyCode KeyOfTerminalByte(uint8_t byte, bool alt) {
         return 0x8200;
       case '=':
         return 0x8300;
+      case '/':
+        return kAltSlash;
+      case '?':
+        return kShiftAltSlash;
       default:
         break;  // no Alt form: the key itself
     }

@@ -24,10 +24,20 @@ bool IsMouseKey(KeyCode key) {
   return key >= kMouseAll && key <= kMouseLeft && CharOf(key) == 0;
 }
 
+// While the terminal is smaller than the grid it shows only the notice asking for a
+// larger window, so a key would act unseen: only the ways out, Esc and Ctrl-C, get
+// through.
+bool ActsUnderTheNotice(const Terminal& terminal, KeyCode key) {
+  const bool tooSmall =
+      terminal.Columns() < Screen().Columns() || terminal.Rows() < Screen().Rows();
+  return !tooSmall || key == kEsc || key == CtrlKey('C');
+}
+
 // Reads from the terminal, noting where a mouse button was pressed.
 std::optional<KeyCode> FromTerminal(int timeoutMs) {
   Terminal& terminal = CurrentTerminal();
   std::optional<KeyCode> key = terminal.ReadKey(timeoutMs);
+  if (key && !ActsUnderTheNotice(terminal, *key)) return std::nullopt;
   if (key && IsMouseKey(*key)) {
     State().mouseColumn = terminal.MouseColumn();
     State().mouseRow = terminal.MouseRow();

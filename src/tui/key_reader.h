@@ -32,7 +32,9 @@ void ClearKeyBuffer();
 void ResetKeyReader();
 
 // The underlying keys: the buffer first, then the terminal. Refreshes the screen before
-// it waits. ReadRawKeyFor waits at most timeoutMs (0 only looks).
+// it waits. ReadRawKeyFor waits at most timeoutMs (0 only looks). While the terminal is
+// smaller than the grid (it shows the notice asking for a larger window), its keys other
+// than Esc and Ctrl-C are dropped.
 KeyCode ReadRawKey();
 std::optional<KeyCode> ReadRawKeyFor(int timeoutMs);
 bool RawKeyPressed();

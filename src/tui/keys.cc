@@ -24,8 +24,9 @@ struct NamedKey {
   KeyCode key;
   const char* name;
 };
-constexpr std::array<NamedKey, 36> kNames = {{
+constexpr std::array<NamedKey, 37> kNames = {{
     {kEnter, "Enter"},
+    {kSpace, "Space"},
     {kCtrlEnter, "Ctrl-Enter"},
     {kEsc, "Esc"},
     {kTab, "Tab"},

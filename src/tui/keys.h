@@ -55,6 +55,10 @@ inline constexpr KeyCode kCtrlPgUp = 0x8400;
 inline constexpr KeyCode kCtrlPgDn = 0x7600;
 inline constexpr KeyCode kCtrlIns = 0x9200;
 inline constexpr KeyCode kCtrlDel = 0x9300;
+// Alt-/ as the enhanced keyboard gives it; Shift-Alt-/ (Alt-?) has no BIOS code of its own
+// and gets one from the unused scan codes.
+inline constexpr KeyCode kAltSlash = 0x3500;
+inline constexpr KeyCode kShiftAltSlash = 0xB500;
 
 // Function keys, n = 1..10 (F11 and F12 exist only unmodified here).
 constexpr KeyCode FKey(int n) {

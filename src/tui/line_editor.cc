@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/cp437.h"
+#include "tui/help_window.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
 
@@ -35,6 +36,9 @@ class LineEditor {
   std::string original_;
   std::string text_;
   bool insert_;
+  // The text is still as offered: the first printable key typed replaces it, any other
+  // key first keeps it for editing.
+  bool offered_ = !text_.empty();
   int pos_ = 0;     // cursor index in text_, 0..Length()
   int offset_ = 0;  // index of the first character shown
 };
@@ -92,7 +96,12 @@ LineEditResult LineEditor::Run() {
   for (bool done = false; !done;) {
     Draw();
     const KeyCode key = ReadKey();
+    const bool replaceOffered = offered_ && IsPrintable(key);
+    offered_ = false;
     switch (key) {
+      case kF1:
+        ShowKeyHelp(" Keys ", LineEditorHelp());
+        break;
       case kLeft:
       case CtrlKey('S'):
         pos_ = std::max(pos_ - 1, 0);
@@ -142,6 +151,7 @@ LineEditResult LineEditor::Run() {
         result = {text_, LineExit::kEscaped}, done = true;
         break;
       default:
+        if (replaceOffered) text_.clear(), pos_ = 0;
         if (IsPrintable(key)) Type(CharOf(key));
         break;
     }

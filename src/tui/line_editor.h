@@ -2,10 +2,13 @@
 // in a field of given width that scrolls sideways over longer text. Reads keys through
 // key_reader.h.
 //
-// Keys: printable characters type (inserting, or overwriting after Ins or Ctrl-V); Left/Right
+// Keys: printable characters type (inserting, or overwriting after Ins or Ctrl-V); the
+// first key typed replaces the text offered, unless a cursor or editing key came first;
+// Left/Right
 // (Ctrl-S/Ctrl-D), Ctrl-Left/Ctrl-Right (Ctrl-A/Ctrl-F) by word, Home/End; Del (Ctrl-G)
 // and Backspace delete; Ctrl-Y clears the text; Ctrl-R brings the original text back;
-// Enter accepts; Esc or the right mouse button restores the original text and escapes.
+// Enter accepts; Esc or the right mouse button restores the original text and escapes;
+// F1 shows these keys.
 // Control characters in the text show as their letter (byte + 64) in the control colour.
 #pragma once
 

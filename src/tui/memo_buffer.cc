@@ -2,6 +2,7 @@
 #include "tui/memo_buffer.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zr::tui {
 
@@ -11,8 +12,13 @@ constexpr uint8_t kLf = 10;
 constexpr uint8_t kTabByte = 9;
 }  // namespace
 
-MemoBuffer::MemoBuffer(const std::vector<uint8_t>& text, int tabWidth)
-    : text_(&text), tabWidth_(std::max(1, tabWidth)) {
+MemoBuffer::MemoBuffer(const std::vector<uint8_t>& text, int tabWidth, TextRendering rendering)
+    : text_(&text), tabWidth_(std::max(1, tabWidth)), rendering_(rendering) {
+  Reindex();
+}
+
+void MemoBuffer::SetRendering(TextRendering rendering) {
+  rendering_ = rendering;
   Reindex();
 }
 
@@ -35,6 +41,8 @@ void MemoBuffer::Reindex() {
     start = at = next;
   }
   lines_.push_back({start, textEnd_ - start, textEnd_});
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), textEnd_);
+  layout_ = TextLayout(bytes, rendering_);
 }
 
 const MemoLine& MemoBuffer::Line(int index) const {
@@ -54,11 +62,32 @@ int MemoBuffer::CellWidth(uint8_t byte, int column) const {
   return 1;
 }
 
+int MemoBuffer::WidthAt(size_t offset, int column) const {
+  const uint8_t byte = ByteAt(offset);
+  if (byte == kTabByte || offset >= layout_.Size()) return CellWidth(byte, column);
+  return layout_.At(offset).width;
+}
+
+size_t MemoBuffer::StepRight(size_t offset) const {
+  const MemoLine& l = Line(LineOf(offset));
+  const size_t end = l.start + l.length;
+  size_t at = std::min(offset + 1, end);
+  while (at < end && WidthAt(at, 0) == 0) ++at;
+  return at;
+}
+
+size_t MemoBuffer::StepLeft(size_t offset) const {
+  const MemoLine& l = Line(LineOf(offset));
+  size_t at = offset > l.start ? offset - 1 : l.start;
+  while (at > l.start && WidthAt(at, 0) == 0) --at;
+  return at;
+}
+
 int MemoBuffer::ColumnOf(int line, size_t offset) const {
   const MemoLine& l = Line(line);
   const size_t stop = std::min(offset, l.start + l.length);
   int column = 0;
-  for (size_t at = l.start; at < stop; ++at) column += CellWidth(ByteAt(at), column);
+  for (size_t at = l.start; at < stop; ++at) column += WidthAt(at, column);
   return column;
 }
 
@@ -66,7 +95,7 @@ size_t MemoBuffer::OffsetAtColumn(int line, int column) const {
   const MemoLine& l = Line(line);
   int atColumn = 0;
   for (size_t at = l.start; at < l.start + l.length; ++at) {
-    const int width = CellWidth(ByteAt(at), atColumn);
+    const int width = WidthAt(at, atColumn);
     if (atColumn + width > column) return at;
     atColumn += width;
   }

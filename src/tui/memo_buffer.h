@@ -1,13 +1,16 @@
 // Owns the line structure of a memo text: a caller's byte buffer whose text runs up to the
 // first byte 26 (or the buffer's end), lines ended by CR LF (a lone CR or LF also ends a
 // line, so damaged texts still show). Maps byte offsets to lines and display columns with
-// tabs expanded. Relies on nothing; it only reads the buffer, and Reindex() must be called
+// tabs expanded and, under a rendering other than plain code page 437, with the cells each
+// character takes (text_layout.h). It only reads the buffer, and Reindex() must be called
 // after the owner changes it (the editor's extension point).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "tui/text_layout.h"
 
 namespace zr::tui {
 
@@ -30,9 +33,12 @@ struct MemoLine {
 class MemoBuffer {
  public:
   // `text` must outlive the buffer object.
-  MemoBuffer(const std::vector<uint8_t>& text, int tabWidth);
+  MemoBuffer(const std::vector<uint8_t>& text, int tabWidth, TextRendering rendering = {});
 
   void Reindex();
+  void SetRendering(TextRendering rendering);
+  // The look of each byte; empty under the plain rendering.
+  const TextLayout& Layout() const { return layout_; }
 
   // Offset of the closing 26, or the buffer size when there is none.
   size_t TextEnd() const { return textEnd_; }
@@ -53,11 +59,21 @@ class MemoBuffer {
   size_t OffsetAtColumn(int line, int column) const;
   // Display width of a byte at `column`: a tab reaches the next tab stop.
   int CellWidth(uint8_t byte, int column) const;
+  // Display width of the byte at `offset` at `column`: as CellWidth, but 0 or 2 where the
+  // rendering shows the byte as part of a character, a wide one or a dropped sequence.
+  int WidthAt(size_t offset, int column) const;
+  // The cursor place one character right (left) of `offset` within its line: under a
+  // rendering, bytes that take no cell (the rest of a UTF-8 character, a dropped escape
+  // sequence) are stepped over, so the cursor never stands inside a character.
+  size_t StepRight(size_t offset) const;
+  size_t StepLeft(size_t offset) const;
   int TabWidth() const { return tabWidth_; }
 
  private:
   const std::vector<uint8_t>* text_;
   int tabWidth_;
+  TextRendering rendering_;
+  TextLayout layout_;
   size_t textEnd_ = 0;
   std::vector<MemoLine> lines_;
 };

@@ -49,7 +49,7 @@ inline constexpr MemoCommand kReformatParagraph = 33;
 inline constexpr MemoCommand kReformatAll = 34;
 
 inline constexpr MemoCommand kFirstReturned = 35;
-inline constexpr MemoCommand kLastReturned = 60;
+inline constexpr MemoCommand kLastReturned = 63;
 
 // Whether an Edit call ends with this code and hands it to the caller.
 constexpr bool IsReturned(MemoCommand code) {

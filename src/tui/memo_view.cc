@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "platform/user_text.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -33,7 +35,7 @@ const std::vector<uint8_t>& ClosedText(std::vector<uint8_t>& text, size_t buffer
 MemoView::MemoView(const std::vector<uint8_t>& text, MemoSettings settings, const KeyTable* keys)
     : settings_(settings),
       keys_(keys != nullptr ? keys : &CurrentMemoKeys()),
-      buffer_(text, settings.tabWidth) {
+      buffer_(text, settings.tabWidth, settings.rendering) {
   settings_.rightMargin = std::min(settings_.rightMargin, kWidestLine);
   if (settings_.lineLimit <= 0) settings_.lineLimit = kNoLineLimit;
 }
@@ -157,13 +159,13 @@ void MemoView::Execute(MemoCommand command, int mouseColumn, int mouseRow) {
       if (cursor_ > 0) {
         SetCursor(cursor_ == current.start
                       ? buffer_.Line(line - 1).start + buffer_.Line(line - 1).length
-                      : cursor_ - 1);
+                      : buffer_.StepLeft(cursor_));
       }
       break;
     case kCharRight:
       SetCursor(cursor_ >= current.start + current.length && line < LastLine()
                     ? current.next
-                    : std::min(cursor_ + 1, current.start + current.length));
+                    : buffer_.StepRight(cursor_));
       break;
     case kWordLeft:
       MoveWord(-1);
@@ -258,7 +260,8 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
     return BlockWriteResult::kCreateFailed;
   }
-  const std::vector<uint8_t> bytes = BlockBytes();
+  // A block file is the user's: LF line ends, no end-of-text byte.
+  const std::vector<uint8_t> bytes = platform::ToUserText(BlockBytes());
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;
@@ -269,10 +272,52 @@ uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
   return byte < 32 ? settings_.controlAttr : settings_.textAttr;
 }
 
+void MemoView::SetRendering(TextRendering rendering) {
+  settings_.rendering = rendering;
+  buffer_.SetRendering(rendering);
+  KeepCursorVisible();
+}
+
+// Under a rendering each character is drawn in the cells it takes, in the colour the ANSI
+// sequences before it chose; a wide character cut by the view's edge shows as a
+// replacement glyph in the one cell that is inside.
+void MemoView::DrawRenderedLine(CellScreen& screen, int row, int line) const {
+  const Rect& a = settings_.area;
+  const TextLayout& layout = buffer_.Layout();
+  const MemoLine& l = buffer_.Line(line);
+  int column = 0;
+  const size_t end = std::min(l.start + l.length, layout.Size());  // a stale index stays inside
+  for (size_t at = l.start; at < end && column < left_ + Width(); ++at) {
+    const uint8_t byte = buffer_.ByteAt(at);
+    const int width = buffer_.WidthAt(at, column);
+    if (width == 0) continue;
+    const ByteLook& look = layout.At(at);
+    uint8_t attr = AttrOf(at, byte);
+    if (attr == settings_.textAttr) attr = look.style.Apply(attr);
+    const bool inside = column >= left_ && column + width <= left_ + Width();
+    if (byte == kTabByte || look.glyph == 0 || !inside) {
+      const uint8_t shown = byte == kTabByte ? ' ' : byte;
+      for (int i = 0; i < width; ++i) {
+        const int c = column + i;
+        if (c < left_ || c >= left_ + Width()) continue;
+        if (look.glyph == 0 || byte == kTabByte) {
+          screen.Put(a.left + c - left_, row, shown, attr);
+        } else {
+          screen.PutGlyph(a.left + c - left_, row, kReplacementGlyph, attr);
+        }
+      }
+    } else {
+      screen.PutGlyph(a.left + column - left_, row, look.glyph, attr);
+    }
+    column += width;
+  }
+}
+
 void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
   const Rect& a = settings_.area;
   screen.Fill(a.left, row, a.right, row, Cell{' ', settings_.textAttr});
   if (line > LastLine()) return;
+  if (!buffer_.Layout().Empty()) return DrawRenderedLine(screen, row, line);
   const MemoLine& l = buffer_.Line(line);
   int column = 0;
   for (size_t at = l.start; at < l.start + l.length && column < left_ + Width(); ++at) {
@@ -290,7 +335,9 @@ void MemoView::DrawLine(CellScreen& screen, int row, int line) const {
 // The status text fills the bottom row up to the clock's place (column 72).
 std::string MemoView::StatusText() const {
   constexpr size_t kStatusWidth = 71;
-  const int percent = (CursorLine() + 1) * 100 / LineCount();
+  // How far through the text the cursor stands; all of it when the whole text is in view.
+  const bool allInView = top_ == 0 && LineCount() <= Height();
+  const int percent = allInView ? 100 : (CursorLine() + 1) * 100 / LineCount();
   char text[96];
   int n = std::snprintf(text, sizeof text, " Line: %-5d  Column: %-3d  %3d%%", CursorLine() + 1,
                         CursorColumn() + 1, percent);

@@ -2,7 +2,10 @@
 // cursor, scrolling, a marked block (shown in its own colour, hideable, writable to a
 // file), an optional status line and key handling through the current memo key table.
 // Control bytes other than CR, LF and tab are put on the screen as their code page 437
-// glyph bytes. Relies on the cell screen, the key table and the platform's files.
+// glyph bytes. A text may also be shown as UTF-8 and with its ANSI colours rendered
+// (MemoSettings::rendering); the bytes stay the same, so blocks and cursor offsets are the
+// text's own bytes. Relies on the cell screen, the text layout, the key table and the
+// platform's files.
 //
 // Built over a const text the component is a read-only viewer: editing commands
 // (memo::IsEditing) are ignored. Built over a caller's text with kEditingOn it is the
@@ -23,6 +26,7 @@
 #include "tui/keys.h"
 #include "tui/memo_buffer.h"
 #include "tui/memo_command.h"
+#include "tui/text_layout.h"
 #include "tui/window.h"
 
 namespace zr::tui {
@@ -51,6 +55,7 @@ struct MemoSettings {
   bool statusLine = false;
   bool statusModes = true;  // insert and indent on the status line (not for a read-only view)
   int statusRow = 0;        // the status line's screen row; 0 = the screen's bottom row
+  TextRendering rendering;  // code page 437 or UTF-8, ANSI colours raw or rendered
 };
 
 // Where Edit() takes its keys from: the program's key reader (ProgramMemoKeys, in
@@ -93,6 +98,8 @@ class MemoView {
   void Execute(MemoCommand command, int mouseColumn = 0, int mouseRow = 0);
 
   void Draw(CellScreen& screen) const;
+  // Shows the same text under another rendering, keeping the place in it.
+  void SetRendering(TextRendering rendering);
   std::string StatusText() const;
 
   // The cursor: 0-based line, display column and byte offset.
@@ -157,6 +164,7 @@ class MemoView {
   void MoveWord(int direction);
   void PlaceAtMouse(int column, int row);
   void DrawLine(CellScreen& screen, int row, int line) const;
+  void DrawRenderedLine(CellScreen& screen, int row, int line) const;
   uint8_t AttrOf(size_t offset, uint8_t byte) const;
   void ReportError(int number) const;
   std::optional<MemoCommand> HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow);

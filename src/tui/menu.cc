@@ -89,6 +89,11 @@ void Menu::Erase() {
   window_.reset();
 }
 
+void Menu::Redraw() {
+  if (!IsShown()) Show();
+  DrawEntries();
+}
+
 void Menu::DrawEntries() {
   current_ = std::clamp(current_, 0, std::max(ItemCount() - 1, 0));
   for (int i = 0; i < ItemCount(); ++i) DrawEntry(i, i == current_);

@@ -80,6 +80,9 @@ class Menu {
   // Takes the menu (and any open submenu) off the screen.
   void Erase();
   bool IsShown() const;
+  // Draws the menu's own level (not its submenus) on top of the screen, with its
+  // highlight where it was: a menu taken off the screen for new colours comes back at once.
+  void Redraw();
 
   MenuCommand LastCommand() const { return lastCommand_; }
   void ResetLastCommand() { lastCommand_ = MenuCommand::kNone; }

@@ -17,7 +17,6 @@
 #include "platform/terminal_io.h"
 #include "platform/terminal_mode.h"
 #include "tui/attribute_map.h"
-#include "tui/cp437.h"
 #include "tui/input_parser.h"
 #include "tui/screen_diff.h"
 
@@ -49,7 +48,7 @@ class NcursesTerminal : public Terminal {
 
  private:
   void SetUpColors();
-  void DrawRun(const CellRun& run);
+  void DrawRun(const CellScreen& screen, const CellRun& run);
   void ShowTooSmall(const CellScreen& screen);
   void HandleResize();
   bool ReadBytes(int timeoutMs);
@@ -70,6 +69,7 @@ class NcursesTerminal : public Terminal {
 NcursesTerminal::NcursesTerminal(bool mouse) {
   if (!platform::StandardInputIsTerminal() || !platform::StandardOutputIsTerminal())
     throw std::runtime_error("standard input and output must be a terminal");
+  RequireDrawableTerminal();
   std::setlocale(LC_ALL, "");
   platform::SaveTerminalMode();
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be set up");
@@ -103,19 +103,17 @@ void NcursesTerminal::SetUpColors() {
                 static_cast<short>(foreground), static_cast<short>(background));
 }
 
-void NcursesTerminal::DrawRun(const CellRun& run) {
-  int column = run.column;
-  for (const Cell& cell : run.cells) {
-    const TerminalStyle style = StyleOfAttribute(cell.attr, colors_);
+void NcursesTerminal::DrawRun(const CellScreen& screen, const CellRun& run) {
+  for (const SentGlyph& glyph : GlyphsToSend(screen, run)) {
+    const TerminalStyle style = StyleOfAttribute(glyph.attr, colors_);
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
     if (style.blink) attrs |= A_BLINK;
     if (style.reverse) attrs |= A_REVERSE;
-    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
     cchar_t shown;
     setcchar(&shown, text, attrs, static_cast<short>(PairOfStyle(style, colors_)), nullptr);
-    mvadd_wch(run.row - 1, column - 1, &shown);
-    ++column;
+    mvadd_wch(run.row - 1, glyph.column - 1, &shown);
   }
 }
 
@@ -140,7 +138,7 @@ void NcursesTerminal::Present(const CellScreen& screen) {
     return;
   }
   for (const CellRun& run : ChangedRuns(shownKnown_ && last_ ? &*last_ : nullptr, screen))
-    DrawRun(run);
+    DrawRun(screen, run);
   last_ = screen;
   shownKnown_ = true;
   const bool cursor =
@@ -235,6 +233,9 @@ void NcursesTerminal::Resume() {
   shownKnown_ = false;
   if (mouse_) platform::WriteTerminalBytes(kMouseOn);
   refresh();
+  // The terminal may have changed size while the child had it: ask for the size and draw
+  // the whole grid again.
+  HandleResize();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tui/help_window.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
 
@@ -105,6 +106,9 @@ PickResult PickList::Run() {
     Draw();
     const KeyCode key = ReadKey();
     switch (key) {
+      case kF1:
+        ShowKeyHelp(" Keys ", PickListHelp());
+        break;
       case kUp:
       case CtrlKey('E'):
         if (current_ > columns_) MoveTo(current_ - columns_);

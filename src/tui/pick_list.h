@@ -1,7 +1,7 @@
 // Owns the pick list: items 1..count, whose texts an item function gives, laid out in as
 // many columns as fit the widest item, in a framed, titled window; a selection bar moved
-// by the keys, Enter picks, Esc or the right mouse button leaves. Reads keys through
-// key_reader.h and draws through window.h.
+// by the keys, Enter picks, Esc or the right mouse button leaves, F1 shows the keys. Reads keys
+// through key_reader.h and draws through window.h.
 //
 // Items run left to right, then down. Up/Down move one row, Left/Right one item (in one
 // column, Left/Right act as Up/Down), PgUp/PgDn one window of rows, Home/End to the first

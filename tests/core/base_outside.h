@@ -1,10 +1,12 @@
 // Owns the whole-program tests' view of the message base from outside the program: the
 // base of a harness run's directory, opened and closed around a test's checks under the
-// run's fixed clock.
+// run's fixed clock, and a small message to fill it with.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/message_base.h"
@@ -44,5 +46,19 @@ class BaseOutside {
   platform::FixedClock clock_;
   base::MessageBase base_;
 };
+
+// A live message of BBS "MYBBS", conference "General", from SYSOP to ALL, text "Hi".
+inline base::MessageRecord Message(const std::string& subject, int32_t importDate) {
+  base::MessageRecord message;
+  message.Conference = "General";
+  message.To = "ALL";
+  message.From = "SYSOP";
+  message.Subject = subject;
+  message.Number = "1";
+  message.BbsId = "MYBBS";
+  message.ImportDate = importDate;
+  message.SetText({'H', 'i', '\r', '\n', 26});
+  return message;
+}
 
 }  // namespace zr::core::testing

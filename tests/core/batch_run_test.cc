@@ -1,5 +1,6 @@
 // Running a batch plan: the operations in command-line order with their arguments, then
-// the plan's syntax error through the fatal-error exit, after the operations before it.
+// the plan's syntax error through the fatal-error exit, after the operations before it;
+// the outcome names every operation that failed.
 #include "core/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
+#include "screen/windows.h"
 
 namespace zr::core {
 namespace {
@@ -24,11 +26,13 @@ bool RecordExport(const std::string& bbsId) {
   Calls().push_back("export " + bbsId);
   return true;
 }
-void RecordImport(const std::string& bbsId) {
+bool RecordImport(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
+  return true;
 }
-void RecordPack(int32_t days) {
+bool RecordPack(int32_t days) {
   Calls().push_back("pack " + std::to_string(days));
+  return true;
 }
 
 constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack};
@@ -55,7 +59,7 @@ TEST_P(BatchRunTest, RunsTheOperationsInOrderThenTheSyntaxError) {
   int exitCode = -1;
   ::testing::internal::CaptureStderr();
   try {
-    RunBatchPlan(ReadBatchPlan(c.arguments), kRecording);
+    EXPECT_TRUE(RunBatchPlan(ReadBatchPlan(c.arguments), kRecording).AllDone());
   } catch (const screen::ProgramExit& exit) {
     exitCode = exit.code;
   }
@@ -97,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace zr::core {
 namespace {
 
-void ImportThenAskToEnd(const std::string& bbsId) {
+bool ImportThenAskToEnd(const std::string& bbsId) {
   Calls().push_back("import " + bbsId);
   ::raise(SIGTERM);  // held back until the import has ended
+  return true;
 }
 
 bool FailingExport(const std::string& bbsId) {
@@ -110,9 +115,10 @@ bool FailingExport(const std::string& bbsId) {
 TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
   Calls().clear();
   const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
-  EXPECT_FALSE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport));
+  EXPECT_FALSE(
+      RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport).AllDone());
   EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
-  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording));
+  EXPECT_TRUE(RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE"}), kRecording).AllDone());
 }
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
@@ -126,6 +132,42 @@ TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   }
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_EQ(Calls(), std::vector<std::string>{"import MYBBS"});
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+// An import that fails after telling why, and a pack that fails silently.
+bool ImportRefused(const std::string& bbsId) {
+  Calls().push_back("import " + bbsId);
+  screen::ShowStatus(bbsId + " isn't available to import!");
+  return false;
+}
+bool PackFailsSilently(int32_t days) {
+  Calls().push_back("pack " + std::to_string(days));
+  return false;
+}
+
+TEST(BatchOutcomeTest, FailuresAreNamedAndTheRestStillRuns) {
+  Calls().clear();
+  screen::SetHeadlessOutput(true);
+  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently};
+  ::testing::internal::CaptureStderr();
+  const BatchOutcome outcome = RunBatchPlan(
+      ReadBatchPlan({"/IMPORT", "ONE", "/PACK", "7", "/EXPORT", "TWO", "/IMPORT", "X"}), failing);
+  const std::string standardError = ::testing::internal::GetCapturedStderr();
+  screen::SetHeadlessOutput(false);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"import ONE", "pack 7", "export TWO", "import X"}));
+  EXPECT_FALSE(outcome.AllDone());
+  // One line per failure: the operation's own message, or the runner's when it gave none.
+  EXPECT_EQ(outcome.failures,
+            (std::vector<std::string>{"ONE isn't available to import!", "/PACK 7 failed.",
+                                      "X isn't available to import!"}));
+  EXPECT_EQ(standardError,
+            "ONE isn't available to import!\n/PACK 7 failed.\nX isn't available to import!\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/zephread.h"
+#include "settings/bottom_clock.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
 #include "support/recording_clock.h"
@@ -15,11 +16,17 @@ namespace zr::core::testing {
 namespace {
 
 // A headless terminal that remembers what it showed whenever the program takes a key.
+// It also changes its size where the script says so.
 class RecordingTerminal : public tui::HeadlessTerminal {
  public:
-  RecordingTerminal(int columns, int rows, std::vector<tui::CellScreen>& screens)
-      : HeadlessTerminal(columns, rows), screens_(screens) {}
+  RecordingTerminal(int columns, int rows, std::vector<tui::CellScreen>& screens,
+                    std::vector<ScriptedResize> resizes)
+      : HeadlessTerminal(columns, rows), screens_(screens), resizes_(std::move(resizes)) {}
   std::optional<tui::KeyCode> ReadKey(int timeoutMs) override {
+    while (nextResize_ < resizes_.size() && resizes_[nextResize_].beforeKey <= screens_.size()) {
+      SetSize(resizes_[nextResize_].columns, resizes_[nextResize_].rows);
+      ++nextResize_;
+    }
     tui::CellScreen before = Shown();
     std::optional<tui::KeyCode> key = HeadlessTerminal::ReadKey(timeoutMs);
     if (key) screens_.push_back(std::move(before));
@@ -28,15 +35,29 @@ class RecordingTerminal : public tui::HeadlessTerminal {
 
  private:
   std::vector<tui::CellScreen>& screens_;
+  std::vector<ScriptedResize> resizes_;  // in the order of their keys
+  size_t nextResize_ = 0;
 };
 
 }  // namespace
+
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now) {
+  std::string row(text);
+  row.resize(settings::kClockColumn - 1, ' ');
+  return row + settings::ClockText(now) + " ";
+}
 
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
   for (int row = 1; row <= screen.Rows(); ++row) {
     if (screen.RowText(row).find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+std::vector<tui::KeyCode> Typed(std::string_view text) {
+  std::vector<tui::KeyCode> keys;
+  for (char c : text) keys.push_back(tui::KeyOfChar(static_cast<uint8_t>(c)));
+  return keys;
 }
 
 ProgramHarness::ProgramHarness(StartIn start) {
@@ -75,8 +96,8 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
       setup.now, [&terminal] { return terminal ? terminal->Shown() : tui::CellScreen(); });
   platform::SetCurrentClock(&clock);
   if (withTerminal) {
-    auto owned =
-        std::make_unique<RecordingTerminal>(setup.columns, setup.rows, run.screensBeforeKey);
+    auto owned = std::make_unique<RecordingTerminal>(setup.columns, setup.rows,
+                                                     run.screensBeforeKey, setup.resizes);
     terminal = owned.get();
     for (tui::KeyCode key : setup.keys) terminal->PushKey(key);
     tui::InstallTerminal(std::move(owned));
@@ -97,6 +118,7 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     run.shownScreen = terminal->Shown();
     run.mouseEnabled = terminal->MouseEnabled();
     run.bells = terminal->BellCount();
+    run.suspends = terminal->SuspendCount();
   }
   tui::UninstallTerminal();
   return run;

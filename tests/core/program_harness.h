@@ -42,11 +42,21 @@ struct ProgramRun {
   bool scriptExhausted = false;
   bool mouseEnabled = true;
   int bells = 0;
+  // How often the terminal was handed to a child program (the DOS shell).
+  int suspends = 0;
+};
+
+// The terminal changes size just before key `beforeKey` of the script is read.
+struct ScriptedResize {
+  size_t beforeKey = 0;
+  int columns = 80;
+  int rows = 25;
 };
 
 struct ProgramSetup {
   Arguments arguments;
   std::vector<tui::KeyCode> keys;
+  std::vector<ScriptedResize> resizes;
   int columns = 80;
   int rows = 25;
   platform::LocalDateTime now{2026, 12, 22, 10, 30, 0};
@@ -57,8 +67,15 @@ struct ProgramSetup {
 // as on the very first start (which creates the configuration and opens its dialog).
 enum class StartIn { kConfiguredDirectory, kEmptyDirectory };
 
+// The bottom row as the program shows it: `text` from column 1, blanks up to the clock,
+// the clock of `now` from column 72 and a blank.
+std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now);
+
 // Whether some row of `screen` holds `text`.
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
+
+// The keys that type `text`, one character each.
+std::vector<tui::KeyCode> Typed(std::string_view text);
 
 class ProgramHarness {
  public:

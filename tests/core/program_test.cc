@@ -67,7 +67,7 @@ TEST_P(SubmenuTest, ShowsEntryAndHelpLine) {
   ASSERT_FALSE(run.scriptExhausted);
   const tui::CellScreen& screen = run.screensBeforeKey.at(c.keys.size());
   EXPECT_EQ(screen.TextAt(c.labelColumn, c.row, static_cast<int>(c.label.size())), c.label);
-  EXPECT_EQ(screen.RowText(25), c.help + std::string(80 - c.help.size(), ' '));
+  EXPECT_EQ(screen.RowText(25), BottomRowWithClock(c.help, ProgramSetup{}.now));
   EXPECT_EQ(screen.Get(c.labelColumn, c.row).attr, DefaultColor(screen::color::kMenuBar));
 }
 

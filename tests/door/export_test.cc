@@ -12,6 +12,8 @@
 #include "base/message_base.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
+#include "door/qwk_conferences.h"
+#include "door/qwk_rep.h"
 #include "door_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -421,6 +423,87 @@ TEST_F(ExportTest, NoBbsPickedEndsSilently) {
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
   EXPECT_TRUE(host_.statuses.empty());
   EXPECT_TRUE(WorkEntries().empty());
+}
+
+// A BBS with a <BBSID>.QCN gets a REP: <BBSID>.MSG with the conference numbers, TODOOR.EXT
+// for the requests changed since the last REP, the flags cleared only for what it holds.
+class QwkExportTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    ASSERT_EQ(
+        SaveQwkMap("MYBBS", {{300, "General", 0}, {0, "Private Mail", 1}}, settings_.listDirectory),
+        0);
+    std::vector<uint8_t> cnf = ConferenceBytes("General", kAllNewMail, 0, 1);
+    std::vector<uint8_t> second = ConferenceBytes("Private Mail", kNoMail, 0, 1);
+    cnf.insert(cnf.end(), second.begin(), second.end());
+    test::WriteBytes(Lists("MYBBS.CNF"), cnf);
+  }
+  // The names of the REP's members, unzipped into out/.
+  std::vector<std::string> Unzipped() {
+    platform::MakeDirectory(dir_.File("out"));
+    platform::ChildRequest unzip;
+    unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q", dir_.File("ul/MYBBS.REP"), "-d",
+                       dir_.File("out")};
+    EXPECT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+    std::vector<platform::DirectoryEntry> entries;
+    platform::FindEntries(dir_.File("out/*"), entries);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    return names;
+  }
+};
+
+TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
+  base::MessageRecord longTo = Reply("MYBBS", "General", "Thanks!\r\n");
+  longTo.To = "Somebody With A Long Name!";  // 26 characters: HEADERS.DAT
+  store::RecordRef general = Store(longTo);
+  store::RecordRef lost = Store(Reply("MYBBS", "Gone", "Nowhere\r\n"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{
+                                "1 message(s) in conferences the BBS does not list stay unsent."});
+  ASSERT_EQ(host_.runs.size(), 1u);
+  EXPECT_EQ(host_.runs[0],
+            (std::vector<std::string>{settings_.pkzipPath, "-m", dir_.File("ul/MYBBS.REP"),
+                                      "MYBBS.MSG", "HEADERS.DAT", "TODOOR.EXT"}));
+  EXPECT_EQ(Unzipped(), (std::vector<std::string>{"HEADERS.DAT", "MYBBS.MSG", "TODOOR.EXT"}));
+  RepContents rep = DecodeRep(test::ReadBytes(dir_.File("out/MYBBS.MSG")));
+  EXPECT_EQ(rep.bbsId, "MYBBS");
+  ASSERT_EQ(rep.messages.size(), 1u);
+  EXPECT_EQ(rep.messages[0].conference, 300);
+  EXPECT_EQ(rep.messages[0].number, "300");
+  EXPECT_EQ(rep.messages[0].reference, "1234");
+  EXPECT_EQ(rep.messages[0].status, '*');
+  const std::vector<uint8_t> headers = test::ReadBytes(dir_.File("out/HEADERS.DAT"));
+  EXPECT_EQ(std::string(headers.begin(), headers.end()),
+            "[80]\r\nTo: Somebody With A Long Name!\r\n");
+  const std::vector<uint8_t> toDoor = test::ReadBytes(dir_.File("out/TODOOR.EXT"));
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(OutgoingOf(general), 0);
+  EXPECT_EQ(OutgoingOf(lost), 1);
+  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
+  EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {
+  dir_.WriteFile("failing-zip", std::string_view("#!/bin/sh\nexit 3\n"), true);
+  settings_.pkzipPath = dir_.File("failing-zip");
+  store::RecordRef general = Store(Reply("MYBBS", "General", "Thanks!\r\n"));
+  EXPECT_FALSE(Batch("MYBBS"));
+  EXPECT_EQ(host_.statuses.back(), "Error Zipping File!");
+  EXPECT_EQ(OutgoingOf(general), 1);
+  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
+  EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.REP")));
+}
+
+TEST_F(QwkExportTest, WithoutZipTheRepMembersStandInTheWorkDirectory) {
+  store::RecordRef general = Store(Reply("MYBBS", "General", "Thanks!\r\n"));
+  ASSERT_TRUE(BatchWithoutZip("MYBBS"));
+  EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"MYBBS.MSG", "TODOOR.EXT"}));
+  EXPECT_EQ(DecodeRep(test::ReadBytes(Work("MYBBS.MSG"))).messages.size(), 1u);
+  EXPECT_EQ(OutgoingOf(general), 0);
 }
 
 }  // namespace

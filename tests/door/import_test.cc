@@ -11,6 +11,7 @@
 #include "door/door_message.h"
 #include "door/door_text.h"
 #include "door_fixture.h"
+#include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -20,52 +21,8 @@
 namespace zr::door {
 namespace {
 
-struct FatalStop {
-  std::string text;
-};
-
-// Records what the import shows and stores; runs the archiver for real.
-class FakeHost : public ImportHost {
- public:
-  std::vector<std::string> statuses;
-  std::vector<std::string> busy;
-  int busyDepth = 0;
-  int baseOpen = 0, baseClose = 0, baseFlush = 0;
-  std::vector<base::MessageRecord> added;
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> offered;
-  int pickAnswer = 0;
-  bool showWorks = true;
-  std::vector<std::vector<uint8_t>> shown;
-  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
-
-  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  void ShowBusy(const std::string& text) override {
-    busy.push_back(text);
-    ++busyDepth;
-  }
-  void CloseBusy() override { --busyDepth; }
-  [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
-  void OpenBase() override { ++baseOpen; }
-  void CloseBase() override { ++baseClose; }
-  void FlushBase() override { ++baseFlush; }
-  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
-  ArchiverRun RunArchiver(std::string_view title,
-                          const std::vector<std::string>& arguments) override {
-    EXPECT_EQ(title, "PKUNZIP.EXE");
-    runs.push_back(arguments);
-    if (runAnswer) return *runAnswer;
-    return door::RunArchiver(title, arguments);
-  }
-  int PickPacket(const std::vector<std::string>& ids) override {
-    offered = ids;
-    return pickAnswer;
-  }
-  bool ShowDoorText(const std::vector<uint8_t>& text) override {
-    if (showWorks) shown.push_back(text);
-    return showWorks;
-  }
-};
+using test::FakeHost;
+using test::FatalStop;
 
 base::MessageRecord Message(const std::string& conference, const std::string& text,
                             uint8_t echo = 1) {
@@ -86,28 +43,8 @@ base::MessageRecord Message(const std::string& conference, const std::string& te
   return r;
 }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public test::ImportFixture {
  protected:
-  void SetUp() override {
-    platform::SetCurrentClock(&clock_);
-    screen::SetHeadlessOutput(false);
-    tui::InstallHeadless(25);
-    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
-    settings_.downloadDir = dir_.File("dl");
-    settings_.uploadDir = dir_.File("ul");
-    settings_.workDir = dir_.File("work");
-    settings_.listDirectory = dir_.File("lists");
-    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
-  }
-  void TearDown() override {
-    tui::UninstallTerminal();
-    platform::SetCurrentClock(nullptr);
-    EXPECT_EQ(host_.busyDepth, 0);
-  }
-
-  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
-  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
-
   void WriteMail(const std::string& name, const std::vector<base::MessageRecord>& messages,
                  HeaderForm form = HeaderForm::Long) {
     std::vector<uint8_t> bytes;
@@ -128,13 +65,6 @@ class ImportTest : public ::testing::Test {
     for (const auto& n : names) request.arguments.push_back(Work(n));
     ASSERT_TRUE(platform::RunCaptured(request, nullptr).Succeeded());
   }
-
-  PacketImport Import() { return PacketImport(settings_, host_); }
-
-  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
-  test::TempDir dir_;
-  ImportSettings settings_;
-  FakeHost host_;
 };
 
 TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
@@ -149,7 +79,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   test::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
   test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
 
-  Import().ImportPacketBatch(" mybbs ");
+  EXPECT_TRUE(Import().ImportPacketBatch(" mybbs "));
 
   EXPECT_EQ(host_.statuses, std::vector<std::string>{});
   EXPECT_EQ(host_.busy, (std::vector<std::string>{"Adding Mail...", "Adding Door's Message..."}));
@@ -200,7 +130,7 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
 TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   settings_.noZip = true;
   WriteMail("MYBBS.ml", {Message("General", "Only mail\r\n\x1a")});
-  Import().ImportPacketBatch("MYBBS");
+  EXPECT_TRUE(Import().ImportPacketBatch("MYBBS"));
   EXPECT_EQ(host_.statuses, (std::vector<std::string>{"No Conference Listing in Downloaded File!",
                                                       "Unable to open Reader Text File!"}));
   ASSERT_EQ(host_.added.size(), 1u);
@@ -208,6 +138,19 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+}
+
+TEST_F(ImportTest, BatchWithoutAPacketFails) {
+  // No MYBBS.DL in the download directory; with /NOZIP, none of its files in the work
+  // directory (another BBS's files do not count).
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  settings_.noZip = true;
+  WriteMail("OTHER.ml", {Message("General", "Not ours\r\n\x1a")});
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, (std::vector<std::string>{"MYBBS isn't available to import!",
+                                                      "MYBBS isn't available to import!"}));
+  EXPECT_TRUE(host_.added.empty());
+  EXPECT_TRUE(test::Exists(Work("OTHER.ml")));
 }
 
 TEST_F(ImportTest, RealZipPacketThroughUnzip) {
@@ -250,7 +193,7 @@ TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
     test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
     host_.statuses.clear();
     settings_.pkunzipPath = c.pkunzipPath;
-    Import().ImportPacketBatch("MYBBS");
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS")) << c.name;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
     EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
@@ -474,7 +417,7 @@ TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
 TEST_F(ImportTest, HostileIdentifiersAreRefusedBeforeAnyFileIsTouched) {
   for (const char* parameter : {"../X", "A/B", "", "A.B"}) {
     host_.statuses.clear();
-    Import().ImportPacketBatch(parameter);
+    EXPECT_FALSE(Import().ImportPacketBatch(parameter)) << parameter;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal(BatchIdentifier(parameter))})
         << parameter;
   }

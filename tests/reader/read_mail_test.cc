@@ -318,7 +318,7 @@ TEST_F(ReadMailTest, BlockMarkingSetsInitialsAndWritesTheBlock) {
   Read(WithNo(keys));
   std::vector<uint8_t> written;
   ASSERT_EQ(platform::ReadWholeFile(Path("BLOCK.TXT"), written), 0);
-  EXPECT_EQ(std::string(written.begin(), written.end()), "Text of 1\r\n");
+  EXPECT_EQ(std::string(written.begin(), written.end()), "Text of 1\n");  // a Linux text file
   EXPECT_TRUE(SawText("File Name to Write"));
 }
 

@@ -65,6 +65,38 @@ TEST(QuickScanLineTest, FieldsPaddedAndCut) {
   EXPECT_EQ(line.substr(56, 18), "YOU               ");
 }
 
+// A UTF-8 subject, From or To is shown as UTF-8 in its columns, in its colour; the same
+// on the cursor line; a code page 437 field stays as it is.
+TEST(QuickScanUtf8Test, Utf8FieldsShowAsUtf8) {
+  tui::InstallHeadless(25);
+  testing::NumberedColors colors;
+  base::MessageRecord m;
+  m.BbsId = "MYBBS";
+  m.Conference = "GENERAL";
+  m.Subject = "Caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD \xC3\xA9t\xC3\xA9 fin";
+  m.From =
+      "Ren\xC3\xA9"
+      "e";
+  m.To = "Jos\x82";  // code page 437
+  const std::string line = QuickScanLine(m);
+  for (bool selected : {false, true}) {
+    PaintQuickScanLine(line, 6, selected);
+    const std::string shown = tui::Screen().RowUtf8(6);
+    // 17 bytes hold "Caf\u00E9 \u4F60\u597D \u00E9t" and the lead byte of the next e acute.
+    EXPECT_NE(shown.find("Caf\u00E9 \u4F60\u597D \u00E9t" + std::string(6, ' ') +
+                         "Ren\u00E9"
+                         "e "),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Jos\u00E9 "), std::string::npos) << shown;
+    if (!selected) {
+      EXPECT_EQ(tui::Screen().Get(23, 6).attr, screen::color::kScanSubject);
+      EXPECT_EQ(tui::Screen().Get(41, 6).attr, screen::color::kScanFrom);
+    }
+  }
+  tui::UninstallTerminal();
+}
+
 struct PieceColorCase {
   int firstColumn, lastColumn;
   int item;
@@ -111,19 +143,35 @@ TEST(ReaderKeysTest, BindingsFitTheDefaultTableAndMapToCommands) {
     ReaderCommand command;
   };
   const Expect expected[] = {
-      {{0, 77}, ReaderCommand::kNext},        {{0, 75}, ReaderCommand::kPrev},
-      {{0, 19}, ReaderCommand::kReply},       {{0, 18}, ReaderCommand::kEnter},
-      {{0, 16}, ReaderCommand::kQuickScan},   {{0, 33}, ReaderCommand::kFind},
-      {{0, 46}, ReaderCommand::kClear},       {{0, 22}, ReaderCommand::kUnread},
-      {{0, 21}, ReaderCommand::kYours},       {{0, 37}, ReaderCommand::kKill},
-      {{0, 31}, ReaderCommand::kSave},        {{0, 30}, ReaderCommand::kAnother},
-      {{0, 17}, ReaderCommand::kWhat},        {{0, 45}, ReaderCommand::kExit},
-      {{11, 2}, ReaderCommand::kBlockBegin},  {{0, 65}, ReaderCommand::kBlockBegin},
-      {{11, 11}, ReaderCommand::kBlockEnd},   {{0, 66}, ReaderCommand::kBlockEnd},
-      {{11, 23}, ReaderCommand::kBlockWrite}, {{11, 8}, ReaderCommand::kHideBlock},
-      {{0, 20}, ReaderCommand::kTagLines},    {{0, 44}, ReaderCommand::kZoom},
-      {{0, 59}, ReaderCommand::kMenu},        {{0, 0xED}, ReaderCommand::kMenu},
-      {{27}, ReaderCommand::kLeave},          {{0, 0xEE}, ReaderCommand::kLeave},
+      {{0, 77}, ReaderCommand::kNext},
+      {{0, 75}, ReaderCommand::kPrev},
+      {{0, 19}, ReaderCommand::kReply},
+      {{0, 18}, ReaderCommand::kEnter},
+      {{0, 16}, ReaderCommand::kQuickScan},
+      {{0, 33}, ReaderCommand::kFind},
+      {{0, 46}, ReaderCommand::kClear},
+      {{0, 22}, ReaderCommand::kUnread},
+      {{0, 21}, ReaderCommand::kYours},
+      {{0, 37}, ReaderCommand::kKill},
+      {{0, 31}, ReaderCommand::kSave},
+      {{0, 30}, ReaderCommand::kAnother},
+      {{0, 17}, ReaderCommand::kWhat},
+      {{0, 45}, ReaderCommand::kExit},
+      {{11, 2}, ReaderCommand::kBlockBegin},
+      {{0, 65}, ReaderCommand::kBlockBegin},
+      {{11, 11}, ReaderCommand::kBlockEnd},
+      {{0, 66}, ReaderCommand::kBlockEnd},
+      {{11, 23}, ReaderCommand::kBlockWrite},
+      {{11, 8}, ReaderCommand::kHideBlock},
+      {{0, 20}, ReaderCommand::kTagLines},
+      {{0, 44}, ReaderCommand::kZoom},
+      {{0, 59}, ReaderCommand::kMenu},
+      {{0, 0xED}, ReaderCommand::kMenu},
+      {{27}, ReaderCommand::kLeave},
+      {{0, 0xEE}, ReaderCommand::kLeave},
+      {{0, 47}, ReaderCommand::kRawText},
+      {{0, 0x35}, ReaderCommand::kTextSearch},
+      {{0, 0xB5}, ReaderCommand::kTextSearchBack},
   };
   for (const Expect& e : expected) {
     const tui::KeyLookup found = table.Lookup(e.keys);
@@ -148,8 +196,9 @@ TEST(ReaderKeysTest, MenuCodesGiveTheSameCommands) {
       {12, ReaderCommand::kEnter},      {13, ReaderCommand::kFind},
       {14, ReaderCommand::kQuickScan},  {15, ReaderCommand::kExit},
       {16, ReaderCommand::kBlockBegin}, {17, ReaderCommand::kBlockEnd},
-      {18, ReaderCommand::kBlockWrite}, {1, ReaderCommand::kNone},
-      {19, ReaderCommand::kNone},       {99, ReaderCommand::kNone},
+      {18, ReaderCommand::kBlockWrite}, {19, ReaderCommand::kRawText},
+      {20, ReaderCommand::kTextSearch}, {1, ReaderCommand::kNone},
+      {21, ReaderCommand::kNone},       {99, ReaderCommand::kNone},
   };
   for (const Expect& e : expected) {
     EXPECT_EQ(CommandOfMenuCode(e.code), e.command) << "code " << e.code;

@@ -43,9 +43,9 @@ TEST_F(SaveCommandTest, SaveTwiceToANewFileThroughThePrompt) {
   base::MessageRecord first = Message("1", "ALL", "A", "S1");
   base::MessageRecord second = Message("2", "ALL", "B", "S2");
   first.PersonalRead = second.PersonalRead = 1;
-  std::string expected = SavedMessage(first, false, false);
-  expected.pop_back();  // the closing 26 is written over by the second save
-  expected += SavedMessage(second, true, false);
+  // A Linux text file: no byte 26 closes the first message.
+  const std::string expected =
+      SavedMessage(first, false, false) + SavedMessage(second, true, false);
   EXPECT_EQ(text, expected);
 }
 

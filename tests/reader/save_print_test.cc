@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+  for (size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1) {
     lines.push_back(text.substr(start, at - start));
   }
   lines.push_back(text.substr(start));
@@ -42,7 +42,7 @@ TEST(PrintFormatTest, HeaderLinesAndWidths) {
   m.EchoFlag = 2;
   m.PersonalRead = 1;
   const std::vector<std::string> lines = Lines(PrintedHeader(m));
-  ASSERT_EQ(lines.size(), 10u);  // nine lines, each ended by CR LF
+  ASSERT_EQ(lines.size(), 10u);  // nine lines, each ended by LF
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], " BBS: MYBBS            Conference : GENERAL         Imported: 12/20/2026");
   EXPECT_EQ(lines[2], "");
@@ -69,13 +69,13 @@ TEST(PrintFormatTest, FlagTexts) {
 TEST(PrintFormatTest, SeparatorForFilesAndPrinter) {
   base::MessageRecord m = testing::Message("1", "A", "B", "C");
   const std::string header = PrintedHeader(m);
-  const std::string text = "Text of 1\r\nSecond line\r\n\x1a";
+  // The stored text's CR LF line ends become LF and its closing byte 26 stays out.
+  const std::string text = "Text of 1\nSecond line\n";
   EXPECT_EQ(SavedMessage(m, false, false), header + text);
-  EXPECT_EQ(SavedMessage(m, true, false),
-            "\r\n" + std::string(76, '-') + "\r\n\r\n" + header + text);
-  EXPECT_EQ(SavedMessage(m, true, true), "\r\n\r\n" + header + text);
+  EXPECT_EQ(SavedMessage(m, true, false), "\n" + std::string(76, '-') + "\n\n" + header + text);
+  EXPECT_EQ(SavedMessage(m, true, true), "\n\n" + header + text);
   m.SetText({'a', 26, 'z', 'z'});  // only up to the first 26
-  EXPECT_EQ(SavedMessage(m, false, false), header + "a\x1a");
+  EXPECT_EQ(SavedMessage(m, false, false), header + "a");
 }
 
 TEST(PrintFormatTest, PrinterNameInAnyCase) {
@@ -92,14 +92,14 @@ std::string ReadText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(SaveFileTest, TwoSavesToANewFileOverwriteTheFirstClosingByte) {
+TEST_F(SaveFileTest, TwoSavesToANewFileAreLinuxTextWithARuleLineBetween) {
   const base::MessageRecord first = testing::Message("1", "A", "B", "C");
   const base::MessageRecord second = testing::Message("2", "D", "E", "F");
   EXPECT_EQ(WriteMessageTo(first, "OUT.TXT"), SaveResult::kSaved);
   EXPECT_EQ(WriteMessageTo(second, "OUT.TXT"), SaveResult::kSaved);
-  const std::string expected = PrintedHeader(first) + "Text of 1\r\nSecond line\r\n" + "\r\n" +
-                               std::string(76, '-') + "\r\n\r\n" + PrintedHeader(second) +
-                               "Text of 2\r\nSecond line\r\n\x1a";
+  const std::string expected = PrintedHeader(first) + "Text of 1\nSecond line\n" + "\n" +
+                               std::string(76, '-') + "\n\n" + PrintedHeader(second) +
+                               "Text of 2\nSecond line\n";
   EXPECT_EQ(ReadText(Path("OUT.TXT")), expected);
 }
 

@@ -46,8 +46,33 @@ TEST_F(ScanTest, FindBySubjectInAnotherCase) {
   EXPECT_TRUE(SawText("(Blank)"));
   EXPECT_EQ(RowBeforeKey(1, 25).substr(0, 44), "Select the BBS ID Code to Search on (if any)");
   // The help line is gone; the viewer's status line holds the bottom row again.
-  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 32), " Line: 1      Column: 1     33% ");
+  EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(0, 32), " Line: 1      Column: 1    100% ");
   EXPECT_EQ(RowBeforeKey(afterFind, 25).substr(32, 39), std::string(39, ' '));
+}
+
+// F1 on the example screen: the pick list's keys while the BBS list is open, the entry
+// screen's keys and the example's own (the pick lists) once in a field; each help window
+// takes one key and the search goes on as typed.
+TEST_F(ScanTest, F1OnTheExampleScreenShowsItsKeys) {
+  AddMessages({Message("1", "ALL", "A", "Other"), Message("2", "ALL", "B", "Wanted")});
+  Keys keys = {AltKey('F'), tui::kF1, tui::kEsc, tui::kEnter};
+  for (int i = 0; i < header_field::kSubject; ++i) keys.push_back(tui::kEnter);
+  keys.insert(keys.end(), {tui::kF1, 'x'});
+  const size_t entryHelp = keys.size() - 1;
+  Type(keys, "wanted");
+  keys.push_back(tui::kF10);
+  Read(keys);
+  auto shows = [&](size_t index, const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      if (RowBeforeKey(index, row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows(2, "leave without picking"));
+  EXPECT_TRUE(shows(entryHelp, "accept the screen"));
+  EXPECT_TRUE(shows(entryHelp, "clear the field"));
+  EXPECT_TRUE(shows(entryHelp, "a pick list opens on entering the field"));
+  EXPECT_EQ(TextLine(keys.size()), "Text of 2   ");
 }
 
 TEST_F(ScanTest, FindWithReadNThenReadBlank) {

@@ -5,6 +5,8 @@
 
 #include "door/conference_listing.h"
 #include "door/door_message.h"
+#include "door/qwk_control.h"
+#include "door/qwk_messages.h"
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -100,6 +102,89 @@ TEST_F(ZpacketTest, CommandLineErrors) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out;
   }
+}
+
+// The QWK and REP samples written by BBS software, unpacked with Info-ZIP unzip.
+TEST_F(ZpacketTest, QwkAndRepPackets) {
+  struct Case {
+    std::vector<std::string> command;  // after the directory: the command's other words
+    std::string sample;
+    int exitCode;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"qwk"},
+       "TESTBBS.QWK",
+       0,
+       {"BBSID: TESTBBS\n", "Conference 1: General Discussion\n", "Number: 4\n",
+        "Header subject: This is a very long subject!!!\n",
+        "Did this long subject line come through?\n.\n", "# 1 messages\n"}},
+      {{"qwk"},
+       "MULTICNF.QWK",
+       1,
+       {"# CONTROL.DAT is damaged: line 12 holds no conference number\n", "# 3 messages\n"}},
+      {{"rep", "VISION3"},
+       "VISION3.REP",
+       0,
+       {"BBSID: Produced by ViSiON/3 BBS\n", "Conference: 1\n", "Subject: Re: Welcome\n"}},
+      {{"rep", "VISION3"}, "TRUNCATED.REP", 1, {"# 0 messages\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    std::vector<platform::DirectoryEntry> left;  // the members of the case before
+    platform::FindEntries(dir_ + "/*", left);
+    for (const auto& e : left) platform::RemoveFile(dir_ + "/" + e.name);
+    const std::string packet = std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + c.sample;
+    platform::ChildRequest unzip;
+    unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q", "-o", "-j", packet, "-d", dir_};
+    ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+    std::vector<std::string> arguments = {c.command[0], dir_};
+    arguments.insert(arguments.end(), c.command.begin() + 1, c.command.end());
+    ToolRun run = Zpacket(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    for (const std::string& text : c.shown) {
+      EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    // The archive itself reads the same.
+    arguments[1] = packet;
+    ToolRun archive = Zpacket(arguments);
+    EXPECT_EQ(archive.exitCode, c.exitCode);
+    EXPECT_EQ(archive.out, run.out);
+    if (c.sample == "VISION3.REP") {  // the ID from the archive's name
+      EXPECT_EQ(Zpacket({"rep", packet}).out, run.out);
+    }
+  }
+}
+
+// The demo's messages as a QWK packet, read back by the reader's own QWK readers.
+TEST_F(ZpacketTest, BuildQwkFromTheDemoData) {
+  const std::string data = std::string(ZR_SOURCE_DIR) + "/demo-data/";
+  ToolRun run = Zpacket({"build-qwk", "DEMOQWK", dir_, "--conferences", data + "conferences.txt",
+                         "--messages", data + "messages.txt", "--user", "DEMO USER"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::vector<uint8_t> control, messages;
+  ASSERT_EQ(platform::ReadWholeFile(dir_ + "/CONTROL.DAT", control), 0);
+  ASSERT_EQ(platform::ReadWholeFile(dir_ + "/MESSAGES.DAT", messages), 0);
+  door::QwkControl parsed;
+  std::string problem;
+  ASSERT_EQ(door::DecodeControl(control, parsed, problem), door::ControlStatus::Ok) << problem;
+  EXPECT_EQ(parsed.bbsId, "DEMOQWK");
+  EXPECT_EQ(parsed.userName, "DEMO USER");
+
+  std::vector<PacketMessage> source;
+  ASSERT_EQ(ParseMessages(ReadText(data + "messages.txt"), source), "");
+  door::QwkMessageReader reader(messages);
+  door::QwkMessage m;
+  size_t count = 0;
+  while (reader.Next(m) == door::QwkReadStatus::Message) {
+    const base::MessageRecord& r = source.at(count++).record;
+    EXPECT_EQ(m.number, r.Number);
+    EXPECT_EQ(m.to, r.To == "YOU" ? "DEMO USER" : r.To.substr(0, 25));
+    EXPECT_EQ(parsed.conferences.at(m.conference - 1).name, r.Conference);
+  }
+  EXPECT_EQ(count, source.size());
+  EXPECT_EQ(Zpacket({"build-qwk", "DEMOQWK", dir_, "--messages", data + "messages.txt"}).exitCode,
+            1);
 }
 
 }  // namespace

@@ -202,6 +202,33 @@ TEST_F(EntryScreenTest, TrimmingOnLeavingAndEditingKeys) {
   EXPECT_EQ(Row(3).substr(5, 8), "aZ-     ");
 }
 
+// The first character typed replaces the text the field offers; a cursor or editing key
+// first keeps it for editing.
+TEST_F(EntryScreenTest, TypingReplacesTheOfferedTextUnlessAnEditingKeyCameFirst) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"typed", {'6', '0', kEnter}, "60"},
+      {"right first", {kRight, '6', kEnter}, "762"},
+      {"end first", {kEnd, '6', kEnter}, "726"},
+      {"backspace first", {kEnd, kBackspace, '6', kEnter}, "76"},
+      {"del first", {kDel, '6', kEnter}, "62"},
+      {"ctrl-y still clears", {CtrlKey('Y'), '5', kEnter}, "5"},
+  };
+  for (const Case& c : cases) {
+    std::string margin = "72";
+    EntryScreen screen;
+    screen.SetErrorHandler([](const std::string&) {});
+    screen.AddField(TextField(1, 3, margin, "XXX", 3));
+    for (KeyCode key : c.keys) term_->PushKey(key);
+    screen.Edit();
+    EXPECT_EQ(margin, c.result) << c.name;
+  }
+}
+
 TEST_F(EntryScreenTest, TextLongerThanTheFieldScrolls) {
   std::string a;
   EntryField f = TextField(1, 3, a, "X", 4);
@@ -246,7 +273,8 @@ TEST_F(EntryScreenTest, NumberOutOfRangeStaysInEditing) {
 TEST_F(EntryScreenTest, NumberRefusesLettersAndEmptyMeansZero) {
   uint8_t selection = 5;
   screen_.AddField(NumberField(1, selection, 0, 10));
-  Type({'a', kBackspace, kEnter});
+  // Backspace keeps the number for editing: after End it deletes its digit.
+  Type({'a', kEnd, kBackspace, kEnter});
   screen_.Edit();
   EXPECT_EQ(term_->BellCount(), 1);
   EXPECT_EQ(selection, 0);

@@ -44,7 +44,7 @@ TEST(KeysTest, Names) {
       {kEnter, "Enter"},        {AltKey('R'), "Alt-R"}, {AltKey('5'), "Alt-5"},
       {kCtrlF10, "Ctrl-F10"},   {FKey(3), "F3"},        {AltFKey(2), "Alt-F2"},
       {CtrlKey('K'), "Ctrl-K"}, {KeyOfChar('q'), "q"},  {kMouseLeft, "Mouse-Left"},
-      {0x0001, "<0x0001>"}};
+      {kSpace, "Space"},        {0x0001, "<0x0001>"}};
   for (const Case& c : cases) EXPECT_EQ(KeyName(c.key), c.name);
 }
 

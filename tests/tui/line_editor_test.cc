@@ -46,7 +46,9 @@ TEST_F(LineEditorTest, EditingKeys) {
   const LineExit ok = LineExit::kAccepted;
   const LineExit esc = LineExit::kEscaped;
   const EditCase cases[] = {
-      {"typing inserts at the start", "abc", {K('X'), kEnter}, "Xabc", ok},
+      {"the first key typed replaces the offered text", "abc", {K('X'), K('Y'), kEnter}, "XY", ok},
+      {"a cursor key first keeps the offered text", "abc", {kLeft, K('X'), kEnter}, "Xabc", ok},
+      {"backspace first keeps the offered text", "abc", {kBackspace, K('X'), kEnter}, "Xabc", ok},
       {"end then type", "abc", {kEnd, K('d'), kEnter}, "abcd", ok},
       {"ins switches to overtype", "abc", {kIns, K('X'), K('Y'), kEnter}, "XYc", ok},
       {"overtype appends at the end", "ab", {kIns, kEnd, K('c'), kEnter}, "abc", ok},

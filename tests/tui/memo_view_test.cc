@@ -381,6 +381,21 @@ TEST(MemoViewTest, StatusLineOnTheBottomRow) {
   EXPECT_EQ(screen.TextAt(1, 8, 71), " Line: 2      Column: 1     20%" + std::string(40, ' '));
 }
 
+// A text that fits the view whole is all in view, wherever the cursor stands.
+TEST(MemoViewTest, StatusLineSaysAllOfAShortText) {
+  const std::vector<uint8_t> text = Bytes("one\r\ntwo\r\nthree\r\n\x1a");
+  MemoSettings settings = TestSettings();
+  settings.statusLine = true;
+  settings.statusModes = false;
+  MemoView view(text, settings, nullptr);
+  CellScreen screen(80, 8);
+  view.Draw(screen);
+  EXPECT_EQ(screen.TextAt(1, 8, 32), " Line: 1      Column: 1    100% ");
+  Press(view, "<down>");
+  view.Draw(screen);
+  EXPECT_EQ(screen.TextAt(1, 8, 32), " Line: 2      Column: 1    100% ");
+}
+
 TEST(MemoViewTest, WriteBlockWritesTheMarkedBytes) {
   zr::testing::TempDirectory dir("zr-memo");
   const std::vector<uint8_t> text = Bytes("ab\r\ncd\r\nef\x1a");
@@ -392,7 +407,7 @@ TEST(MemoViewTest, WriteBlockWritesTheMarkedBytes) {
   ASSERT_EQ(view.WriteBlock(dir / "out"), BlockWriteResult::kWritten);
   std::vector<uint8_t> written;
   ASSERT_EQ(platform::ReadWholeFile(dir / "out", written), 0);
-  EXPECT_EQ(written, Bytes("cd\r\n"));
+  EXPECT_EQ(written, Bytes("cd\n"));  // the user's file: LF line ends
   EXPECT_EQ(view.WriteBlock(dir / "missing/dir/out"), BlockWriteResult::kCreateFailed);
   view.ToggleBlockHidden();
   EXPECT_EQ(view.WriteBlock(dir / "hidden"), BlockWriteResult::kNothingMarked);

@@ -2,6 +2,7 @@
 
 #include "tui/attribute_map.h"
 #include "tui/screen_diff.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 namespace {
@@ -60,6 +61,28 @@ TEST(ScreenDiffTest, EverythingWithoutAPreviousGridOrAfterAResize) {
   EXPECT_EQ(runs[1].cells.size(), 4u);
   CellScreen other(5, 2);
   EXPECT_EQ(ChangedRuns(&other, grid).size(), 2u);
+}
+
+TEST(ScreenDiffTest, BothHalvesOfAWideCharacterAreSentTogether) {
+  CellScreen before(6, 1);
+  before.WriteUtf8(2, 1, "\xE4\xBD\xA0", 0x07);
+  CellScreen after = before;
+  after.Put(3, 1, 'x', 0x07);  // only the right half changed
+  const std::vector<CellRun> runs = ChangedRuns(&before, after);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].column, 2);
+  ASSERT_EQ(runs[0].cells.size(), 2u);
+  const std::vector<SentGlyph> sent = GlyphsToSend(after, runs[0]);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].ch, kReplacementGlyph);  // the left half alone cannot be shown
+  EXPECT_EQ(sent[1].ch, U'x');
+  // A whole wide character goes out once, from its left cell.
+  const std::vector<CellRun> first = ChangedRuns(nullptr, before);
+  const std::vector<SentGlyph> whole = GlyphsToSend(before, first[0]);
+  ASSERT_EQ(whole.size(), 5u);
+  EXPECT_EQ(whole[1].column, 2);
+  EXPECT_EQ(whole[1].ch, 0x4F60u);
+  EXPECT_EQ(whole[2].column, 4);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "door/qwk_import.h"
+
+#include "base/day_number.h"
+#include "door/bbs_list.h"
+#include "fields/text.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+
+namespace zr::door {
+
+namespace {
+
+constexpr const char* kControlName = "CONTROL.DAT";
+constexpr const char* kMessagesName = "MESSAGES.DAT";
+constexpr const char* kHeadersName = "HEADERS.DAT";
+constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADERS.DAT",
+                                           "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
+constexpr const char* kBulletinPattern = "BLT-*";
+constexpr size_t kShownNameLength = 20;
+
+// Outside text made safe for a status line: cut, control bytes shown as "?".
+std::string Shown(const std::string& text) {
+  std::string shown = text.substr(0, kShownNameLength);
+  for (char& c : shown) {
+    if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) > 126) c = '?';
+  }
+  return shown;
+}
+
+// A member name from CONTROL.DAT names a file of the work directory, never a path.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+         name != "..";
+}
+
+std::string FindIn(const std::string& directory, const std::string& name) {
+  std::string onDisk;
+  if (!IsPlainName(name) || !platform::FindNameCaseBlind(directory, name, onDisk)) return "";
+  std::string path = platform::JoinPath(directory, onDisk);
+  // A member unzip put down as a symbolic link could lead to any file of the user's.
+  return platform::IsRegularFileNotLink(path) ? path : "";
+}
+
+void RemoveMatching(const std::string& directory, const std::string& pattern) {
+  std::vector<platform::DirectoryEntry> entries;
+  platform::FindEntries(platform::JoinPath(directory, pattern), entries);
+  for (const platform::DirectoryEntry& e : entries) {
+    if (e.kind == platform::EntryKind::File) {
+      platform::RemoveFile(platform::JoinPath(directory, e.name));
+    }
+  }
+}
+
+}  // namespace
+
+ConferenceNames::ConferenceNames(const std::vector<QwkMapEntry>& map) {
+  for (const QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
+}
+
+std::string ConferenceNames::operator()(uint16_t number) const {
+  auto found = names_.find(number);
+  return found != names_.end() ? found->second : std::to_string(number);
+}
+
+bool HoldsQwkPacket(const std::string& workDir) {
+  return !FindIn(workDir, kControlName).empty() || !FindIn(workDir, kMessagesName).empty();
+}
+
+bool IsOwnDirectory(const std::string& workDir, const std::string& listDirectory) {
+  auto full = [](const std::string& d) { return platform::FullPath(d.empty() ? "." : d); };
+  return full(workDir) == full(listDirectory);
+}
+
+void RemoveQwkMembers(const std::string& workDir) {
+  for (const char* pattern : kMemberPatterns) RemoveMatching(workDir, pattern);
+}
+
+std::string QwkImport::WorkFile(const std::string& name) const {
+  return FindIn(s_.workDir, name);
+}
+
+std::vector<QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
+                                                      const QwkControl& control,
+                                                      const std::vector<uint16_t>& numbers) {
+  QwkConferenceSet set = NameConferences(control.conferences, numbers);
+  AddBbsRecord(id, s_.listDirectory);
+  std::vector<ConferenceRecord> old;
+  if (LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
+      SaveConferenceFile(id, KeepRequests(old, set.records), s_.listDirectory) != 0) {
+    host_.FatalError("Unable to Open " + id + ".CNF!");
+  }
+  KeepMailSent(LoadQwkMap(id, s_.listDirectory), set.map);
+  if (SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + QwkMapFileName(id) + "!");
+  }
+  return set.map;
+}
+
+std::vector<uint8_t> QwkImport::CollectTexts(const std::vector<std::string>& names) const {
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(WorkFile(name));
+  std::vector<platform::DirectoryEntry> bulletins;
+  platform::FindEntries(platform::JoinPath(s_.workDir, kBulletinPattern), bulletins);
+  for (const platform::DirectoryEntry& e : bulletins) {
+    std::string path = platform::JoinPath(s_.workDir, e.name);
+    if (platform::IsRegularFileNotLink(path)) paths.push_back(path);
+  }
+  std::vector<uint8_t> report;
+  for (const std::string& path : paths) {
+    std::vector<uint8_t> bytes;
+    if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) continue;
+    while (!bytes.empty() && bytes.back() == base::kEndOfText) bytes.pop_back();
+    if (bytes.empty()) continue;
+    report.insert(report.end(), bytes.begin(), bytes.end());
+    if (report.back() != '\n') report.insert(report.end(), {'\r', '\n'});
+  }
+  return report;
+}
+
+void QwkImport::RemoveWorkFiles(const std::vector<std::string>& textFiles) const {
+  RemoveQwkMembers(s_.workDir);
+  RemoveMatching(s_.workDir, kBulletinPattern);
+  for (const std::string& name : textFiles) {
+    std::string path = WorkFile(name);
+    if (!path.empty()) platform::RemoveFile(path);
+  }
+}
+
+bool QwkImport::ReadControl(const std::string& id, QwkControl& control) {
+  std::vector<uint8_t> bytes;
+  std::string path = WorkFile(kControlName);
+  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
+    host_.ShowStatus("No CONTROL.DAT in the QWK packet!");
+    return false;
+  }
+  std::string problem;
+  if (DecodeControl(bytes, control, problem) != ControlStatus::Ok) {
+    host_.ShowStatus("CONTROL.DAT is damaged: " + problem);
+    return false;
+  }
+  if (!control.bbsId.empty() && fields::UpperCase(control.bbsId) != id) {
+    host_.ShowStatus("CONTROL.DAT names the BBS " + Shown(control.bbsId) + "; imported as " + id +
+                     ".");
+  }
+  return true;
+}
+
+QwkImport::MessagesRead QwkImport::ReadMessages() const {
+  MessagesRead read;
+  std::vector<uint8_t> bytes;
+  if (std::string path = WorkFile(kHeadersName);
+      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
+    read.headers = DecodeHeaders(bytes);
+  }
+  std::string path = WorkFile(kMessagesName);
+  read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
+  if (!read.present) return read;
+  QwkMessageReader reader(bytes);
+  QwkMessage message;
+  while ((read.status = reader.Next(message)) == QwkReadStatus::Message) {
+    if (!message.deleted) read.messages.push_back(std::move(message));
+  }
+  read.stoppedAt = reader.Position();
+  return read;
+}
+
+size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+                              const ConferenceNames& conferenceName) {
+  host_.ShowBusy("Adding Mail...");
+  host_.OpenBase();
+  const QwkHeaderFields none;
+  std::vector<std::string> cut;
+  size_t added = 0;
+  for (const QwkMessage& m : read.messages) {
+    auto section = read.headers.find(m.offset);
+    QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
+                                     conferenceName(m.conference), context);
+    if (r.cut) cut.push_back(m.number);
+    if (r.record.HasEmptyText()) continue;
+    host_.AddMessage(r.record);
+    ++added;
+  }
+  host_.FlushBase();
+  host_.CloseBusy();
+  if (cut.size() == 1) {
+    host_.ShowStatus("Message " + cut[0] + " was cut to the 40000 bytes a message can hold.");
+  } else if (cut.size() > 1) {
+    host_.ShowStatus(std::to_string(cut.size()) +
+                     " messages were cut to the 40000 bytes a message can hold.");
+  }
+  return added;
+}
+
+QwkImportResult QwkImport::Import(const std::string& id) {
+  QwkImportResult result;
+  QwkControl control;
+  bool controlOk = ReadControl(id, control);
+  MessagesRead read = ReadMessages();
+  std::vector<uint16_t> numbers;
+  for (const QwkMessage& m : read.messages) numbers.push_back(m.conference);
+  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
+                                                 : LoadQwkMap(id, s_.listDirectory));
+  size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
+
+  result.complete = controlOk;
+  if (!read.present) {
+    host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
+    result.complete = false;
+  } else if (read.status != QwkReadStatus::End) {
+    host_.ShowStatus(DescribeDamage(read.status, read.stoppedAt));
+    result.complete = false;
+  } else if (read.messages.empty()) {
+    host_.ShowStatus("No Mail from BBS...");
+  }
+  if (!result.complete) {
+    host_.ShowStatus(id + ".QWK is kept; " + std::to_string(added) +
+                     " message(s) read before the damage were added.");
+  }
+  result.report = CollectTexts(control.textFiles);
+  RemoveWorkFiles(control.textFiles);
+  return result;
+}
+
+}  // namespace zr::door

@@ -1,0 +1,88 @@
+// Owns the import of an unpacked QWK packet from the work directory: CONTROL.DAT updates
+// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN; MESSAGES.DAT (with
+// HEADERS.DAT) becomes MessageRecords in the base; the welcome, news, goodbye and
+// bulletin files are handed back as the report. Relies on import.h for the host and the
+// settings, and on the qwk_* readers. NDX files are not needed and not read.
+//
+// What it guarantees: member names are looked up case-blind in the work directory only;
+// damage (a missing or damaged CONTROL.DAT, a missing or damaged MESSAGES.DAT) is told to
+// the user, every message before it is added, and the result says the packet must stay.
+// The packet's files are removed from the work directory afterwards, so that no member of
+// this packet is ever read as part of the next.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "door/import.h"
+#include "door/qwk_conferences.h"
+#include "door/qwk_control.h"
+#include "door/qwk_headers.h"
+#include "door/qwk_messages.h"
+#include "door/qwk_record.h"
+
+namespace zr::door {
+
+struct QwkImportResult {
+  bool complete = true;         // false after damage: the packet must be kept
+  std::vector<uint8_t> report;  // the packet's texts for the user, one after another
+};
+
+// The conference names of a BBS by number; a number the map lacks is named by itself.
+class ConferenceNames {
+ public:
+  explicit ConferenceNames(const std::vector<QwkMapEntry>& map);
+  std::string operator()(uint16_t number) const;
+
+ private:
+  std::map<uint16_t, std::string> names_;
+};
+
+class QwkImport {
+ public:
+  QwkImport(const ImportSettings& settings, ImportHost& host) : s_(settings), host_(host) {}
+
+  // Imports the packet unpacked in the work directory for the BBS `id`.
+  QwkImportResult Import(const std::string& id);
+
+ private:
+  std::string WorkFile(const std::string& name) const;
+  // Rebuilds the conference files; the map of numbers to names the messages use.
+  std::vector<QwkMapEntry> UpdateConferences(const std::string& id, const QwkControl& control,
+                                             const std::vector<uint16_t>& numbers);
+  // False when CONTROL.DAT is missing or damaged (the user is told).
+  bool ReadControl(const std::string& id, QwkControl& control);
+  struct MessagesRead {
+    bool present = false;  // MESSAGES.DAT is there
+    QwkReadStatus status = QwkReadStatus::End;
+    size_t stoppedAt = 0;              // where a damage stopped the reading
+    std::vector<QwkMessage> messages;  // the live messages before any damage
+    QwkHeaders headers;
+  };
+  MessagesRead ReadMessages() const;
+  // Adds the messages with text to the base; how many were added.
+  size_t AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+                     const ConferenceNames& conferenceName);
+  std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
+  void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
+
+  const ImportSettings& s_;
+  ImportHost& host_;
+};
+
+// True when the work directory holds a CONTROL.DAT or a MESSAGES.DAT (any case): an
+// unpacked QWK packet.
+bool HoldsQwkPacket(const std::string& workDir);
+
+// True when the work directory is the reader's own directory (`listDirectory`, "" = the
+// current one), where the message base's MESSAGES.DAT lives: a QWK packet must never be
+// unpacked or read there.
+bool IsOwnDirectory(const std::string& workDir, const std::string& listDirectory);
+
+// Removes the QWK members (CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT, DOOR.ID, TOREADER.EXT,
+// the NDX files) left in the work directory, whatever their case.
+void RemoveQwkMembers(const std::string& workDir);
+
+}  // namespace zr::door

@@ -1,0 +1,54 @@
+#include "settings/macro_file.h"
+
+#include "fields/text.h"
+#include "platform/file.h"
+#include "screen/fatal_error.h"
+#include "screen/file_tests.h"
+#include "screen/program_exit.h"
+#include "screen/windows.h"
+#include "settings/macro_codec.h"
+#include "settings/macro_engine.h"
+
+namespace zr::settings {
+namespace {
+
+constexpr char kOption[] = "/MACROFILE";
+
+}  // namespace
+
+std::string& MacroFileName() {
+  static std::string name = kDefaultMacroFileName;
+  return name;
+}
+
+std::optional<std::string> ReadMacroFileOption(const std::vector<std::string>& parameters) {
+  std::optional<std::string> name;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (fields::UpperCase(parameters[i]).find(kOption) == std::string::npos) continue;
+    name = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
+  }
+  return name;
+}
+
+void LoadMacros(const std::vector<std::string>& parameters) {
+  MacroFileName() = ReadMacroFileOption(parameters).value_or(kDefaultMacroFileName);
+  ResetMacroEngine();
+  Macros().Clear();
+  if (screen::FileExists(MacroFileName())) {
+    std::vector<uint8_t> bytes;
+    std::optional<MacroTable> table;
+    if (platform::ReadWholeFile(MacroFileName(), bytes) == 0) table = DecodeMacroFile(bytes);
+    if (!table) screen::FatalErrorPlain("Unable to Load Macro File! (" + MacroFileName() + ")");
+    Macros() = std::move(*table);
+    SetMacrosEnabled(true);
+  }
+  screen::AddExitProcedure(&SaveMacros);
+}
+
+void SaveMacros() {
+  if (platform::WriteWholeFile(MacroFileName(), EncodeMacroFile(Macros())) != 0)
+    screen::ShowStatus("Error Saving Macros.");
+  ResetMacroEngine();
+}
+
+}  // namespace zr::settings

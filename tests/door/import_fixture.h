@@ -1,0 +1,99 @@
+// The import tests' fixture: a recording ImportHost (keeps what the import shows and
+// stores, throws FatalStop for a fatal error, runs the archiver for real unless told an
+// answer) and a test base with a fixed clock, a headless terminal and the download,
+// upload, work and list directories in a temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/import.h"
+#include "door_fixture.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+#include "screen/fatal_error.h"
+#include "tui/ui.h"
+
+namespace zr::door::test {
+
+struct FatalStop {
+  std::string text;
+};
+
+// Records what the import shows and stores; runs the archiver for real.
+class FakeHost : public ImportHost {
+ public:
+  std::vector<std::string> statuses;
+  std::vector<std::string> busy;
+  int busyDepth = 0;
+  int baseOpen = 0, baseClose = 0, baseFlush = 0;
+  std::vector<base::MessageRecord> added;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> offered;
+  int pickAnswer = 0;
+  bool showWorks = true;
+  std::vector<std::vector<uint8_t>> shown;
+  std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
+
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowBusy(const std::string& text) override {
+    busy.push_back(text);
+    ++busyDepth;
+  }
+  void CloseBusy() override { --busyDepth; }
+  [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
+  void OpenBase() override { ++baseOpen; }
+  void CloseBase() override { ++baseClose; }
+  void FlushBase() override { ++baseFlush; }
+  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
+  ArchiverRun RunArchiver(std::string_view title,
+                          const std::vector<std::string>& arguments) override {
+    EXPECT_EQ(title, "PKUNZIP.EXE");
+    runs.push_back(arguments);
+    if (runAnswer) return *runAnswer;
+    return door::RunArchiver(title, arguments);
+  }
+  int PickPacket(const std::vector<std::string>& ids) override {
+    offered = ids;
+    return pickAnswer;
+  }
+  bool ShowDoorText(const std::vector<uint8_t>& text) override {
+    if (showWorks) shown.push_back(text);
+    return showWorks;
+  }
+};
+
+class ImportFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetCurrentClock(&clock_);
+    screen::SetHeadlessOutput(false);
+    tui::InstallHeadless(25);
+    for (const char* d : {"dl", "ul", "work", "lists"}) platform::MakeDirectory(dir_.File(d));
+    settings_.downloadDir = dir_.File("dl");
+    settings_.uploadDir = dir_.File("ul");
+    settings_.workDir = dir_.File("work");
+    settings_.listDirectory = dir_.File("lists");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
+  }
+  void TearDown() override {
+    tui::UninstallTerminal();
+    platform::SetCurrentClock(nullptr);
+    EXPECT_EQ(host_.busyDepth, 0);
+  }
+
+  std::string Work(const std::string& name) { return dir_.File("work/" + name); }
+  std::string Lists(const std::string& name) { return dir_.File("lists/" + name); }
+  PacketImport Import() { return PacketImport(settings_, host_); }
+
+  platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
+  TempDir dir_;
+  ImportSettings settings_;
+  FakeHost host_;
+};
+
+}  // namespace zr::door::test
