@@ -66,7 +66,8 @@ void MemoView::CheckLineLimit(int linesBefore) {
 }
 
 void MemoView::TypeCharacter(uint8_t ch) {
-  if (!Editable()) return;
+  // Byte 26 closes the text; typed into it, it would cut the text short.
+  if (!Editable() || ch == kMemoEndOfText) return;
   const MemoLine& line = buffer_.Line(CursorLine());
   const bool overwrite = !settings_.insertMode && cursor_ < line.start + line.length;
   const size_t at = cursor_;

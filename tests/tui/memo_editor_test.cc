@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x01"
                    "b",
                    0, 2},
+        // Byte 26 closes the text: Ctrl-P cannot type it into the middle.
+        EditorCase{"CtrlPRefusesTheEndOfTextByte", "ab", "<c-p><c-z>c", "cab", 0, 1},
         EditorCase{"CtrlBReformatsTheParagraph", "aaa bbb\nccc ddd eee fff ggg hhh\niii\n\nnext",
                    "<down><c-b>", "aaa bbb ccc ddd eee\nfff ggg hhh iii\n\nnext", 2, 0, kMargin20},
         EditorCase{"CtrlBOnABlankLineTakesTheNextParagraph", "\none\ntwo", "<c-b>", "\none two", 1,
