@@ -19,11 +19,13 @@
 #include "base/keys.h"
 #include "bench/lmdb_side.h"
 #include "bench/measure.h"
+#include "bench/packet_import.h"
 #include "bench/reader_next.h"
 #include "bench/sqlite_side.h"
 #include "bench/synthetic_messages.h"
 #include "bench/zephyrin_side.h"
 #include "door/door_message.h"
+#include "platform/directory.h"
 #include "platform/file.h"
 #include "store/store_types.h"
 
@@ -441,6 +443,28 @@ void RunSize(int n, int runs) {
   else
     std::printf("%-22s %7d  failed: %s%s\n", "9 reader Next", n, few.error.c_str(),
                 many.error.c_str());
+
+  // 10. the program's packet import without the archiver (mail file and report,
+  // duplicates checked, durable points) in normal and in safe mode: the safe mode's price.
+  const std::string packetDir = layout.dir + "/packet";
+  platform::MakeDirectory(packetDir);
+  auto preparePacket = [&] {
+    removeBase(layout.workBase);
+    CopyFile(layout.mailFile, packetDir + "/BENCH.ml");
+  };
+  Summary normalImport = Median(runs, preparePacket, [&] {
+    ImportPacketWithoutArchiver(layout.workBase, packetDir, "BENCH", false);
+  });
+  Summary safeImport = Median(runs, preparePacket, [&] {
+    ImportPacketWithoutArchiver(layout.workBase, packetDir, "BENCH", true);
+  });
+  if (normalImport.Ok() && safeImport.Ok())
+    std::printf("%-22s %7d  normal %.3f s, safe %.3f s, safe/normal %.2f\n", "10 safe mode", n,
+                normalImport.seconds, safeImport.seconds,
+                safeImport.seconds / normalImport.seconds);
+  else
+    std::printf("%-22s %7d  failed: %s%s\n", "10 safe mode", n, normalImport.error.c_str(),
+                safeImport.error.c_str());
 
   std::printf("%-22s %7d  zephyrin %lld, sqlite %lld, sqlite tuned %lld, lmdb %lld\n",
               "  bytes on disk", n, static_cast<long long>(zBytes),

@@ -9,7 +9,7 @@
 #include "base/search_example.h"
 #include "base/text_match.h"
 #include "bench/measure.h"
-#include "door/door_mail_file.h"
+#include "door/mail_stream.h"
 #include "fields/byte_fields.h"
 
 namespace zr::bench {
@@ -58,9 +58,8 @@ void ZephyrinSide::Import(const std::vector<base::MessageRecord>& messages) {
 }
 
 void ZephyrinSide::ImportMailFile(const std::string& path, const std::string& bbsId) {
-  door::DoorMailFile reader;
-  if (reader.Open(path, door::HeaderForm::Detect) != 0)
-    throw std::runtime_error("cannot read " + path);
+  door::DoorMailStream reader;
+  if (reader.Open(path) != 0) throw std::runtime_error("cannot read " + path);
   const int32_t today = base::Today();
   base::MessageRecord record;
   while (reader.Next(record) == door::ReadStatus::Message) {

@@ -32,14 +32,25 @@ std::string WithCode(const char* text, int code) {
 }
 
 bool IsRebuildCode(int code) {
-  // The index file is damaged or out of step with the data file, or the journal cannot
-  // be replayed: a pack rebuilds the base without reading the old index file.
+  // The index file is damaged or out of step with the data file (whose header may name
+  // slots it does not hold), or the journal cannot be replayed: a pack rebuilds the base
+  // without reading the old index file.
   return code == store::store_code::kInconsistent || code == store::store_code::kTooManyIndexes ||
-         code == store::store_code::kJournalBad || code == store::store_code::kBadPageSize;
+         code == store::store_code::kJournalBad || code == store::store_code::kBadPageSize ||
+         code == store::store_code::kReadShort;
 }
 
 bool IsFileSystemCode(int code) {
   return code >= 9900 && code <= 9906;
+}
+
+// True when the data file has no slot behind its header slot: the base holds no message,
+// so files that cannot be opened were cut short while they were being created.
+bool HoldsNoMessage(const std::string& dataFile) {
+  platform::File file;
+  int64_t size = 0;
+  return platform::File::Open(dataFile, platform::OpenMode::Read, file) == 0 &&
+         file.Size(size) == 0 && size <= kMessageSlotLength;
 }
 
 }  // namespace
@@ -116,6 +127,11 @@ void MessageBase::Open() {
   const int code = store::StoreErrorCode();
   store::FreePageBuffers();
   store::FreeRecordBuffer();
+  if (!IsFileSystemCode(code) && code != store::store_code::kAlreadyOpen &&
+      HoldsNoMessage(store::StoreFileName(baseName_, "DAT"))) {
+    Create();
+    return;
+  }
   lock_.Release();
   ReportOpenFailure(code);
 }
@@ -180,12 +196,12 @@ void MessageBase::Close() {
   }
 }
 
-void MessageBase::Flush() {
-  if (!store_) return;
-  if (!store::FlushAllStores()) {
-    Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
-                                 store::StoreErrorCode()));
-  }
+bool MessageBase::Flush() {
+  if (!store_) return false;
+  if (store::FlushAllStores()) return true;
+  Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
+                               store::StoreErrorCode()));
+  return false;
 }
 
 store::RecordRef MessageBase::Add(const MessageRecord& record) {
@@ -208,12 +224,19 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     if (store_->AddKey(index, ref, BuildKey(stored, index))) continue;
     Report().ShowStatus(
         WithCode("Unable to add keys to base! -> Error Code = ", store::StoreErrorCode()));
-    TakeBackAdd(stored, ref, index - 1);
+    // A group taken back took the record and its keys with it.
+    if (!store_->GroupLost()) TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
   // Adding keys moves the store's cursors; put the reader's keyed walk back.
   RestoreStorePosition();
   return ref;
+}
+
+bool MessageBase::BeginGroup() {
+  if (!store_ || store_->Mode() != store::StoreMode::Safe) return false;
+  store_->BeginGroup();
+  return true;
 }
 
 void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {

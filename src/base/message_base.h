@@ -23,6 +23,7 @@
 
 #include "base/base_reporter.h"
 #include "base/message_base_lock.h"
+#include "base/message_identity.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
 #include "store/keyed_store.h"
@@ -79,10 +80,21 @@ class MessageBase {
   void Open();
   void Create();
   void Close();
-  void Flush();
+  // False (and reported) when what was changed could not be made durable.
+  bool Flush();
 
   // Adds the record with its seven keys; the reference, or 0 when it was not stored.
   store::RecordRef Add(const MessageRecord& record);
+  // Safe mode: the adds from here to the next Flush become durable together (one journal
+  // commit for many messages). When an add fails inside the group the store takes the
+  // whole group back, and the next Flush reports it. False (nothing done) in normal mode
+  // or while the base is closed.
+  bool BeginGroup();
+  // True when a message the same as `record` by `identity` is in the base (a killed one
+  // too: re-import never brings back what the user killed). Candidates come from index 1,
+  // whose key holds the BBS, the conference and the number; only a candidate whose header
+  // matches is read whole. The reader's keyed walk is put back.
+  bool Contains(const MessageRecord& record, MessageIdentity identity);
   // The next (previous) message after the search position that matches the example;
   // with first, the first one. On success the buffer holds the whole message.
   bool FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
@@ -164,7 +176,7 @@ void InitMessageBase(const std::vector<std::string>& parameters, Reporter& repor
 void OpenMessageBase();
 void CreateMessageBase();
 void CloseMessageBase();
-void FlushMessageBase();
+bool FlushMessageBase();
 store::RecordRef AddMessage(const MessageRecord& record);
 bool FindNextMatch(bool first, const SearchExample& example, MessageRecord& buffer,
                    store::RecordRef& ref);

@@ -35,8 +35,8 @@ void CreateMessageBase() {
 void CloseMessageBase() {
   TheMessageBase().Close();
 }
-void FlushMessageBase() {
-  TheMessageBase().Flush();
+bool FlushMessageBase() {
+  return TheMessageBase().Flush();
 }
 store::RecordRef AddMessage(const MessageRecord& record) {
   return TheMessageBase().Add(record);

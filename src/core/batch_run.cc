@@ -1,6 +1,7 @@
 #include "core/batch_run.h"
 
 #include "base/pack.h"
+#include "core/operation_guard.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "platform/deferred_termination.h"
@@ -27,12 +28,17 @@ bool RunOperation(const BatchOperation& operation, const BatchActions& actions) 
   return false;
 }
 
+// The switch and its argument, as an out-of-memory message names the operation.
+std::string OperationName(const BatchOperation& operation) {
+  const std::string argument =
+      operation.kind == BatchKind::kPack ? std::to_string(operation.days) : operation.bbsId;
+  return std::string(SwitchText(operation.kind)) + " " + argument;
+}
+
 // Why `operation` failed: the status message it showed last, else a line of its own.
 std::string FailureText(const BatchOperation& operation) {
   if (!screen::LastStatusText().empty()) return screen::LastStatusText();
-  const std::string argument =
-      operation.kind == BatchKind::kPack ? std::to_string(operation.days) : operation.bbsId;
-  std::string text = std::string(SwitchText(operation.kind)) + " " + argument + " failed.";
+  std::string text = OperationName(operation) + " failed.";
   if (screen::LineOutput()) screen::WriteErrorLine(text);
   return text;
 }
@@ -53,7 +59,9 @@ BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     screen::ForgetLastStatusText();
-    if (!RunOperation(operation, actions)) outcome.failures.push_back(FailureText(operation));
+    const bool done =
+        RunGuarded(OperationName(operation), [&] { return RunOperation(operation, actions); });
+    if (!done) outcome.failures.push_back(FailureText(operation));
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/dos_shell.h"
+#include "core/operation_guard.h"
 #include "door/bbs_menu.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
@@ -49,7 +50,10 @@ bool DispatchMainCommand(int code) {
   auto entry = std::find_if(kDispatch.begin(), kDispatch.end(),
                             [code](const MainDispatchEntry& e) { return e.code == code; });
   if (entry == kDispatch.end()) return false;
-  entry->run();
+  RunGuarded(std::string(entry->name), [&] {
+    entry->run();
+    return true;
+  });
   return true;
 }
 

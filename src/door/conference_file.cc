@@ -60,7 +60,7 @@ int LoadConferenceFile(const std::string& id, std::vector<ConferenceRecord>& rec
   std::string path = platform::JoinPath(directory, ConferenceFileName(id));
   std::vector<uint8_t> bytes;
   int rc = platform::ReadWholeFile(path, bytes);
-  if (rc == ENOENT) return createIfMissing ? platform::WriteWholeFile(path, {}) : 0;
+  if (rc == ENOENT) return createIfMissing ? platform::ReplaceWholeFile(path, {}) : 0;
   if (rc) return rc;
   records = DecodeConferenceList(bytes, limit);
   return 0;
@@ -68,8 +68,8 @@ int LoadConferenceFile(const std::string& id, std::vector<ConferenceRecord>& rec
 
 int SaveConferenceFile(const std::string& id, const std::vector<ConferenceRecord>& records,
                        const std::string& directory) {
-  return platform::WriteWholeFile(platform::JoinPath(directory, ConferenceFileName(id)),
-                                  EncodeConferenceList(records));
+  return platform::ReplaceWholeFile(platform::JoinPath(directory, ConferenceFileName(id)),
+                                    EncodeConferenceList(records));
 }
 
 std::vector<ConferenceRecord> KeepRequests(const std::vector<ConferenceRecord>& old,

@@ -28,8 +28,10 @@ std::vector<std::vector<uint8_t>> SplitDoorText(std::span<const uint8_t> report)
   size_t begin = 0;
   while (begin < report.size()) {
     size_t left = report.size() - begin;
-    bool last = left <= kReportChunk;
-    size_t length = last ? left : BreakLength(report, begin);
+    size_t length = left <= kReportChunk ? left : BreakLength(report, begin);
+    // A 13 10 pair split by the chunk's end can take the report's very last byte along:
+    // that part is then the last one.
+    bool last = length == left;
     std::vector<uint8_t> part(report.begin() + static_cast<long>(begin),
                               report.begin() + static_cast<long>(begin + length));
     if (last) {

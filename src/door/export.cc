@@ -16,7 +16,6 @@ namespace zr::door {
 
 namespace {
 
-constexpr const char* kBuildDirectoryPrefix = ".zr-export-";
 constexpr const char* kPartSuffix = ".part";
 
 std::string UploadMailName(const std::string& id) {
@@ -48,10 +47,6 @@ std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::
   return arguments;
 }
 
-PacketExport::~PacketExport() {
-  RemoveBuildDirectory();
-}
-
 bool PacketExport::MakeWorkDirectory() {
   if (s_.workDir.empty()) return true;
   int rc = platform::MakeDirectory(s_.workDir);
@@ -71,17 +66,15 @@ bool PacketExport::UploadDirectoryUsable() {
 }
 
 bool PacketExport::MakeBuildDirectory() {
-  int rc = platform::MakePrivateDirectory(s_.workDir, kBuildDirectoryPrefix, buildDir_);
-  if (rc == 0) return true;
-  buildDir_.clear();
-  host_.ShowStatus(std::string("Unable to work in the Work Directory : ") + std::strerror(rc));
+  room_.emplace(s_.workDir, "export");
+  if (room_->Ready()) {
+    buildDir_ = room_->Path();
+    return true;
+  }
+  host_.ShowStatus(std::string("Unable to work in the Work Directory : ") +
+                   std::strerror(room_->Error()));
+  room_.reset();
   return false;
-}
-
-void PacketExport::RemoveBuildDirectory() {
-  if (buildDir_.empty()) return;
-  platform::RemoveTree(buildDir_);
-  buildDir_.clear();
 }
 
 bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -206,7 +199,8 @@ bool PacketExport::SendPacket(const std::string& id, const std::vector<Conferenc
   if (!MakeBuildDirectory()) return false;
   if (IsQwkBbs(id, s_.listDirectory)) {
     bool sent = SendRep(id);
-    RemoveBuildDirectory();
+    room_.reset();  // removes the room whole
+    buildDir_.clear();
     return sent;
   }
   if (showRequestsBusy) host_.ShowBusy("Working on Conference List...");
@@ -214,7 +208,8 @@ bool PacketExport::SendPacket(const std::string& id, const std::vector<Conferenc
   if (showRequestsBusy) host_.CloseBusy();
   bool sent = requested && ExtractReplies(id) && PackPacket(id);
   if (sent) MarkRepliesSent();
-  RemoveBuildDirectory();
+  room_.reset();  // removes the room whole
+  buildDir_.clear();
   return sent;
 }
 

@@ -18,6 +18,7 @@
 //      directory). An archiver that cannot start or fails leaves every flag set.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "door/archiver_runner.h"
 #include "door/conference_file.h"
 #include "door/qwk_conferences.h"
+#include "door/work_room.h"
 #include "store/store_types.h"
 
 namespace zr::door {
@@ -83,7 +85,6 @@ std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::
 class PacketExport {
  public:
   PacketExport(ExportSettings settings, ExportHost& host) : s_(std::move(settings)), host_(host) {}
-  ~PacketExport();
   PacketExport(const PacketExport&) = delete;
   PacketExport& operator=(const PacketExport&) = delete;
 
@@ -112,8 +113,8 @@ class PacketExport {
 
   bool MakeWorkDirectory();
   bool UploadDirectoryUsable();
+  // The sealed room the members are built in (work_room.h); false when it cannot be made.
   bool MakeBuildDirectory();
-  void RemoveBuildDirectory();
   // Writes `bytes` into the build directory as `name` through a temporary name.
   bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
   bool MoveMembersToWorkDirectory(const std::vector<std::string>& members);
@@ -129,7 +130,8 @@ class PacketExport {
 
   ExportSettings s_;
   ExportHost& host_;
-  std::string buildDir_;
+  std::optional<WorkRoom> room_;  // while SendPacket runs
+  std::string buildDir_;          // the room's path
   std::vector<store::RecordRef> extracted_;
 };
 

@@ -1,15 +1,18 @@
 #include "door/import.h"
 
 #include <cstring>
+#include <optional>
 
 #include "base/day_number.h"
 #include "door/bbs_identifier.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door/conference_listing.h"
-#include "door/door_mail_file.h"
+#include "door/door_message.h"
 #include "door/door_text.h"
+#include "door/mail_stream.h"
 #include "door/qwk_import.h"
+#include "door/work_room.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -45,6 +48,11 @@ std::string FindFile(const std::string& directory, const std::string& name) {
   std::string path = platform::JoinPath(directory, onDisk);
   return platform::IsRegularFile(path) ? path : "";
 }
+
+// The listing is read up to its 1025 entries; what lies behind them is never used.
+constexpr size_t kListingReadBound =
+    kListingHeaderSize + (kMaxListingEntries + 1) * kListingEntrySize;
+const char* const kPacketMembers[] = {".LST", ".ml", ".TXT"};
 
 // The report's message header: the same for every part.
 base::MessageRecord ReportHeader(const std::string& id) {
@@ -83,29 +91,28 @@ void PacketImport::MakeWorkDirectory(bool announce) {
   }
 }
 
-std::string PacketImport::WorkFile(const std::string& name) const {
-  return FindFile(s_.workDir, name);
+std::string PacketImport::PacketFile(const std::string& name) const {
+  PacketMember member = FindPacketMember(from_, name);
+  return member.state == PacketMember::State::Regular ? member.path : "";
 }
 
-void PacketImport::ImportPacket() {
+bool PacketImport::ImportPacket() {
   MakeWorkDirectory(true);
   std::vector<FoundPacket> packets = ScanDownloadDir();
   if (packets.empty()) {
     if (!s_.downloadDir.empty()) host_.ShowStatus("No File in Download Dir to Import!");
-    return;
+    return false;
   }
   std::vector<std::string> ids;
   for (const FoundPacket& p : packets) ids.push_back(PacketLabel(p));
   int picked = host_.PickPacket(ids);
-  if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return;
-  FoundPacket packet = packets[static_cast<size_t>(picked)];
-  if (!UnpackPacket(packet)) return;
-  ImportFiles(packet, s_.doorTextInMessage);
+  if (picked < 0 || static_cast<size_t>(picked) >= packets.size()) return false;
+  return ImportFiles(packets[static_cast<size_t>(picked)], s_.doorTextInMessage);
 }
 
 bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
   for (const char* extension : {".LST", ".ml", ".TXT"}) {
-    if (!WorkFile(id + extension).empty()) return true;
+    if (!PacketFile(id + extension).empty()) return true;
   }
   return false;
 }
@@ -140,17 +147,81 @@ bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   }
   bool imported = true;
   for (const FoundPacket& p : found) {
-    bool done = UnpackPacket(p) && ImportFiles(p, true);
+    bool done = ImportFiles(p, true);
     imported = imported && done;
   }
   return imported;
 }
 
+bool PacketImport::StoppedHere(const std::string& text) {
+  host_.ShowStatus(text + ": the packet is kept.");
+  return false;
+}
+
 bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
-  if (packet.kind == PacketKind::Qwk) return ImportQwkFiles(packet, storeReport);
+  if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
+    host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
+    return false;
+  }
+  // The base is opened before anything is unpacked or changed: a base that cannot take
+  // the messages (in use, needing a rebuild, unwritable) must not cost the packet.
+  if (!host_.OpenBase()) return StoppedHere(packet.id + " not imported");
+  std::optional<WorkRoom> room;
+  if (!s_.noZip) {
+    if (s_.pkunzipPath.empty()) {
+      host_.ShowStatus("You must define a path to PKUNZIP Before Importing.");
+      return false;
+    }
+    MakeWorkDirectory(false);
+    room.emplace(s_.workDir, "import");
+    if (!room->Ready()) {
+      host_.ShowStatus(room->FailureText());
+      return false;
+    }
+    if (!UnpackPacket(packet, room->Path())) return false;
+    from_ = room->Path();
+  }
+  bool done = false;
+  if (packet.kind == PacketKind::Qwk) {
+    // The QWK reader reads only plain files of their own (links are skipped there).
+    done = ImportQwkFiles(packet, storeReport);
+  } else {
+    done = MembersArePlainFiles(packet.id) && ImportMembers(packet, storeReport);
+  }
+  from_ = s_.workDir;
+  return done;
+}
+
+bool PacketImport::MembersArePlainFiles(const std::string& id) {
+  for (const char* extension : kPacketMembers) {
+    PacketMember member = FindPacketMember(from_, id + extension);
+    if (member.state != PacketMember::State::Refused) continue;
+    host_.ShowStatus(member.refusal);
+    return false;
+  }
+  return true;
+}
+
+bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   ImportConferenceListing(packet.id);
-  ImportMail(packet.id);
-  ImportDoorText(packet.id, storeReport);
+  // The group of adds ends with every flush; only a flush inside the import opens the next
+  // one, so that nothing after the import is held back.
+  grouped_ = host_.GroupAdds();
+  bool stored = ImportMail(packet.id) && ImportDoorText(packet.id, storeReport);
+  // What was stored is made durable even when the import stopped, so that the next
+  // import of the kept packet finds it and adds only the rest.
+  bool durable = MakeDurable();
+  if (!stored || !durable) {
+    return StoppedHere(packet.id + " import stopped after " + std::to_string(StoredCount()) +
+                       " new messages");
+  }
+  if (alreadyThere_ > 0) {
+    host_.ShowStatus(std::to_string(alreadyThere_) + " messages were in the base already.");
+  }
+  if (s_.noZip) {
+    for (const std::string& path : consumed_) platform::RemoveFile(path);
+  }
+  consumed_.clear();
   RemovePackets(packet);
   return true;
 }
@@ -188,23 +259,10 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
   return packets;
 }
 
-bool PacketImport::UnpackPacket(const FoundPacket& packet) {
-  if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
-    host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
-    return false;
-  }
-  if (s_.noZip) return true;
-  host_.CloseBase();
-  if (s_.pkunzipPath.empty()) {
-    host_.ShowStatus("You must define a path to PKUNZIP Before Importing.");
-    return false;
-  }
-  MakeWorkDirectory(false);
-  // A QWK packet's members have fixed names: none left by an earlier packet may mix in.
-  if (packet.kind == PacketKind::Qwk) RemoveQwkMembers(s_.workDir);
+bool PacketImport::UnpackPacket(const FoundPacket& packet, const std::string& room) {
   std::string archive = platform::JoinPath(s_.downloadDir, packet.fileName);
   ArchiverRun run =
-      host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, archive, s_.workDir));
+      host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, archive, room));
   if (run.runResult < 0) {
     host_.FatalError("Unable to shell to PKZIP : Code = " + std::to_string(run.runResult));
   }
@@ -220,15 +278,17 @@ bool PacketImport::UnpackPacket(const FoundPacket& packet) {
 }
 
 void PacketImport::ImportConferenceListing(const std::string& id) {
-  std::string path = WorkFile(id + ".LST");
+  std::string path = PacketFile(id + ".LST");
   std::vector<uint8_t> bytes;
-  if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
+  bool cut = false;
+  if (path.empty() || platform::ReadFileBounded(path, kListingReadBound, bytes, cut) != 0) {
     host_.ShowStatus("No Conference Listing in Downloaded File!");
     return;
   }
   ConferenceListing listing;
   ListingStatus status = DecodeConferenceListing(bytes, listing);
-  platform::RemoveFile(path);
+  // BBS.LST and the .CNF hold what the listing said once they are written below.
+  consumed_.push_back(path);
   if (status != ListingStatus::Ok) {
     host_.ShowStatus("Conference Listing from Door is Damaged!");
     return;
@@ -244,82 +304,120 @@ void PacketImport::ImportConferenceListing(const std::string& id) {
   }
 }
 
-void PacketImport::ImportMail(const std::string& id) {
+bool PacketImport::StoreOnce(const base::MessageRecord& record, base::MessageIdentity identity) {
+  if (host_.HasMessage(record, identity)) {
+    ++alreadyThere_;
+    return true;
+  }
+  if (!host_.AddMessage(record)) return false;
+  ++stored_;
+  if (!grouped_ || stored_ - durable_ < s_.messagesPerDurablePoint) return true;
+  if (!MakeDurable()) return false;
+  host_.GroupAdds();
+  return true;
+}
+
+bool PacketImport::MakeDurable() {
+  if (!host_.FlushBase()) return false;
+  durable_ = stored_;
+  return true;
+}
+
+bool PacketImport::ImportMail(const std::string& id) {
   host_.ShowBusy("Adding Mail...");
-  host_.OpenBase();
-  std::string path = WorkFile(id + ".ml");
-  DoorMailFile reader;
-  if (path.empty() || reader.Open(path, HeaderForm::Detect) != 0) {
+  std::string path = PacketFile(id + ".ml");
+  DoorMailStream mail;
+  if (path.empty() || mail.Open(path) != 0) {
     host_.CloseBusy();
     host_.ShowStatus("No Mail from BBS...");
-    return;
+    return true;
   }
   ReadStatus status = ReadStatus::End;
   bool anyMessage = false;
+  bool stored = true;
   const int32_t today = base::Today();
-  for (;;) {
+  while (stored) {
     base::MessageRecord record;
-    status = reader.Next(record);
+    status = mail.Next(record);
     if (status != ReadStatus::Message) break;
     anyMessage = true;
     record.ImportDate = today;
     record.BbsId = id;
-    if (!record.HasEmptyText()) host_.AddMessage(record);
+    if (!record.HasEmptyText()) stored = StoreOnce(record, base::MessageIdentity::DoorMail);
   }
-  host_.FlushBase();
-  platform::RemoveFile(path);
   host_.CloseBusy();
+  if (!stored) return false;
+  consumed_.push_back(path);
   if (status != ReadStatus::End) {
     host_.ShowStatus("error : Bad Messages File from Door!");
   } else if (!anyMessage) {
     host_.ShowStatus("No Mail from BBS...");
   }
+  return true;
 }
 
-void PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>& report) {
-  host_.OpenBase();
+bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>& report) {
   host_.ShowBusy("Adding Door's Message...");
   const base::MessageRecord header = ReportHeader(id);
+  bool stored = true;
   for (std::vector<uint8_t>& part : SplitDoorText(report)) {
     base::MessageRecord record = header;
     record.SetText(std::move(part));
-    host_.AddMessage(record);
+    stored = StoreOnce(record, base::MessageIdentity::DoorReport);
+    if (!stored) break;
   }
   host_.CloseBusy();
+  return stored;
 }
 
 bool PacketImport::DeliverReport(const std::string& id, const std::vector<uint8_t>& report,
                                  bool storeAsMessages) {
-  if (report.size() > kLongestShownReport || storeAsMessages) {
-    StoreReport(id, report);
-    return true;
-  }
+  if (report.size() > kLongestShownReport || storeAsMessages) return StoreReport(id, report);
   return host_.ShowDoorText(report);
 }
 
-void PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
-  std::string path = WorkFile(id + ".TXT");
+bool PacketImport::ImportDoorText(const std::string& id, bool storeAsMessages) {
+  std::string path = PacketFile(id + ".TXT");
   std::vector<uint8_t> report;
-  if (path.empty() || platform::ReadWholeFile(path, report) != 0) {
+  bool cut = false;
+  if (path.empty() || platform::ReadFileBounded(path, kMaxReportBytes, report, cut) != 0) {
     host_.ShowStatus("Unable to open Reader Text File!");
-    return;
+    return true;
   }
-  if (!DeliverReport(id, report, storeAsMessages)) {
+  if (cut) {
+    host_.ShowStatus(id + ".TXT is longer than " + std::to_string(kMaxReportBytes) +
+                     " bytes: only its start is kept!");
+  }
+  if (report.size() > kLongestShownReport || storeAsMessages) {
+    if (!StoreReport(id, report)) return false;
+    consumed_.push_back(path);
+    return true;
+  }
+  if (!host_.ShowDoorText(report)) {
     host_.ShowStatus("Unable to Open " + id + ".TXT!");
-    return;
+    return true;
   }
+  // Shown once, as the door meant: it is not shown again even when the import stops.
   platform::RemoveFile(path);
+  return true;
 }
 
 bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
-  QwkImportResult result = QwkImport(s_, host_).Import(packet.id);
+  // The QWK reader works in the room the packet was unpacked into (with /NOZIP: in the
+  // work directory).
+  ImportSettings settings = s_;
+  settings.workDir = from_;
+  grouped_ = host_.GroupAdds();
+  QwkImportResult result = QwkImport(settings, host_).Import(packet.id);
   // The texts are gone from the work directory by now: what cannot be shown is stored.
   if (!result.report.empty() && !DeliverReport(packet.id, result.report, storeReport)) {
     host_.ShowStatus("Unable to show the texts of " + packet.id + ".QWK: stored as a message.");
     StoreReport(packet.id, result.report);
   }
-  if (result.complete) RemovePackets(packet);
-  return result.complete;
+  // Deleted only once every message is durably in the base.
+  if (!MakeDurable() || !result.complete) return false;
+  RemovePackets(packet);
+  return true;
 }
 
 void PacketImport::RemovePackets(const FoundPacket& packet) {

@@ -33,17 +33,23 @@ ImportSettings CurrentImportSettings() {
   return s;
 }
 
-void ScreenImportHost::OpenBase() {
+bool ScreenImportHost::OpenBase() {
   base::OpenMessageBase();
+  return base::TheMessageBase().IsOpen();
 }
-void ScreenImportHost::CloseBase() {
-  base::CloseMessageBase();
+bool ScreenImportHost::FlushBase() {
+  return base::FlushMessageBase();
 }
-void ScreenImportHost::FlushBase() {
-  base::FlushMessageBase();
+bool ScreenImportHost::AddMessage(const base::MessageRecord& record) {
+  return base::AddMessage(record) != 0;
 }
-void ScreenImportHost::AddMessage(const base::MessageRecord& record) {
-  base::AddMessage(record);
+bool ScreenImportHost::HasMessage(const base::MessageRecord& record,
+                                  base::MessageIdentity identity) {
+  return base::TheMessageBase().Contains(record, identity);
+}
+
+bool ScreenImportHost::GroupAdds() {
+  return base::TheMessageBase().BeginGroup();
 }
 
 ArchiverRun ScreenImportHost::RunArchiver(std::string_view title,

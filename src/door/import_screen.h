@@ -19,10 +19,11 @@ ImportSettings CurrentImportSettings();
 // message base, the archiver window and the screen services.
 class ScreenImportHost : public ImportHost, public ScreenReporter {
  public:
-  void OpenBase() override;
-  void CloseBase() override;
-  void FlushBase() override;
-  void AddMessage(const base::MessageRecord& record) override;
+  bool OpenBase() override;
+  bool FlushBase() override;
+  bool AddMessage(const base::MessageRecord& record) override;
+  bool HasMessage(const base::MessageRecord& record, base::MessageIdentity identity) override;
+  bool GroupAdds() override;
   ArchiverRun RunArchiver(std::string_view title,
                           const std::vector<std::string>& arguments) override;
   int PickPacket(const std::vector<std::string>& ids) override;
@@ -31,7 +32,7 @@ class ScreenImportHost : public ImportHost, public ScreenReporter {
 
 // The main menu's Import command.
 void ImportPacket();
-// /IMPORT <BBSID>; false when it did not import (see PacketImport::ImportPacketBatch).
+// /IMPORT <BBSID>; false when the import failed or found no packet.
 bool ImportPacketBatch(const std::string& parameter);
 
 }  // namespace zr::door

@@ -176,11 +176,17 @@ size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& 
     QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
                                      conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
-    if (r.record.HasEmptyText()) continue;
-    host_.AddMessage(r.record);
+    // A message the base holds already (a kept packet imported again) is not added twice;
+    // the first add that fails stops the import, the packet is kept.
+    if (r.record.HasEmptyText() || host_.HasMessage(r.record, base::MessageIdentity::DoorMail))
+      continue;
+    if (!host_.AddMessage(r.record)) {
+      addFailed_ = true;
+      break;
+    }
     ++added;
   }
-  host_.FlushBase();
+  if (!host_.FlushBase()) addFailed_ = true;
   host_.CloseBusy();
   if (cut.size() == 1) {
     host_.ShowStatus("Message " + cut[0] + " was cut to the 40000 bytes a message can hold.");
@@ -202,8 +208,11 @@ QwkImportResult QwkImport::Import(const std::string& id) {
                                                  : LoadQwkMap(id, s_.listDirectory));
   size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
 
-  result.complete = controlOk;
-  if (!read.present) {
+  result.complete = controlOk && !addFailed_;
+  if (addFailed_) {
+    host_.ShowStatus(id + " import stopped after " + std::to_string(added) +
+                     " new messages: the packet is kept.");
+  } else if (!read.present) {
     host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
     result.complete = false;
   } else if (read.status != QwkReadStatus::End) {
@@ -212,7 +221,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   } else if (read.messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");
   }
-  if (!result.complete) {
+  if (!result.complete && !addFailed_) {
     host_.ShowStatus(id + ".QWK is kept; " + std::to_string(added) +
                      " message(s) read before the damage were added.");
   }

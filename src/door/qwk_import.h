@@ -70,6 +70,7 @@ class QwkImport {
 
   const ImportSettings& s_;
   ImportHost& host_;
+  bool addFailed_ = false;  // an add or the flush failed: the import stopped there
 };
 
 // True when the work directory holds a CONTROL.DAT or a MESSAGES.DAT (any case): an

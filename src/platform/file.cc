@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace zr::platform {
@@ -64,6 +66,33 @@ int File::Open(const std::string& path, OpenMode mode, File& out) {
   out.Close();
   out.fd_ = fd;
   out.append_ = mode == OpenMode::Append;
+  out.position_ = 0;
+  out.path_ = path;
+  return 0;
+}
+
+int File::OpenRegularNoFollow(const std::string& path, File& out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = EINVAL;
+  }
+  if (refusal != 0) {
+    ::close(fd);
+    return refusal;
+  }
+  out.Close();
+  out.fd_ = fd;
+  out.append_ = false;
   out.position_ = 0;
   out.path_ = path;
   return 0;
@@ -155,6 +184,16 @@ int File::Close() {
   return rc;
 }
 
+NodeKind KindOfNode(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return NodeKind::Missing;
+  if (S_ISREG(st.st_mode)) return NodeKind::Regular;
+  if (S_ISLNK(st.st_mode)) return NodeKind::Link;
+  if (S_ISDIR(st.st_mode)) return NodeKind::Directory;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return NodeKind::Device;
+  return NodeKind::Other;
+}
+
 int RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
@@ -186,11 +225,55 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+int ReadFileBounded(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& cut) {
+  bytes.clear();
+  cut = false;
+  File f;
+  if (int rc = File::OpenRegularNoFollow(path, f)) return rc;
+  int64_t size = 0;
+  if (int rc = f.Size(size)) return rc;
+  const size_t wanted = std::min(static_cast<size_t>(size), limit);
+  bytes.resize(wanted);
+  size_t got = 0;
+  if (int rc = f.ReadAt(0, bytes.data(), bytes.size(), got)) return rc;
+  bytes.resize(got);
+  cut = static_cast<size_t>(size) > limit;
+  return 0;
+}
+
 int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   File f;
   if (int rc = File::Open(path, OpenMode::Create, f)) return rc;
   if (int rc = f.Write(bytes.data(), bytes.size())) return rc;
   return f.Close();
+}
+
+int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (KindOfNode(path) == NodeKind::Link) return WriteWholeFile(path, bytes);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return errno;
+  // The new file gets the old one's permissions, or those a new file would get.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  File file;
+  file.fd_ = fd;
+  file.path_ = temporary;
+  int rc = file.Write(bytes.data(), bytes.size());
+  if (rc == 0) rc = file.Sync();
+  int closed = file.Close();
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = RenameFile(temporary, path);
+  if (rc != 0) ::unlink(temporary.c_str());
+  return rc;
 }
 
 }  // namespace zr::platform

@@ -29,6 +29,11 @@ class File {
 
   // Opens `path` in `mode`; on failure `out` stays closed and the errno is returned.
   static int Open(const std::string& path, OpenMode mode, File& out);
+  // Opens `path` for reading only when it is itself a regular file: a symbolic link is
+  // never followed (ELOOP) and a device, pipe or directory is never opened for reading
+  // (EINVAL, EISDIR), so that a file from outside cannot make the program read elsewhere
+  // or wait.
+  static int OpenRegularNoFollow(const std::string& path, File& out);
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -52,11 +57,16 @@ class File {
   int Close();
 
  private:
+  friend int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
   int fd_ = -1;
   bool append_ = false;
   int64_t position_ = 0;
   std::string path_;
 };
+
+// What a name is, without following a symbolic link (lstat).
+enum class NodeKind { Missing, Regular, Link, Directory, Device, Other };
+NodeKind KindOfNode(const std::string& path);
 
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
@@ -66,7 +76,15 @@ bool IsRegularFile(const std::string& path);
 bool IsRegularFileNotLink(const std::string& path);
 // Reads the whole file into `bytes`.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Reads at most `limit` bytes of the regular file `path` (OpenRegularNoFollow's rules);
+// `cut` tells whether the file held more.
+int ReadFileBounded(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool& cut);
 // Creates or truncates `path` and writes `bytes` to it.
 int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Replaces `path` with a file of `bytes` as one step: the bytes go to a new file beside it,
+// which is committed to the disk and then renamed over `path`, so that a stop or a full
+// disk leaves either the old file or the new one, never a part. A `path` that is a
+// symbolic link is written through instead (the link and where it points stay).
+int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace zr::platform

@@ -191,7 +191,7 @@ void LoadColors() {
 
 void SaveColors() {
   const auto& bytes = screen::Colors().bytes;
-  platform::WriteWholeFile(Module().fileName, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  platform::ReplaceWholeFile(Module().fileName, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void ApplyColors() {

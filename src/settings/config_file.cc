@@ -28,12 +28,8 @@ std::vector<uint8_t> ConfigFileBytes(const ReaderConfig& config) {
 void CreateConfigFile() {
   screen::ShowBusy(ConfigFileName() + " not Found - Creating New Configuration File.");
   platform::CurrentClock().SleepMilliseconds(kCreationNoticeMilliseconds);
-  platform::File file;
-  if (platform::File::Open(ConfigFileName(), platform::OpenMode::Create, file) != 0)
-    screen::FatalError("Unable to Create Configuration File!");
   Config() = CreationDefaults();
-  std::vector<uint8_t> bytes = ConfigFileBytes(Config());
-  if (file.Write(bytes.data(), bytes.size()) != 0 || file.Close() != 0)
+  if (platform::ReplaceWholeFile(ConfigFileName(), ConfigFileBytes(Config())) != 0)
     screen::FatalError("Unable to Create Configuration File!");
   // The main menu reads these first: Utilities, then Configuration.
   tui::PushKeys({tui::KeyOfChar('U'), tui::KeyOfChar('C')});
@@ -93,7 +89,7 @@ void LoadConfig() {
 }
 
 void SaveConfig() {
-  if (platform::WriteWholeFile(ConfigFileName(), ConfigFileBytes(Config())) != 0)
+  if (platform::ReplaceWholeFile(ConfigFileName(), ConfigFileBytes(Config())) != 0)
     screen::ShowStatus("Unable to save configuration file!");
 }
 

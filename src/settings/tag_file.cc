@@ -31,7 +31,7 @@ void LoadTagLines() {
   }
   TagLines() = TagLineSet{};
   if (result == ENOENT) {
-    if (platform::WriteWholeFile(TagFileName(), TagFileBytes(TagLines())) != 0)
+    if (platform::ReplaceWholeFile(TagFileName(), TagFileBytes(TagLines())) != 0)
       screen::ShowStatus("Unable to load Tag Lines...");
     return;
   }
@@ -41,7 +41,7 @@ void LoadTagLines() {
 }
 
 bool SaveTagLines(const TagLineSet& set) {
-  if (platform::WriteWholeFile(TagFileName(), TagFileBytes(set)) == 0) return true;
+  if (platform::ReplaceWholeFile(TagFileName(), TagFileBytes(set)) == 0) return true;
   screen::ShowStatus("Unable to Save Tag Lines!");
   return false;
 }

@@ -27,8 +27,12 @@ int DecodeIndexHeader(const uint8_t* in, IndexHeader& h) {
   h.root = fields::GetInt32(in + 16);
   h.duplicates = in[20] != 0 ? 1 : 0;
   h.keyCount = fields::GetInt32(in + 22);
+  // A size below the page header is refused before the subtraction, which could
+  // overflow for the most negative sizes.
+  if (h.pageSize < static_cast<int32_t>(kPageHeaderSize))
+    return Failure(store_code::kBadPageSize, "index header: page size not 6 + 62 items");
   int32_t body = h.pageSize - static_cast<int32_t>(kPageHeaderSize);
-  if (h.pageSize < 0 || body % kItemsPerPage != 0)
+  if (body % kItemsPerPage != 0)
     return Failure(store_code::kBadPageSize, "index header: page size not 6 + 62 items");
   h.keyLength = body / kItemsPerPage - 9;
   if (h.keyLength < 1 || h.keyLength > kMaxStoreKeyLength)

@@ -85,6 +85,19 @@ bool KeyedStore::Flush() {
   return FinishStoreOperation(engine_->Flush());
 }
 
+void KeyedStore::BeginGroup() {
+  engine_->BeginGroup();
+}
+
+bool KeyedStore::EndGroup() {
+  ClearStoreStatus();
+  return FinishStoreOperation(engine_->EndGroup());
+}
+
+bool KeyedStore::GroupLost() const {
+  return engine_->GroupLost();
+}
+
 StoreMode KeyedStore::Mode() const {
   return engine_->Mode();
 }

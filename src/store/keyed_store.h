@@ -53,8 +53,19 @@ class KeyedStore {
   // Writes back all changed pages and headers, clears the in-use mark (it stays 1 when a
   // write-back failed: 10160), closes the files. The handle stays, closed.
   bool Close();
-  // Writes back changed pages and headers, clears the in-use mark, commits to disk.
+  // Writes back changed pages and headers, clears the in-use mark, commits to disk. A
+  // normal-mode change that failed after writing part of itself leaves the mark set
+  // (10075 here): the files need a reorganisation.
   bool Flush();
+  // Safe mode: the changes from here to EndGroup (or the next Flush or Close) are made
+  // durable together, as one journalled change, instead of one by one; a stop in between
+  // loses all of them and never part of one. A change that fails inside the group takes
+  // the whole group back: it and every later change of the group report 10001, and so
+  // does EndGroup. Normal mode: nothing.
+  void BeginGroup();
+  bool EndGroup();
+  // True while the open group has been taken back (the changes since BeginGroup are gone).
+  bool GroupLost() const;
 
   StoreMode Mode() const;
   int SlotLength() const;

@@ -70,9 +70,11 @@ int SlotFile::Load() {
   changed_ = false;
   if (int rc = DecodeDataHeader(bytes, header_); rc != 0) return rc;
   // Every slot up to the highest lies in the file: no count read from disk can point past it.
+  // A file marked in use was left in the middle of a change and is refused as inconsistent
+  // by the store's open whatever its size says.
   int64_t size = 0;
   if (int rc = pager_.FileSize(StoreFileId::Dat, size); rc != 0) return rc;
-  if ((static_cast<int64_t>(header_.highest) + 1) * header_.slotLength > size)
+  if (header_.inUse == 0 && (static_cast<int64_t>(header_.highest) + 1) * header_.slotLength > size)
     return Failure(store_code::kReadShort, "data file shorter than its highest slot");
   return 0;
 }

@@ -150,10 +150,10 @@ int StoreEngine::Reload() {
 
 int StoreEngine::Close() {
   if (!open_) return store_code::kNotOpen;
-  int rc = 0;
+  int rc = EndGroup();
   if (!pager_->Safe()) {
     rc = indexes_->WriteBack();
-    int rcHeader = slots_->WriteHeader(rc == 0 ? 0 : 1, marked_);
+    int rcHeader = slots_->WriteHeader(rc == 0 && !damaged_ ? 0 : 1, marked_);
     if (rc == 0) rc = rcHeader;
   }
   int rcClose = pager_->CloseFiles();
@@ -165,7 +165,9 @@ int StoreEngine::Close() {
 
 int StoreEngine::Flush() {
   if (!open_) return store_code::kNotOpen;
+  if (int rc = EndGroup(); rc != 0) return rc;
   if (pager_->Safe() || !marked_) return pager_->SyncFiles();
+  if (damaged_) return store_code::kWriteShort;
   // Pages and headers are on the disk before the mark is cleared.
   if (int rc = indexes_->WriteBack(); rc != 0) return rc;
   if (int rc = slots_->WriteHeader(1, true); rc != 0) return rc;
@@ -176,8 +178,31 @@ int StoreEngine::Flush() {
   return 0;
 }
 
+void StoreEngine::BeginGroup() {
+  if (!pager_->Safe() || grouping_) return;
+  grouping_ = true;
+  groupLost_ = false;
+}
+
+int StoreEngine::EndGroup() {
+  if (!grouping_) return 0;
+  grouping_ = false;
+  if (groupLost_) {
+    groupLost_ = false;
+    return store_code::kSafeAddRecordRestored;
+  }
+  int rc = slots_->WriteHeader(0, false);
+  if (rc == 0) rc = indexes_->WriteBack();
+  if (rc == 0) rc = pager_->Commit();
+  if (rc == 0) return 0;
+  Reload();
+  return store_code::kSafeAddRecordRestored;
+}
+
 int StoreEngine::BeginChange() {
   indexes_->BeginOperation();
+  if (groupLost_) return store_code::kSafeAddRecordRestored;
+  modificationsBefore_ = pager_->Modifications();
   if (pager_->Safe() || marked_) return 0;
   const uint8_t one = 1;
   if (int rc = pager_->Write(StoreFileId::Dat, 20, &one, 1); rc != 0) return rc;
@@ -186,7 +211,13 @@ int StoreEngine::BeginChange() {
 }
 
 int StoreEngine::EndChange(int rc, int restoredCode) {
-  if (!pager_->Safe()) return rc;
+  if (!pager_->Safe()) {
+    // A change that failed after writing part of itself leaves the files out of step.
+    if (RestorableFailure(rc) && pager_->Modifications() != modificationsBefore_) damaged_ = true;
+    return rc;
+  }
+  if (groupLost_) return rc;
+  if (rc == 0 && grouping_) return 0;
   if (rc == 0) {
     rc = slots_->WriteHeader(0, false);
     if (rc == 0) rc = indexes_->WriteBack();
@@ -199,6 +230,8 @@ int StoreEngine::EndChange(int rc, int restoredCode) {
     return rc;
   }
   Reload();
+  // The group's earlier changes were pending too: they are gone with this one.
+  groupLost_ = grouping_;
   return restoredCode;
 }
 

@@ -24,8 +24,16 @@ class StoreEngine {
   ~StoreEngine();
 
   bool IsOpen() const { return open_; }
+  // Both commit an open group first.
   int Close();
   int Flush();
+  // Safe mode: the changes until EndGroup are committed together as one journalled
+  // change. A change that fails inside the group takes the whole group back; the group's
+  // later changes are then refused and EndGroup reports the loss (10001). Normal mode:
+  // nothing to do.
+  void BeginGroup();
+  int EndGroup();
+  bool GroupLost() const { return groupLost_; }
 
   StoreMode Mode() const { return mode_; }
   SlotFile& Slots() { return *slots_; }
@@ -70,6 +78,12 @@ class StoreEngine {
   std::vector<Cursor> cursors_;
   bool open_ = false;
   bool marked_ = false;  // normal mode: the in-use mark is 1 on disk
+  // Normal mode: a change failed part-way, so the files may be out of step; the in-use
+  // mark then stays set until a rebuild.
+  bool damaged_ = false;
+  int64_t modificationsBefore_ = 0;  // the pager's count when the change began
+  bool grouping_ = false;            // safe mode: a group is open
+  bool groupLost_ = false;           // a change of the open group failed; the group was taken back
 };
 
 // Every open engine, for FlushAllStores.

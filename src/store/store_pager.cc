@@ -40,6 +40,7 @@ int StorePager::ReadBulk(StoreFileId file, int64_t offset, uint8_t* data, size_t
 int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, size_t size,
                       bool isPage) {
   if (!Safe()) {
+    ++modifications_;
     int rc = File(file).WriteAt(offset, data, size);
     if (file == StoreFileId::Dat) {
       if (rc == 0)
@@ -64,6 +65,7 @@ int StorePager::EnsureSize(StoreFileId file, int64_t size) {
   int64_t now = 0;
   if (int rc = File(file).Size(now); rc != 0) return StoreCodeFromErrno(rc);
   if (now >= size) return 0;
+  ++modifications_;
   if (file == StoreFileId::Dat) datCache_.Invalidate();
   return StoreCodeFromErrno(File(file).Truncate(size));
 }
@@ -76,6 +78,10 @@ int StorePager::BuildJournal(JournalContents& journal) {
   if (int rc = FileSize(StoreFileId::Dat, journal.datSize); rc != 0) return rc;
   if (int rc = FileSize(StoreFileId::Ix, journal.ixSize); rc != 0) return rc;
   for (const auto& [where, write] : pending_) {
+    // A region wholly behind the file's old end held nothing: cutting the file back to
+    // its old size restores it.
+    if (where.second >= (where.first == StoreFileId::Dat ? journal.datSize : journal.ixSize))
+      continue;
     JournalImage image;
     image.file = where.first;
     image.offset = where.second;

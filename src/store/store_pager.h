@@ -51,6 +51,9 @@ class StorePager {
     minSize_.clear();
   }
 
+  // Normal mode: how many writes and extensions were tried on the files so far.
+  int64_t Modifications() const { return modifications_; }
+
   int SyncFiles();
   // Closes all files; returns the first failure's store code.
   int CloseFiles();
@@ -72,6 +75,7 @@ class StorePager {
   StoreReadCache datCache_;
   std::map<std::pair<StoreFileId, int64_t>, Pending> pending_;
   std::map<StoreFileId, int64_t> minSize_;
+  int64_t modifications_ = 0;
 };
 
 }  // namespace zr::store

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/windows.h"
+#include "tui/ui.h"
 
 namespace zr::core {
 namespace {
@@ -168,6 +170,34 @@ TEST(BatchOutcomeTest, FailuresAreNamedAndTheRestStillRuns) {
                                       "X isn't available to import!"}));
   EXPECT_EQ(standardError,
             "ONE isn't available to import!\n/PACK 7 failed.\nX isn't available to import!\n");
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string& bbsId) {
+  Calls().push_back("import " + bbsId);
+  screen::ShowBusy("Adding Mail...");
+  throw std::bad_alloc();
+}
+
+// An operation that runs out of memory is stopped with a message naming it, the boxes it
+// left open are closed, it counts as failed, and the rest of the plan runs.
+TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
+  tui::InstallHeadless(25);
+  Calls().clear();
+  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack};
+  const BatchOutcome outcome =
+      RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut);
+  EXPECT_EQ(
+      outcome.failures,
+      std::vector<std::string>{"Not Enough Memory for /IMPORT MYBBS! The operation was stopped."});
+  EXPECT_EQ(tui::Windows().Size(), 0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"import MYBBS", "pack 7"}));
+  tui::UninstallTerminal();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // Outgoing flags in the base and the exit code.
 #include <gtest/gtest.h>
 
+#include "base/day_number.h"
 #include "base_outside.h"
 #include "door/door_message.h"
+#include "fault_run.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "program_harness.h"
@@ -173,6 +175,52 @@ TEST_F(ExportProgramTest, BatchExportIntoAMissingUploadDirectoryExitsTwo) {
   EXPECT_NE(run.standardError.find("is missing or not writable!"), std::string::npos)
       << run.standardError;
   EXPECT_EQ(Outgoing(), 1);
+}
+
+}  // namespace
+}  // namespace zr::core::testing
+
+namespace zr::core::testing {
+namespace {
+
+// The program stopped at every single write of /EXPORT in turn (the Outgoing rewrites, the
+// flush, the close), the last write torn: the reply stays in the base (after Repair where
+// the base asks for it), and it counts as sent only when the packet exists.
+TEST_F(ExportProgramTest, StopAtEveryWriteNeverMarksAReplySentWithoutItsPacket) {
+  const ProgramSetup setup;
+  for (const char* file : {"MESSAGES.DAT", "MESSAGES.IX"}) {
+    platform::RemoveFile(harness_.Directory() + "/" + file);
+  }
+  {
+    BaseOutside outside(harness_, setup.now);
+    base::MessageRecord reply = Reply("MYBBS");
+    reply.ImportDate = base::DayNumber(setup.now.year, setup.now.month, setup.now.day);
+    ASSERT_NE(outside.Base().Add(reply), 0);
+  }
+  const auto data = harness_.ReadFile("MESSAGES.DAT").value();
+  const auto index = harness_.ReadFile("MESSAGES.IX").value();
+  const std::string packet = config_.UploadDir + "/MYBBS.UL";
+  const FaultRun counted = WithFaultAt(0, Failure::Stop, [&] {
+    EXPECT_EQ(harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"}).exitCode, 0);
+  });
+  EXPECT_EQ(Outgoing(), 0);
+  ASSERT_GT(counted.writes, 0);
+  ::testing::Test::RecordProperty("writes", static_cast<int>(counted.writes));
+  for (int64_t n = 1; n <= counted.writes; ++n) {
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    harness_.WriteFile("MESSAGES.DAT", data);
+    harness_.WriteFile("MESSAGES.IX", index);
+    platform::RemoveFile(packet);
+    const FaultRun fault = WithFaultAt(n, Failure::TornStop, [&] {
+      harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"});
+    });
+    ASSERT_TRUE(fault.stopped);
+    ProgramRun repair = harness_.RunWithoutTerminal({"/PACK", "30"});
+    ASSERT_EQ(repair.exitCode, 0) << repair.standardError;
+    const uint8_t outgoing = Outgoing();
+    EXPECT_TRUE(outgoing == 1 || (outgoing == 0 && platform::IsRegularFile(packet)))
+        << int(outgoing);
+  }
 }
 
 }  // namespace

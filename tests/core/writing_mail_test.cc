@@ -8,6 +8,7 @@
 #include "base/search_example.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "prepared_import.h"
 #include "program_harness.h"
 #include "settings/reader_config.h"
 #include "tui/keys.h"
@@ -29,39 +30,6 @@ Keys Type(const std::string& text) {
 Keys operator+(Keys a, const Keys& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-void PutString(std::vector<uint8_t>& bytes, size_t at, const std::string& value) {
-  bytes[at] = static_cast<uint8_t>(value.size());
-  std::copy(value.begin(), value.end(), bytes.begin() + static_cast<long>(at) + 1);
-}
-
-// A work directory holding MYBBS's listing (one conference, "General") and one door
-// message from JOHN SMITH, number 1205, ready for /NOZIP /IMPORT MYBBS.
-void PrepareImport(const ProgramHarness& harness) {
-  settings::ReaderConfig config;
-  config.WorkDir = harness.Directory() + "/work";
-  config.DownloadDir = harness.Directory();
-  config.YourName = "DEMO USER";
-  harness.WriteConfiguration(config);
-  ASSERT_EQ(platform::MakeDirectory(config.WorkDir), 0);
-  std::vector<uint8_t> listing(87, 0);
-  PutString(listing, 0, "General");
-  harness.WriteFile("work/MYBBS.LST", listing);
-  std::vector<uint8_t> mail(144, 0);
-  PutString(mail, 0, "General");
-  PutString(mail, 16, "DEMO USER");
-  PutString(mail, 47, "JOHN SMITH");
-  PutString(mail, 78, "Cables");
-  PutString(mail, 109, "1205");
-  PutString(mail, 120, "0");
-  const std::string text = "Try another cable.\r\nIt was the port.\r\n";
-  mail[141] = static_cast<uint8_t>(text.size() + 1);
-  mail.insert(mail.end(), text.begin(), text.end());
-  mail.push_back(26);
-  harness.WriteFile("work/MYBBS.ml", mail);
-  const ProgramRun run = harness.RunWithoutTerminal({"/NOZIP", "/IMPORT", "MYBBS"});
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
 }
 
 // The messages of the base, opened outside the program, after checking its invariants.

@@ -98,3 +98,22 @@ TEST(DoorText, A100KilobyteReportKeepsEveryByteOnce) {
 
 }  // namespace
 }  // namespace zr::door
+
+namespace zr::door {
+namespace {
+
+// A report whose last two bytes are a 13 10 pair split by the chunk's end: the pair stays
+// together, and that part is the last, closed by 26 and not by the continuation marker.
+TEST(DoorText, PairSplitAtTheReportsEndEndsTheLastPart) {
+  std::vector<uint8_t> report(39749, 'x');
+  report.push_back(13);
+  report.push_back(10);
+  auto parts = SplitDoorText(report);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].size(), 39752u);
+  EXPECT_EQ(parts[0].back(), 26);
+  EXPECT_EQ(Rejoin(parts), report);
+}
+
+}  // namespace
+}  // namespace zr::door

@@ -30,7 +30,11 @@ class FakeHost : public ImportHost {
   std::vector<std::string> statuses;
   std::vector<std::string> busy;
   int busyDepth = 0;
-  int baseOpen = 0, baseClose = 0, baseFlush = 0;
+  int baseOpen = 0, baseFlush = 0, groups = 0;
+  bool openWorks = true;
+  bool flushWorks = true;
+  int addsThatWork = -1;  // after this many adds every add fails; -1: all work
+  bool safeMode = true;   // the base groups adds
   std::vector<base::MessageRecord> added;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> offered;
@@ -46,10 +50,35 @@ class FakeHost : public ImportHost {
   }
   void CloseBusy() override { --busyDepth; }
   [[noreturn]] void FatalError(const std::string& text) override { throw FatalStop{text}; }
-  void OpenBase() override { ++baseOpen; }
-  void CloseBase() override { ++baseClose; }
-  void FlushBase() override { ++baseFlush; }
-  void AddMessage(const base::MessageRecord& record) override { added.push_back(record); }
+  bool OpenBase() override {
+    ++baseOpen;
+    return openWorks;
+  }
+  bool FlushBase() override {
+    ++baseFlush;
+    return flushWorks;
+  }
+  bool AddMessage(const base::MessageRecord& record) override {
+    if (addsThatWork >= 0 && added.size() >= static_cast<size_t>(addsThatWork)) return false;
+    added.push_back(record);
+    return true;
+  }
+  bool GroupAdds() override {
+    ++groups;
+    return safeMode;
+  }
+  // The same rule as the base's, over what was added.
+  bool HasMessage(const base::MessageRecord& r, base::MessageIdentity identity) override {
+    for (const base::MessageRecord& a : added) {
+      bool same = a.BbsId == r.BbsId && a.Conference == r.Conference && a.Number == r.Number &&
+                  a.Date == r.Date && a.From == r.From && a.To == r.To && a.Subject == r.Subject &&
+                  a.Text == r.Text;
+      if (same && (identity == base::MessageIdentity::DoorReport || a.Time == r.Time)) {
+        return true;
+      }
+    }
+    return false;
+  }
   ArchiverRun RunArchiver(std::string_view title,
                           const std::vector<std::string>& arguments) override {
     EXPECT_EQ(title, "PKUNZIP.EXE");

@@ -1,7 +1,10 @@
 #include "door/import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "base/day_number.h"
@@ -164,10 +167,18 @@ TEST_F(ImportTest, RealZipPacketThroughUnzip) {
 
   EXPECT_EQ(host_.offered, std::vector<std::string>{"MYBBS"});
   ASSERT_EQ(host_.runs.size(), 1u);
-  EXPECT_EQ(host_.runs[0],
+  ASSERT_EQ(host_.runs[0].size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(host_.runs[0].begin(), host_.runs[0].begin() + 5),
             (std::vector<std::string>{settings_.pkunzipPath, "-o", "-j", dir_.File("dl/MYBBS.DL"),
-                                      "-d", settings_.workDir}));
-  EXPECT_EQ(host_.baseClose, 1);
+                                      "-d"}));
+  // Unpacked into a room of its own inside the work directory, gone afterwards.
+  const std::string room = host_.runs[0][5];
+  EXPECT_EQ(room.rfind(settings_.workDir + "/zr-import-", 0), 0u) << room;
+  EXPECT_FALSE(platform::IsDirectory(room));
+  std::vector<platform::DirectoryEntry> left;
+  platform::FindEntries(Work("*"), left);
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(host_.baseOpen, 1);
   EXPECT_EQ(host_.added.size(), 2u);
   ASSERT_EQ(host_.shown.size(), 1u);  // a short report is shown once, not stored
   EXPECT_EQ(host_.shown[0], (std::vector<uint8_t>{'h', 'i'}));
@@ -254,7 +265,8 @@ TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"error : Bad Messages File from Door!"});
-  EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+  // The step alone deletes nothing: the packet goes only once the whole import is durable.
+  EXPECT_TRUE(test::Exists(Work("MYBBS.ml")));
 }
 
 TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
@@ -305,7 +317,6 @@ TEST_F(ImportTest, ListingWithHeaderAndNoEntriesEmptiesTheConferenceFile) {
   EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{17, 60, "MYBBS"}));
   EXPECT_TRUE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_TRUE(test::ReadBytes(Lists("MYBBS.CNF")).empty());
-  EXPECT_FALSE(test::Exists(Work("MYBBS.LST")));
 }
 
 TEST_F(ImportTest, RequestsAreKeptForExactNamesOnly) {
@@ -342,7 +353,6 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
     joined.insert(joined.end(), text.begin(), text.end() - static_cast<long>(tail));
   }
   EXPECT_EQ(joined, report);
-  EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
 }
 
 TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
@@ -373,7 +383,9 @@ TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
     }
     EXPECT_EQ(host_.added.size(), c.stored) << name;
     EXPECT_TRUE(host_.statuses.empty()) << name;
-    EXPECT_FALSE(test::Exists(Work("MYBBS.TXT"))) << name;
+    // A report shown is gone at once (it is shown once); one stored stays until the import
+    // is durable.
+    EXPECT_EQ(test::Exists(Work("MYBBS.TXT")), c.shown == 0) << name;
   }
 }
 
@@ -434,7 +446,7 @@ TEST_F(ImportTest, MemberNamesWithDirectoriesStayInTheWorkDirectory) {
   Import().ImportPacketBatch("MYBBS");
   EXPECT_FALSE(test::Exists(dir_.File("escape.txt")));
   EXPECT_FALSE(test::Exists(dir_.File("../escape.txt")));
-  EXPECT_TRUE(test::Exists(Work("escape.txt")));
+  EXPECT_FALSE(test::Exists(Work("escape.txt")));  // it went with the import's room
   EXPECT_FALSE(platform::IsDirectory(Work("deep")));
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   ASSERT_EQ(host_.added.size(), 1u);
@@ -457,6 +469,154 @@ TEST(ImportArguments, InfoZipOrPkunzipForm) {
     EXPECT_EQ(UnpackArguments(c.program, "A.DL", c.workDir), c.arguments) << c.program;
   }
   EXPECT_EQ(BatchIdentifier(" mybbsname"), "MYBBSNA");
+}
+
+}  // namespace
+}  // namespace zr::door
+
+namespace zr::door {
+namespace {
+
+// Zips the three members of a packet of `count` messages into dl/MYBBS.DL.
+class KeptPacketTest : public ImportTest {
+ protected:
+  void WritePacket(int count) {
+    std::vector<base::MessageRecord> messages;
+    for (int n = 1; n <= count; ++n) {
+      messages.push_back(Message("General", "Message " + std::to_string(n) + "\r\n\x1a"));
+      messages.back().Number = std::to_string(n);
+    }
+    WriteListing("MYBBS.LST", ListingHeader{16, 99}, {{"General", "", 0, 0, 1}});
+    WriteMail("MYBBS.ml", messages);
+    test::WriteBytes(Work("MYBBS.TXT"), {'R', '\r', '\n'});
+    ZipWorkFiles("MYBBS.DL", {"MYBBS.LST", "MYBBS.ml", "MYBBS.TXT"});
+    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+  }
+  bool PacketKept() {
+    return test::Exists(dir_.File("dl/MYBBS.DL")) && test::Exists(dir_.File("ul/MYBBS.UL"));
+  }
+};
+
+TEST_F(KeptPacketTest, BaseThatCannotBeOpenedStopsBeforeAnythingIsUnpacked) {
+  WritePacket(2);
+  host_.openWorks = false;
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS not imported: the packet is kept."});
+  EXPECT_TRUE(host_.runs.empty());
+  EXPECT_TRUE(PacketKept());
+  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
+}
+
+TEST_F(KeptPacketTest, FailedAddStopsFlushesKeepsThePacketAndTheNextImportCompletesIt) {
+  WritePacket(3);
+  host_.addsThatWork = 1;
+  PacketImport first = Import();
+  EXPECT_FALSE(first.ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{
+                                "MYBBS import stopped after 1 new messages: the packet is kept."});
+  EXPECT_EQ(first.StoredCount(), 1u);
+  EXPECT_EQ(host_.baseFlush, 1);
+  EXPECT_EQ(host_.added.size(), 1u);
+  EXPECT_TRUE(PacketKept());
+
+  host_.addsThatWork = -1;
+  host_.statuses.clear();
+  PacketImport second = Import();
+  EXPECT_TRUE(second.ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"1 messages were in the base already."});
+  EXPECT_EQ(second.StoredCount(), 3u);  // two messages and the report
+  EXPECT_EQ(second.AlreadyThereCount(), 1u);
+  ASSERT_EQ(host_.added.size(), 4u);
+  std::vector<std::string> numbers;
+  for (const auto& m : host_.added) numbers.push_back(m.Number);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", ""}));
+  EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.DL")));
+}
+
+TEST_F(KeptPacketTest, FailedFlushKeepsThePacket) {
+  WritePacket(2);
+  host_.flushWorks = false;
+  EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{
+                                "MYBBS import stopped after 0 new messages: the packet is kept."});
+  EXPECT_TRUE(PacketKept());
+}
+
+TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEveryBatchInSafeMode) {
+  settings_.messagesPerDurablePoint = 1000;
+  WritePacket(2100);
+  for (bool safe : {true, false}) {
+    SCOPED_TRACE(safe ? "safe mode" : "normal mode");
+    host_.safeMode = safe;
+    host_.baseFlush = host_.groups = 0;
+    host_.added.clear();
+    settings_.noZip = false;
+    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    PacketImport import = Import();
+    EXPECT_TRUE(import.ImportPacketBatch("MYBBS")) << host_.statuses.back();
+    EXPECT_EQ(import.StoredCount(), 2101u);
+    // Safe mode: after 1000 and 2000 messages, and at the end; the next group opens after
+    // each flush but the last. Normal mode: every add is on the disk as it is made.
+    EXPECT_EQ(host_.baseFlush, safe ? 3 : 1);
+    EXPECT_EQ(host_.groups, safe ? 3 : 1);
+    if (safe) WritePacket(2100);
+  }
+}
+
+// With /NOZIP the packet is the work directory's files: an expected member that is not a
+// plain file of its own refuses the whole packet before anything is read or changed.
+TEST_F(ImportTest, MembersThatAreNotPlainFilesRefuseThePacket) {
+  settings_.noZip = true;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* kind;
+  };
+  const std::string outside = dir_.File("outside.ml");
+  test::WriteBytes(outside, {1, 2, 3});
+  const Case cases[] = {
+      {"link to a file", [&](const std::string& p) { std::filesystem::create_symlink(outside, p); },
+       "a symbolic link"},
+      {"link to a device",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "a symbolic link"},
+      {"directory", [](const std::string& p) { platform::MakeDirectory(p); }, "a directory"},
+      {"pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "not a plain file"},
+  };
+  for (const Case& c : cases) {
+    host_.statuses.clear();
+    WriteListing("MYBBS.LST", ListingHeader{16, 99}, {{"General", "", 0, 0, 1}});
+    c.make(Work("MYBBS.ml"));
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS")) << c.name;
+    EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS.ml in the packet is " +
+                                                       std::string(c.kind) + " - packet refused!"})
+        << c.name;
+    EXPECT_TRUE(test::Exists(Work("MYBBS.LST"))) << c.name;
+    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
+    platform::RemoveTree(Work("MYBBS.ml"));
+  }
+  EXPECT_TRUE(host_.added.empty());
+  EXPECT_EQ(test::ReadBytes(outside), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ImportTest, ReportBeyondItsBoundIsCutWithAMessage) {
+  std::vector<uint8_t> report;
+  for (int line = 0; report.size() < kMaxReportBytes + 5000; ++line) {
+    std::string text = "Line " + std::to_string(line) + " of a very long report\r\n";
+    report.insert(report.end(), text.begin(), text.end());
+  }
+  test::WriteBytes(Work("MYBBS.TXT"), report);
+  EXPECT_TRUE(Import().ImportDoorText("MYBBS", false));
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS.TXT is longer than 1048576 bytes: "
+                                                     "only its start is kept!"});
+  std::vector<uint8_t> joined;
+  for (size_t i = 0; i < host_.added.size(); ++i) {
+    const auto& text = host_.added[i].Text;
+    size_t tail = i + 1 < host_.added.size() ? kContinuedMarker.size() : 1;
+    joined.insert(joined.end(), text.begin(), text.end() - static_cast<long>(tail));
+  }
+  EXPECT_EQ(joined, std::vector<uint8_t>(report.begin(), report.begin() + kMaxReportBytes));
 }
 
 }  // namespace

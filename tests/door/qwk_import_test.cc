@@ -376,8 +376,8 @@ TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {
   EXPECT_EQ(host_.runs[1][3], dir_.File("dl/mybbs.qwk"));
 }
 
-// Unpacking a QWK packet first removes the fixed-name members an earlier packet left, so
-// that an old HEADERS.DAT never names the new packet's messages.
+// A QWK packet is unpacked into a room of its own, so that fixed-name members an earlier
+// packet left in the work directory (an old HEADERS.DAT) never name its messages.
 TEST_F(QwkImportTest, MembersOfAnEarlierPacketDoNotMixIn) {
   test::WriteBytes(Work("headers.dat"), Bytes("[80]\r\nSubject: stale\r\n"));
   test::WriteBytes(Work("CONTROL.DAT"), test::QwkControlDat("OLD", "X", {{9, "Old"}}));
@@ -385,7 +385,7 @@ TEST_F(QwkImportTest, MembersOfAnEarlierPacketDoNotMixIn) {
   PacketImport(settings_, host_).ImportPacketBatch("VISION3");
   ASSERT_EQ(host_.added.size(), 2u);
   EXPECT_EQ(host_.added[0].Subject, "Welcome");
-  EXPECT_FALSE(test::Exists(Work("headers.dat")));
+  EXPECT_TRUE(test::Exists(Work("headers.dat")));  // not read, and not the import's to remove
 }
 
 TEST_F(QwkImportTest, TruncatedZipIsReportedAndKept) {
@@ -490,7 +490,10 @@ TEST_F(QwkImportTest, MailToTheUserIsToYou) {
   specs[1].to = user.substr(0, 25);
   specs[2].to = "JOHN JACOB";
   specs[3].to = "ALL";
-  for (QwkSpec& spec : specs) spec.text = "x";
+  for (size_t i = 0; i < specs.size(); ++i) {
+    specs[i].text = "x";
+    specs[i].number = std::to_string(i + 1);  // four messages, not one sent twice
+  }
   ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("MYBBS", user, {{1, "Main"}})},
                           {"MESSAGES.DAT", test::QwkMessagesDat(specs)}});
   std::vector<std::string> to;

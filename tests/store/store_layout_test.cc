@@ -2,6 +2,8 @@
 // layout tables (offsets and values spelled out here, not taken from the store's code).
 #include <gtest/gtest.h>
 
+#include "fields/byte_fields.h"
+#include "store/index_file.h"
 #include "store/keyed_store.h"
 #include "store_testing.h"
 
@@ -100,6 +102,38 @@ TEST_F(StoreLayoutTest, MessageBaseHeadersGiveTheDocumentedPageAndRowSizes) {
   Image slot0(512);
   slot0.I32(0, -1).I32(8, 0).I32(12, 512).I32(16, 7);
   EXPECT_EQ(dat, slot0.Get());
+}
+
+}  // namespace
+}  // namespace zr::store
+
+namespace zr::store {
+namespace {
+
+// Page sizes read from an index header: only 6 + 62 * (K + 9) for K of 1 to 45 is a page;
+// sizes at the ends of the 32-bit range are refused without overflowing.
+TEST(IndexHeaderTest, PageSizesOutsideTheKeyLengthsAreRefused) {
+  struct Case {
+    uint32_t pageSize;
+    int keyLength;  // 0: refused
+  };
+  const Case cases[] = {
+      {6 + 62 * 10, 1}, {6 + 62 * 54, 45}, {6 + 62 * 55, 0}, {6 + 62 * 9, 0},  {0, 0},
+      {5, 0},           {0x80000000u, 0},  {0x7FFFFFFFu, 0}, {0xFFFFFFFFu, 0}, {6 + 62 * 10 + 1, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[26] = {};
+    fields::PutInt32(bytes + 0, -1);
+    fields::PutInt32(bytes + 12, static_cast<int32_t>(c.pageSize));
+    IndexHeader header;
+    int rc = DecodeIndexHeader(bytes, header);
+    if (c.keyLength == 0) {
+      EXPECT_EQ(rc, store_code::kBadPageSize) << c.pageSize;
+    } else {
+      EXPECT_EQ(rc, 0) << c.pageSize;
+      EXPECT_EQ(header.keyLength, c.keyLength) << c.pageSize;
+    }
+  }
 }
 
 }  // namespace

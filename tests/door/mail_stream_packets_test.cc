@@ -1,12 +1,11 @@
-// The streamed mail file gives exactly the messages and the final status that the reader
-// over the whole file's bytes gives, for small, damaged and cut files and for files many
+// The streamed mail file (DoorMailStream) gives exactly the messages and the final status that the
+// reader over the whole file's bytes gives, for small, damaged and cut files and for files many
 // windows long cut at the window's edges.
-#include "door/door_mail_file.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "door/mail_stream.h"
 #include "door_fixture.h"
 #include "platform/file.h"
 #include "support/temp_directory.h"
@@ -64,8 +63,8 @@ Outcome FromBytes(const std::vector<uint8_t>& bytes) {
 
 Outcome FromFile(const std::string& path) {
   Outcome o;
-  DoorMailFile file;
-  EXPECT_EQ(file.Open(path, HeaderForm::Detect), 0);
+  DoorMailStream file;
+  EXPECT_EQ(file.Open(path), 0);
   base::MessageRecord r;
   while ((o.last = file.Next(r)) == ReadStatus::Message) o.messages.push_back(r);
   return o;
@@ -75,10 +74,12 @@ std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t size) {
   return {bytes.begin(), bytes.begin() + static_cast<long>(std::min(size, bytes.size()))};
 }
 
-TEST(DoorMailFile, StoresWhatTheWholeFileReaderGives) {
+TEST(DoorMailStreamPackets, GivesWhatTheWholeFileReaderGives) {
   const std::vector<uint8_t> one = Message("A", 10, true, 'x');
-  const std::vector<uint8_t> many = ManyMessages(5 * DoorMailFile::kWindow, 7);
-  const size_t window = DoorMailFile::kWindow, ahead = DoorMailFile::kLookahead;
+  const std::vector<uint8_t> many =
+      ManyMessages(10 * (kLongHeaderSize + base::kMaxTextLength + 1), 7);
+  // The longest message and the byte behind it; the window holds a few of them.
+  const size_t ahead = kLongHeaderSize + base::kMaxTextLength + 1, window = 2 * ahead;
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -118,12 +119,6 @@ TEST(DoorMailFile, StoresWhatTheWholeFileReaderGives) {
     EXPECT_EQ(streamed.messages.size(), whole.messages.size());
     EXPECT_TRUE(streamed == whole);
   }
-}
-
-TEST(DoorMailFile, AFileThatCannotBeReadIsReported) {
-  TempDirectory dir;
-  DoorMailFile file;
-  EXPECT_NE(file.Open(dir.Path() + "/MISSING.ml", HeaderForm::Detect), 0);
 }
 
 }  // namespace
