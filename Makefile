@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 DEMO_DIR   ?= demo
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test sanitize-test bench install deb clean
+.PHONY: all deps build run test sanitize-test bench bench-large install deb clean
 
 all: build
 
@@ -39,6 +39,11 @@ sanitize-test: deps $(SAN_BUILD)/build.ninja
 
 bench: build
 	$(BUILD)/bench/zephyrin_bench
+
+# 100,000 and 1,000,000 messages: about 2.5 GB of disk per store and copy (some 25 GB in
+# /tmp in all) and 5 GB of memory.
+bench-large: build
+	$(BUILD)/bench/zephyrin_bench --sizes 100000,1000000 --runs 1
 
 # Installs zephread, update and their manual pages under $(PREFIX) (bin, share/man/man1),
 # below $(DESTDIR) when that is set.

@@ -1,16 +1,23 @@
-// The benchmark program: for each base size, runs every workload on the Zephyrin side
-// and the SQLite side on the same synthetic messages and prints the median times, their
-// ratio, the files' sizes and the peak memory growth. Usage:
-//   zephyrin_bench [--sizes 10000,100000] [--runs 3] [--keep DIR]
+// The benchmark program: for each base size, runs every workload on the Zephyrin side and
+// on three peers (SQLite as shipped, SQLite tuned, LMDB) over the same synthetic messages,
+// plus the references that bound what any engine can do on this disk, and prints the
+// median times, the ratios, the peak memory growth and the growth of time per message.
+// Usage:
+//   zephyrin_bench [--sizes 10000,100000] [--runs 3]
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/keys.h"
+#include "bench/lmdb_side.h"
 #include "bench/measure.h"
 #include "bench/packet_import.h"
 #include "bench/reader_next.h"
@@ -20,6 +27,7 @@
 #include "door/door_message.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "store/store_types.h"
 
 namespace zr::bench {
 namespace {
@@ -53,6 +61,7 @@ struct Summary {
   double seconds = 0;
   int64_t peakKiB = 0;
   std::string error;
+  bool Ok() const { return error.empty(); }
 };
 
 Summary Median(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
@@ -72,233 +81,415 @@ Summary Median(int runs, const std::function<void()>& prepare, const std::functi
   return s;
 }
 
+// An outside program's median time and highest peak resident size.
+Summary MedianProgram(int runs, const std::function<void()>& prepare,
+                      const std::vector<std::string>& argv, const std::string& directory,
+                      std::initializer_list<int> okCodes = {0}) {
+  std::vector<double> times;
+  Summary s;
+  try {
+    for (int i = 0; i < runs; ++i) {
+      prepare();
+      ProgramRun run = RunProgram(argv, directory, okCodes);
+      times.push_back(run.seconds);
+      s.peakKiB = std::max(s.peakKiB, run.peakKiB);
+    }
+  } catch (const std::exception& e) {
+    s.error = e.what();
+    return s;
+  }
+  std::sort(times.begin(), times.end());
+  s.seconds = times[times.size() / 2];
+  return s;
+}
+
 std::string BuildKeyFor(const base::MessageRecord& record, int index) {
   return base::BuildKey(record, index);
 }
 
-void PrintRow(const char* workload, int n, const Summary& z, const Summary& q, int64_t zBytes,
-              int64_t qBytes) {
-  if (!z.error.empty() || !q.error.empty()) {
-    std::printf("%-26s %7d  failed: %s%s\n", workload, n, z.error.c_str(), q.error.c_str());
+enum PeerKind { kSqlite, kSqliteTuned, kLmdb, kPeerCount };
+constexpr const char* kPeerNames[kPeerCount] = {"sqlite", "sqlite tuned", "lmdb"};
+using PeerSummaries = std::array<Summary, kPeerCount>;
+
+// The bytes of Zephyrin's page cache: its default number of page buffers of up to 3373
+// bytes each. The tuned SQLite gets a cache of the same size.
+constexpr int64_t kPageCacheKiB = int64_t{store::kDefaultPageBuffers} * 3373 / 1024;
+
+// The store files of every side at one base size.
+struct Layout {
+  explicit Layout(int64_t recordBytes)
+      : dir(MakeTempDirectory()), lmdbMapBytes(4 * recordBytes + (int64_t{256} << 20)) {}
+  std::string dir;
+  int64_t lmdbMapBytes;
+  std::string refBase = dir + "/REF";
+  std::string workBase = dir + "/WORK";
+  std::string mailFile = dir + "/BENCH.ml";
+
+  std::string PeerPath(PeerKind kind, bool work) const {
+    static constexpr const char* kFiles[kPeerCount] = {"sqlite.db", "tuned.db", "lmdb.mdb"};
+    return dir + (work ? "/work-" : "/ref-") + kFiles[kind];
+  }
+  std::unique_ptr<Peer> MakePeer(PeerKind kind, bool work) const {
+    const std::string path = PeerPath(kind, work);
+    switch (kind) {
+      case kSqlite:
+        return std::make_unique<SqliteSide>(path, BuildKeyFor);
+      case kSqliteTuned:
+        return std::make_unique<SqliteSide>(path, BuildKeyFor, SqliteTuning{true, kPageCacheKiB});
+      default:
+        return std::make_unique<LmdbSide>(path, BuildKeyFor, lmdbMapBytes);
+    }
+  }
+};
+
+// Runs one workload on every peer: `prepare` (untimed) gives the peer to work on.
+PeerSummaries MeasurePeers(int runs, const std::function<std::unique_ptr<Peer>(PeerKind)>& prepare,
+                           const std::function<void(Peer&)>& work) {
+  PeerSummaries out;
+  for (int k = 0; k < kPeerCount; ++k) {
+    std::unique_ptr<Peer> peer;
+    out[k] = Median(
+        runs, [&] { peer = prepare(static_cast<PeerKind>(k)); }, [&] { work(*peer); });
+  }
+  return out;
+}
+
+struct Reference {
+  const char* name = "";
+  Summary figure;  // seconds 0: the workload has no reference
+};
+
+// Zephyrin's time per message, by workload and base size, for the growth table.
+std::map<std::string, std::map<int, double>>& PerMessage() {
+  static std::map<std::string, std::map<int, double>> times;
+  return times;
+}
+
+double Ratio(double a, double b) {
+  return b > 0 ? a / b : 0;
+}
+
+void PrintHeader() {
+  std::printf("%-22s %7s %9s %9s %9s %9s  %6s %6s %6s %6s  %-12s %8s %6s  %9s %9s\n", "workload",
+              "N", "zephyrin", "sqlite", "tuned", "lmdb", "z/best", "z/sql", "z/tune", "z/lmdb",
+              "reference", "ref s", "z/ref", "z peakKiB", "best KiB");
+}
+
+int BestPeer(const PeerSummaries& peers) {
+  int best = -1;
+  for (int k = 0; k < kPeerCount; ++k)
+    if (peers[k].Ok() && (best < 0 || peers[k].seconds < peers[best].seconds)) best = k;
+  return best;
+}
+
+void PrintRow(const char* workload, int n, const Summary& z, const PeerSummaries& peers,
+              const Reference& ref = {}) {
+  std::string errors = z.error;
+  for (const Summary& p : peers) errors += p.error;
+  if (!errors.empty()) {
+    std::printf("%-22s %7d  failed: %s\n", workload, n, errors.c_str());
+    std::fflush(stdout);
     return;
   }
-  double ratio = q.seconds > 0 ? z.seconds / q.seconds : 0;
-  std::printf("%-26s %7d %10.4f %10.4f %7.2f %12lld %12lld %9lld %9lld\n", workload, n, z.seconds,
-              q.seconds, ratio, static_cast<long long>(zBytes), static_cast<long long>(qBytes),
-              static_cast<long long>(z.peakKiB), static_cast<long long>(q.peakKiB));
+  PerMessage()[workload][n] = z.seconds / n;
+  const int best = BestPeer(peers);
+  std::printf("%-22s %7d %9.4f %9.4f %9.4f %9.4f  %6.2f %6.2f %6.2f %6.2f  %-12s", workload, n,
+              z.seconds, peers[kSqlite].seconds, peers[kSqliteTuned].seconds, peers[kLmdb].seconds,
+              Ratio(z.seconds, peers[best].seconds), Ratio(z.seconds, peers[kSqlite].seconds),
+              Ratio(z.seconds, peers[kSqliteTuned].seconds), Ratio(z.seconds, peers[kLmdb].seconds),
+              ref.name);
+  if (ref.figure.seconds > 0)
+    std::printf(" %8.4f %6.2f", ref.figure.seconds, Ratio(z.seconds, ref.figure.seconds));
+  else
+    std::printf(" %8s %6s", "-", "-");
+  std::printf("  %9lld %9lld\n", static_cast<long long>(z.peakKiB),
+              static_cast<long long>(peers[best].peakKiB));
   std::fflush(stdout);
 }
 
-void RunSize(int n, int runs) {
-  const std::string dir = MakeTempDirectory();
-  const std::string refBase = dir + "/REF";
-  const std::string refDb = dir + "/ref.db";
-  const std::string workBase = dir + "/WORK";
-  const std::string workDb = dir + "/work.db";
-  const std::string mailFile = dir + "/BENCH.ml";
+// The files of a zipped door packet of the benchmark's messages, for the end-to-end import
+// through the program itself: the reader's configuration, a download directory and the
+// packet kept aside (the import deletes the one it reads).
+struct PacketSetup {
+  std::string dir, packet, download;
+};
 
+// The link, not its target: a rebuild while the benchmark runs leaves the target deleted.
+std::string BesideThisProgram(const std::string& relative) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / relative).string();
+}
+
+PacketSetup MakePacket(const Layout& layout) {
+  PacketSetup p;
+  p.dir = layout.dir + "/reader";
+  const std::string parts = p.dir + "/parts";
+  p.download = p.dir + "/download";
+  p.packet = layout.dir + "/BENCH.DL";
+  std::filesystem::create_directories(parts);
+  std::filesystem::create_directories(p.download);
+  std::filesystem::create_directories(p.dir + "/work");
+  const std::string demo = BesideThisProgram("../../demo-data/");
+  RunProgram({BesideThisProgram("../tools/zpacket"), "build", "BENCH", parts, "--conferences",
+              demo + "conferences.txt", "--report", demo + "report.txt"},
+             layout.dir);
+  std::filesystem::copy_file(layout.mailFile, parts + "/BENCH.ml",
+                             std::filesystem::copy_options::overwrite_existing);
+  RunProgram({BesideThisProgram("../tools/zpacket"), "demo-config", p.dir + "/CONFIG.ZYR",
+              "BENCH USER", p.dir},
+             layout.dir);
+  RunProgram({"/usr/bin/zip", "-q", "-j", p.packet, parts + "/BENCH.LST", parts + "/BENCH.ml",
+              parts + "/BENCH.TXT"},
+             layout.dir);
+  std::filesystem::remove_all(parts);
+  return p;
+}
+
+void RunSize(int n, int runs) {
   std::vector<base::MessageRecord> messages;
   SyntheticMessages generator(42);
-  int64_t textBytes = 0;
+  int64_t recordBytes = 0;
   for (int i = 0; i < n; ++i) {
     messages.push_back(generator.Next());
-    textBytes += static_cast<int64_t>(messages.back().Text.size()) + 165;
+    recordBytes += static_cast<int64_t>(messages.back().Text.size()) + 165;
   }
-  std::vector<uint8_t> mail;
-  for (const auto& m : messages) door::AppendDoorMessage(mail, m, door::HeaderForm::Long);
-  platform::WriteWholeFile(mailFile, mail);
+  const Layout layout(recordBytes);
+  {
+    std::vector<uint8_t> mail;
+    for (const auto& m : messages) door::AppendDoorMessage(mail, m, door::HeaderForm::Long);
+    platform::WriteWholeFile(layout.mailFile, mail);
+  }
 
   auto removeBase = [](const std::string& name) {
     platform::RemoveFile(name + ".DAT");
     platform::RemoveFile(name + ".IX");
     platform::RemoveFile(name + ".DIA");
   };
-  auto copyBase = [&] {
-    removeBase(workBase);
-    CopyFile(refBase + ".DAT", workBase + ".DAT");
-    CopyFile(refBase + ".IX", workBase + ".IX");
-    CopyFile(refDb, workDb);
+  auto workCopy = [&] {
+    removeBase(layout.workBase);
+    CopyFile(layout.refBase + ".DAT", layout.workBase + ".DAT");
+    CopyFile(layout.refBase + ".IX", layout.workBase + ".IX");
+  };
+  auto peerWorkCopy = [&](PeerKind kind) {
+    layout.MakePeer(kind, false)->CopyTo(layout.PeerPath(kind, true));
+    std::unique_ptr<Peer> peer = layout.MakePeer(kind, true);
+    peer->Open();
+    return peer;
+  };
+  auto openRefPeer = [&](PeerKind kind) {
+    std::unique_ptr<Peer> peer = layout.MakePeer(kind, false);
+    peer->Open();
+    return peer;
   };
 
   // 1. import: add every message with its keys, then commit to disk.
   Summary zImport = Median(
-      runs, [&] { removeBase(refBase); },
+      runs, [&] { removeBase(layout.refBase); },
       [&] {
-        ZephyrinSide z(refBase);
+        ZephyrinSide z(layout.refBase);
         z.Open();
         z.Import(messages);
         z.Close();
       });
-  Summary qImport = Median(
-      runs, [] {},
-      [&] {
-        SqliteSide q(refDb, BuildKeyFor);
-        q.Create();
-        q.Import(messages);
+  PeerSummaries pImport = MeasurePeers(
+      runs, [&](PeerKind kind) { return layout.MakePeer(kind, false); },
+      [&](Peer& p) {
+        p.Create();
+        p.Import(messages);
       });
-  const int64_t zBytes = ZephyrinSide(refBase).FileBytes();
-  const int64_t qBytes = FileSize(refDb);
-  PrintRow("1 import", n, zImport, qImport, zBytes, qBytes);
+  const int64_t zBytes = ZephyrinSide(layout.refBase).FileBytes();
+  Reference write{"write", {}};
+  write.figure.seconds = MeasureWrite(layout.dir, zBytes);
+  PrintRow("1 import", n, zImport, pImport, write);
 
   // 2. the whole import path from a door mail file on disk.
   Summary zMail = Median(
-      runs, [&] { removeBase(workBase); },
+      runs, [&] { removeBase(layout.workBase); },
       [&] {
-        ZephyrinSide z(workBase);
+        ZephyrinSide z(layout.workBase);
         z.Open();
-        z.ImportMailFile(mailFile, "BENCH");
+        z.ImportMailFile(layout.mailFile, "BENCH");
         z.Close();
       });
-  Summary qMail = Median(
-      runs, [] {},
-      [&] {
+  PeerSummaries pMail = MeasurePeers(
+      runs, [&](PeerKind kind) { return layout.MakePeer(kind, true); },
+      [&](Peer& p) {
         std::vector<uint8_t> bytes;
-        platform::ReadWholeFile(mailFile, bytes);
+        platform::ReadWholeFile(layout.mailFile, bytes);
         door::DoorMessageReader reader(bytes, door::HeaderForm::Detect);
         std::vector<base::MessageRecord> batch;
         base::MessageRecord record;
-        SqliteSide q(workDb, BuildKeyFor);
-        q.Create();
         while (reader.Next(record) == door::ReadStatus::Message) {
           record.BbsId = "BENCH";
           batch.push_back(record);
         }
-        q.Import(batch);
+        p.Create();
+        p.Import(batch);
       });
-  PrintRow("2 import mail file", n, zMail, qMail,
-           FileSize(workBase + ".DAT") + FileSize(workBase + ".IX"), FileSize(workDb));
+  PrintRow("2 import mail file", n, zMail, pMail, write);
 
   // 3. a sequential search that matches nothing.
   const std::string noSubject = "NO SUCH SUBJECT ANYWHERE";
   std::unique_ptr<ZephyrinSide> z;
-  std::unique_ptr<SqliteSide> q;
   Summary zScan = Median(
-      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      runs, [&] { z = std::make_unique<ZephyrinSide>(layout.refBase), z->Open(); },
       [&] { z->ScanSubject(noSubject); });
-  Summary qScan = Median(
-      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
-      [&] { q->ScanSubject(noSubject); });
-  PrintRow("3 sequential search", n, zScan, qScan, zBytes, qBytes);
+  PeerSummaries pScan = MeasurePeers(runs, openRefPeer, [&](Peer& p) { p.ScanSubject(noSubject); });
+  Reference grep{
+      "grep -c DAT",
+      MedianProgram(runs, [] {}, {"/usr/bin/grep", "-c", noSubject, layout.refBase + ".DAT"},
+                    layout.dir, {1})};
+  PrintRow("3 sequential search", n, zScan, pScan, grep);
 
   // 3a. the reader's text search over the whole base, finding nothing: it reads every
   // text, and is held to at most twice the header scan of 3.
   const std::string noWord = "xylophonequartet";
   Summary zText = Median(
-      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      runs, [&] { z = std::make_unique<ZephyrinSide>(layout.refBase), z->Open(); },
       [&] { z->SearchText(noWord); });
-  Summary qText = Median(
-      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
-      [&] { q->SearchText(noWord); });
-  PrintRow("3a text search, no match", n, zText, qText, zBytes, qBytes);
-  if (zText.error.empty() && zScan.error.empty() && zScan.seconds > 0)
-    std::printf("%-26s %7d %10.2f x the sequential search of 3 (target: at most 2)\n",
-                "3a text search / 3", n, zText.seconds / zScan.seconds);
+  PeerSummaries pText = MeasurePeers(runs, openRefPeer, [&](Peer& p) { p.SearchText(noWord); });
+  PrintRow("3a text search", n, zText, pText);
+  if (zText.Ok() && zScan.Ok() && zScan.seconds > 0)
+    std::printf("%-22s %7d  %.2f x the sequential search of 3 (target: at most 2)\n",
+                "  text search / 3", n, zText.seconds / zScan.seconds);
 
   // 4. a keyed walk over one BBS and conference, headers only.
   const std::string bbs = SyntheticMessages::BbsIds()[0];
   const std::string conference = SyntheticMessages::Conferences()[0];
   Summary zWalk = Median(
-      runs, [&] { z = std::make_unique<ZephyrinSide>(refBase), z->Open(); },
+      runs, [&] { z = std::make_unique<ZephyrinSide>(layout.refBase), z->Open(); },
       [&] { z->WalkConference(bbs, conference); });
-  Summary qWalk = Median(
-      runs, [&] { q = std::make_unique<SqliteSide>(refDb, BuildKeyFor), q->Open(); },
-      [&] { q->WalkConference(bbs, conference); });
-  PrintRow("4 keyed walk", n, zWalk, qWalk, zBytes, qBytes);
+  PeerSummaries pWalk =
+      MeasurePeers(runs, openRefPeer, [&](Peer& p) { p.WalkConference(bbs, conference); });
+  PrintRow("4 keyed walk", n, zWalk, pWalk);
 
   // 5. a read-flag rewrite of every tenth message.
   std::vector<store::RecordRef> refs;
   Summary zRewrite = Median(
       runs,
       [&] {
-        copyBase();
-        z = std::make_unique<ZephyrinSide>(workBase);
+        workCopy();
+        z = std::make_unique<ZephyrinSide>(layout.workBase);
         z->Open();
         refs = z->EveryTenthRecord();
       },
       [&] { z->RewriteReadFlags(refs); });
-  Summary qRewrite = Median(
-      runs,
-      [&] {
-        copyBase();
-        q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
-        q->Open();
-      },
-      [&] { q->RewriteEveryTenth(); });
-  PrintRow("5 flag rewrite 10%", n, zRewrite, qRewrite, zBytes, qBytes);
+  PeerSummaries pRewrite =
+      MeasurePeers(runs, peerWorkCopy, [&](Peer& p) { p.RewriteEveryTenth(); });
+  PrintRow("5 flag rewrite 10%", n, zRewrite, pRewrite);
 
   // 6. pack: reorganise the whole base and rebuild every index.
   Summary zPack = Median(
       runs,
       [&] {
-        copyBase();
-        z = std::make_unique<ZephyrinSide>(workBase);
+        workCopy();
+        z = std::make_unique<ZephyrinSide>(layout.workBase);
         z->Open();
       },
       [&] { z->Pack(); });
-  Summary qPack = Median(
-      runs,
-      [&] {
-        copyBase();
-        q = std::make_unique<SqliteSide>(workDb, BuildKeyFor);
-        q->Open();
-      },
-      [&] { q->Pack(); });
-  PrintRow("6 pack", n, zPack, qPack, zBytes, qBytes);
+  PeerSummaries pPack = MeasurePeers(runs, peerWorkCopy, [&](Peer& p) { p.Pack(); });
+  Reference copy{"copy DAT+IX",
+                 Median(
+                     runs, [&] { removeBase(layout.workBase); }, [&] { workCopy(); })};
+  PrintRow("6 pack", n, zPack, pPack, copy);
 
   // 7. open an existing base and make the first keyed search.
+  base::MessageRecord probe;
+  probe.BbsId = bbs;
+  const std::string firstKey = base::BuildKey(probe, 1).substr(0, 4);
   Summary zOpen = Median(
-      runs, [] {}, [&] { ZephyrinSide(refBase).FirstKeyed(bbs); });
-  Summary qOpen = Median(
-      runs, [] {},
-      [&] {
-        base::MessageRecord probe;
-        probe.BbsId = bbs;
-        SqliteSide side(refDb, BuildKeyFor);
-        side.Open();
-        side.FirstKeyed(base::BuildKey(probe, 1).substr(0, 4));
+      runs, [] {}, [&] { ZephyrinSide(layout.refBase).FirstKeyed(bbs); });
+  PeerSummaries pOpen = MeasurePeers(
+      runs, [&](PeerKind kind) { return layout.MakePeer(kind, false); },
+      [&](Peer& p) {
+        p.Open();
+        p.FirstKeyed(firstKey);
       });
-  PrintRow("7 open + first search", n, zOpen, qOpen, zBytes, qBytes);
+  PrintRow("7 open + first search", n, zOpen, pOpen);
 
-  // 8. the reader's Next, from the key to the finished screen: the time of many steps less
+  // 8. end to end: the program's own batch import of the zipped packet (unzip, listing,
+  // mail file, base, flush), against unzip alone and the peers' import of the mail file.
+  const PacketSetup packet = MakePacket(layout);
+  Summary zPacket = MedianProgram(
+      runs,
+      [&] {
+        for (const char* name : {"MESSAGES.DAT", "MESSAGES.IX", "MESSAGES.LCK", "BBS.LST"})
+          platform::RemoveFile(packet.dir + "/" + name);
+        CopyFile(packet.packet, packet.download + "/BENCH.DL");
+      },
+      {BesideThisProgram("../programs/zephread"), "/IMPORT", "BENCH"}, packet.dir);
+  const std::string unzipped = layout.dir + "/unzipped";
+  Reference unzip{"unzip",
+                  MedianProgram(
+                      runs, [&] { std::filesystem::remove_all(unzipped); },
+                      {"/usr/bin/unzip", "-qq", "-o", packet.packet, "-d", unzipped}, layout.dir)};
+  PrintRow("8 packet import", n, zPacket, pMail, unzip);
+  if (zPacket.Ok() && unzip.figure.Ok() && BestPeer(pMail) >= 0) {
+    const double bound = unzip.figure.seconds + pMail[BestPeer(pMail)].seconds;
+    std::printf("%-22s %7d  zephread %.4f s, peak %lld KiB; unzip + %s import %.4f s; ratio %.2f\n",
+                "  packet vs bound", n, zPacket.seconds, static_cast<long long>(zPacket.peakKiB),
+                kPeerNames[BestPeer(pMail)], bound, Ratio(zPacket.seconds, bound));
+  }
+
+  // 9. the reader's Next, from the key to the finished screen: the time of many steps less
   // the time of a few, so that opening the reader does not count.
   constexpr int kFewSteps = 10, kManySteps = 1010;
   Summary few = Median(
-      runs, [] {}, [&] { ReadWithNextSteps(refBase, kFewSteps); });
+      runs, [] {}, [&] { ReadWithNextSteps(layout.refBase, kFewSteps); });
   Summary many = Median(
-      runs, [] {}, [&] { ReadWithNextSteps(refBase, kManySteps); });
-  if (few.error.empty() && many.error.empty())
-    std::printf("%-26s %7d %10.3f ms per message (no SQLite counterpart)\n", "8 reader Next", n,
+      runs, [] {}, [&] { ReadWithNextSteps(layout.refBase, kManySteps); });
+  if (few.Ok() && many.Ok())
+    std::printf("%-22s %7d %9.3f ms per message (no peer counterpart)\n", "9 reader Next", n,
                 (many.seconds - few.seconds) * 1000.0 / (kManySteps - kFewSteps));
   else
-    std::printf("%-26s %7d  failed: %s%s\n", "8 reader Next", n, few.error.c_str(),
+    std::printf("%-22s %7d  failed: %s%s\n", "9 reader Next", n, few.error.c_str(),
                 many.error.c_str());
 
-  // 9. the program's packet import (mail file and report, duplicates checked, durable
-  // points) in normal and in safe mode: the safe mode's price.
-  const std::string packetDir = dir + "/packet";
+  // 10. the program's packet import without the archiver (mail file and report,
+  // duplicates checked, durable points) in normal and in safe mode: the safe mode's price.
+  const std::string packetDir = layout.dir + "/packet";
   platform::MakeDirectory(packetDir);
   auto preparePacket = [&] {
-    removeBase(workBase);
-    CopyFile(mailFile, packetDir + "/BENCH.ml");
+    removeBase(layout.workBase);
+    CopyFile(layout.mailFile, packetDir + "/BENCH.ml");
   };
   Summary normalImport = Median(runs, preparePacket, [&] {
-    ImportPacketWithoutArchiver(workBase, packetDir, "BENCH", false);
+    ImportPacketWithoutArchiver(layout.workBase, packetDir, "BENCH", false);
   });
   Summary safeImport = Median(runs, preparePacket, [&] {
-    ImportPacketWithoutArchiver(workBase, packetDir, "BENCH", true);
+    ImportPacketWithoutArchiver(layout.workBase, packetDir, "BENCH", true);
   });
-  if (normalImport.error.empty() && safeImport.error.empty())
-    std::printf("%-26s %7d  normal %.3f s, safe %.3f s, safe/normal %.2f\n", "9 packet import", n,
+  if (normalImport.Ok() && safeImport.Ok())
+    std::printf("%-22s %7d  normal %.3f s, safe %.3f s, safe/normal %.2f\n", "10 safe mode", n,
                 normalImport.seconds, safeImport.seconds,
                 safeImport.seconds / normalImport.seconds);
   else
-    std::printf("%-26s %7d  failed: %s%s\n", "9 packet import", n, normalImport.error.c_str(),
+    std::printf("%-22s %7d  failed: %s%s\n", "10 safe mode", n, normalImport.error.c_str(),
                 safeImport.error.c_str());
 
-  DiskReference disk = MeasureDisk(dir, textBytes);
-  std::printf("%-26s %7d  write %.4f s, read back %.4f s (%lld bytes)\n", "disk reference", n,
-              disk.writeSeconds, disk.readSeconds, static_cast<long long>(textBytes));
-  RemoveTree(dir);
+  std::printf("%-22s %7d  zephyrin %lld, sqlite %lld, sqlite tuned %lld, lmdb %lld\n",
+              "  bytes on disk", n, static_cast<long long>(zBytes),
+              static_cast<long long>(layout.MakePeer(kSqlite, false)->FileBytes()),
+              static_cast<long long>(layout.MakePeer(kSqliteTuned, false)->FileBytes()),
+              static_cast<long long>(layout.MakePeer(kLmdb, false)->FileBytes()));
+  std::fflush(stdout);
+  RemoveTree(layout.dir);
+}
+
+// Time per message at the largest size over that at 100,000 (or the smallest size).
+void PrintGrowth(const std::vector<int>& sizes) {
+  if (sizes.size() < 2) return;
+  const int largest = *std::max_element(sizes.begin(), sizes.end());
+  const bool has100k = std::find(sizes.begin(), sizes.end(), 100000) != sizes.end();
+  const int base =
+      has100k && largest != 100000 ? 100000 : *std::min_element(sizes.begin(), sizes.end());
+  if (base == largest) return;
+  std::printf("\ngrowth: zephyrin's time per message at N = %d over that at N = %d\n", largest,
+              base);
+  for (const auto& [workload, times] : PerMessage()) {
+    auto big = times.find(largest), small = times.find(base);
+    if (big != times.end() && small != times.end())
+      std::printf("  %-22s %6.2f\n", workload.c_str(), Ratio(big->second, small->second));
+  }
 }
 
 }  // namespace
@@ -306,10 +497,10 @@ void RunSize(int n, int runs) {
 
 int main(int argc, char** argv) {
   zr::bench::Options options = zr::bench::ParseOptions(argc, argv);
-  std::printf("cores: %u, runs per figure: %d (median)\n", std::thread::hardware_concurrency(),
-              options.runs);
-  std::printf("%-26s %7s %10s %10s %7s %12s %12s %9s %9s\n", "workload", "N", "zephyrin s",
-              "sqlite s", "ratio", "zephyrin B", "sqlite B", "z peak KiB", "s peak KiB");
+  std::printf("cores: %u, runs per figure: %d (median); seconds; ratios are zephyrin / peer\n",
+              std::thread::hardware_concurrency(), options.runs);
+  zr::bench::PrintHeader();
   for (int n : options.sizes) zr::bench::RunSize(n, options.runs);
+  zr::bench::PrintGrowth(options.sizes);
   return 0;
 }

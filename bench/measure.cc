@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -87,26 +88,59 @@ Measurement MeasureInChild(const std::function<void()>& prepare,
   return m;
 }
 
-DiskReference MeasureDisk(const std::string& directory, int64_t bytes) {
-  std::string path = directory + "/disk-reference.bin";
-  std::vector<char> block(1 << 16, 'x');
-  DiskReference ref;
+double MeasureWrite(const std::string& directory, int64_t bytes) {
+  std::string path = directory + "/write-reference.bin";
+  std::vector<char> block(1 << 20, 'x');
   double start = Now();
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw std::runtime_error("disk reference: cannot create " + path);
-  for (int64_t done = 0; done < bytes; done += static_cast<int64_t>(block.size()))
-    if (::write(fd, block.data(), block.size()) < 0) throw std::runtime_error("write");
+  if (fd < 0) throw std::runtime_error("write reference: cannot create " + path);
+  for (int64_t done = 0; done < bytes; done += static_cast<int64_t>(block.size())) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(bytes - done, block.size()));
+    if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) throw std::runtime_error("write");
+  }
   ::fdatasync(fd);
   ::close(fd);
-  ref.writeSeconds = Now() - start;
-  start = Now();
-  fd = ::open(path.c_str(), O_RDONLY);
-  while (::read(fd, block.data(), block.size()) > 0) {
-  }
-  ::close(fd);
-  ref.readSeconds = Now() - start;
+  double seconds = Now() - start;
   ::unlink(path.c_str());
-  return ref;
+  return seconds;
+}
+
+// The program runs under GNU time, which writes the program's own peak resident size: a
+// child forked from this process would count this process's pages as its own.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
+                      std::initializer_list<int> okCodes) {
+  char statsPath[] = "/tmp/zephyrin-bench-rss-XXXXXX";
+  int statsFd = ::mkstemp(statsPath);
+  if (statsFd < 0) throw std::runtime_error("mkstemp");
+  ::close(statsFd);
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", statsPath};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  std::vector<char*> args;
+  for (const std::string& a : timed) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  double start = Now();
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(directory.c_str()) == 0) ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ProgramRun run;
+  run.seconds = Now() - start;
+  std::ifstream stats(statsPath);
+  stats >> run.peakKiB;
+  ::unlink(statsPath);
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (std::find(okCodes.begin(), okCodes.end(), code) == okCodes.end())
+    throw std::runtime_error(argv[0] + " ended with " + std::to_string(code));
+  return run;
 }
 
 int64_t FileSize(const std::string& path) {

@@ -1,11 +1,14 @@
 // Owns how the benchmark measures: each measurement runs in a child process of its own,
 // so that one side's memory and caches never count for the other, and reports its wall
-// time and the growth of its peak resident size while the timed work ran.
+// time and the growth of its peak resident size while the timed work ran; and the
+// outside programs and plain writes that give the references.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zr::bench {
 
@@ -19,12 +22,17 @@ struct Measurement {
 // Runs `prepare` (untimed) and then `work` (timed) in a forked child.
 Measurement MeasureInChild(const std::function<void()>& prepare, const std::function<void()>& work);
 
-// Sequential write (with a commit to disk) and read back of `bytes` bytes in `directory`.
-struct DiskReference {
-  double writeSeconds = 0;
-  double readSeconds = 0;
+// Seconds for a sequential write of `bytes` bytes committed with fdatasync: the write limit.
+double MeasureWrite(const std::string& directory, int64_t bytes);
+
+// Runs a program (argv[0] a path) in `directory` with its output thrown away; its wall
+// time and its own peak resident size. Throws unless it exits with one of `okCodes`.
+struct ProgramRun {
+  double seconds = 0;
+  int64_t peakKiB = 0;
 };
-DiskReference MeasureDisk(const std::string& directory, int64_t bytes);
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
+                      std::initializer_list<int> okCodes = {0});
 
 int64_t FileSize(const std::string& path);
 // Copies a file and commits the copy to disk.

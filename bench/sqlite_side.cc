@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "bench/measure.h"
+
 namespace zr::bench {
 namespace {
 
@@ -40,8 +42,8 @@ class Statement {
 
 }  // namespace
 
-SqliteSide::SqliteSide(std::string path, KeyBuilder keys)
-    : path_(std::move(path)), keys_(std::move(keys)) {}
+SqliteSide::SqliteSide(std::string path, KeyBuilder keys, SqliteTuning tuning)
+    : path_(std::move(path)), keys_(std::move(keys)), tuning_(tuning) {}
 
 SqliteSide::~SqliteSide() {
   Close();
@@ -58,6 +60,18 @@ void SqliteSide::Exec(const char* sql) {
 
 void SqliteSide::Open() {
   if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite open");
+  if (tuning_.wal) {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+  }
+  if (tuning_.cacheKiB > 0) {
+    std::string cache = "PRAGMA cache_size=-" + std::to_string(tuning_.cacheKiB);
+    Exec(cache.c_str());
+  }
+}
+
+void SqliteSide::MakeDurable() {
+  if (tuning_.wal) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void SqliteSide::Close() {
@@ -67,6 +81,8 @@ void SqliteSide::Close() {
 
 void SqliteSide::Create() {
   ::remove(path_.c_str());
+  ::remove((path_ + "-wal").c_str());
+  ::remove((path_ + "-shm").c_str());
   Open();
   Exec(
       "CREATE TABLE messages (id INTEGER PRIMARY KEY, deleted INTEGER, conference TEXT,"
@@ -114,6 +130,7 @@ void SqliteSide::Import(const std::vector<base::MessageRecord>& messages) {
     insert.Reset();
   }
   Exec("COMMIT");
+  MakeDurable();
 }
 
 int64_t SqliteSide::ScanSubject(const std::string& subject) {
@@ -152,11 +169,14 @@ int64_t SqliteSide::WalkConference(const std::string& bbsId, const std::string& 
 }
 
 int64_t SqliteSide::RewriteEveryTenth() {
+  int64_t last = 0;
+  {
+    Statement count(db_, "SELECT max(id) FROM messages");
+    count.Step();
+    last = sqlite3_column_int64(count.get(), 0);
+  }
   Exec("BEGIN");
   Statement update(db_, "UPDATE messages SET readflag = 1 WHERE id = ?");
-  Statement count(db_, "SELECT max(id) FROM messages");
-  count.Step();
-  int64_t last = sqlite3_column_int64(count.get(), 0);
   int64_t changed = 0;
   for (int64_t id = 1; id <= last; id += 10) {
     update.Int(1, id);
@@ -165,18 +185,26 @@ int64_t SqliteSide::RewriteEveryTenth() {
     ++changed;
   }
   Exec("COMMIT");
+  MakeDurable();
   return changed;
 }
 
 void SqliteSide::Pack() {
   Exec("VACUUM");
   Exec("REINDEX");
+  MakeDurable();
 }
 
 bool SqliteSide::FirstKeyed(const std::string& key) {
   Statement first(db_, "SELECT id, subject FROM messages WHERE k1 >= ? ORDER BY k1, id LIMIT 1");
   first.Blob(1, key.data(), key.size());
   return first.Step();
+}
+
+void SqliteSide::CopyTo(const std::string& path) {
+  ::remove((path + "-wal").c_str());
+  ::remove((path + "-shm").c_str());
+  CopyFile(path_, path);
 }
 
 int64_t SqliteSide::FileBytes() const {

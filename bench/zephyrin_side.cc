@@ -9,9 +9,8 @@
 #include "base/search_example.h"
 #include "base/text_match.h"
 #include "bench/measure.h"
-#include "door/door_message.h"
+#include "door/mail_stream.h"
 #include "fields/byte_fields.h"
-#include "platform/file.h"
 
 namespace zr::bench {
 namespace {
@@ -59,9 +58,8 @@ void ZephyrinSide::Import(const std::vector<base::MessageRecord>& messages) {
 }
 
 void ZephyrinSide::ImportMailFile(const std::string& path, const std::string& bbsId) {
-  std::vector<uint8_t> bytes;
-  if (platform::ReadWholeFile(path, bytes) != 0) throw std::runtime_error("cannot read " + path);
-  door::DoorMessageReader reader(bytes, door::HeaderForm::Detect);
+  door::DoorMailStream reader;
+  if (reader.Open(path) != 0) throw std::runtime_error("cannot read " + path);
   const int32_t today = base::Today();
   base::MessageRecord record;
   while (reader.Next(record) == door::ReadStatus::Message) {

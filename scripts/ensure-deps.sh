@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev          # the tests
   libncurses-dev                     # the terminal backend (ncursesw)
   zip unzip                          # the archivers the reader runs on packets
-  libsqlite3-dev                     # the benchmark's reference
+  time                               # the benchmark: peak memory of the programs it runs
+  libsqlite3-dev liblmdb-dev         # the benchmark's peers
   clang libclang-rt-14-dev           # libFuzzer targets
   clang-format                       # the format check of CI
   dpkg-dev                           # make deb: dpkg-shlibdeps declares the library dependencies

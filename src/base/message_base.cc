@@ -267,10 +267,9 @@ bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {
 
 size_t MessageBase::Read(store::RecordRef ref, MessageRecord& buffer) {
   if (!store_) return 0;
-  std::vector<uint8_t> bytes(kMaxRecordSize);
-  const size_t length = store_->ReadRecord(ref, bytes);
+  const size_t length = store_->ReadRecord(ref, recordBytes_);
   MessageRecord record;
-  if (length == 0 || !DecodeRecord(std::span(bytes.data(), length), record)) return 0;
+  if (length == 0 || !DecodeRecord(std::span(recordBytes_.data(), length), record)) return 0;
   buffer = std::move(record);
   return length;
 }

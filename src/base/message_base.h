@@ -161,7 +161,10 @@ class MessageBase {
   std::unique_ptr<store::KeyedStore> store_;
   BaseLock lock_;
   SearchPosition position_;
-  std::vector<uint8_t> testBytes_;  // a candidate's stored bytes while a RecordTest looks
+  // The bytes of a whole message being read (a candidate a RecordTest looks at, a match
+  // being loaded), kept from read to read so that a read costs no allocation and no
+  // clearing of 40165 bytes.
+  std::vector<uint8_t> recordBytes_ = std::vector<uint8_t>(kMaxRecordSize);
 };
 
 // The program-wide message base and its operations under their system names.

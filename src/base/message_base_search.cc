@@ -110,21 +110,26 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again!"
                                 : "Invalid message in base!  Repair Base and try again!";
-  const int32_t highest = store_->HighestSlot();
   MessageRecord header;
-  // Continuation and freed slots come up as candidates too; their first four bytes are
-  // not 0, so the match rejects them.
-  for (int32_t number = first ? 1 : position_.RecordNumber + step; number >= 1 && number <= highest;
-       number += step) {
-    if (!IsCandidate(number, example, test, header)) continue;
-    LoadCandidate(number, header, invalidText, buffer);
-    ref = number;
-    position_.RecordNumber = number;
-    position_.RecordRef = number;
-    position_.OnIndex = false;
-    return true;
-  }
-  return false;
+  // The store hands over only the slots that start a live record: continuation and freed
+  // slots (their first four bytes are not 0) never reach the match. The example is tried
+  // on the stored header in place; a first slot holding less than a header is read through
+  // its chain.
+  auto matches = [&](store::RecordRef candidate, std::span<const uint8_t> head) {
+    if (head.size() >= kRecordHeaderSize &&
+        !MatchExampleHeader(example, head.first<kRecordHeaderSize>()))
+      return false;
+    return IsCandidate(candidate, example, test, header);
+  };
+  const store::RecordRef number =
+      store_->FindRecordHead(first ? 1 : position_.RecordNumber + step, step, matches);
+  if (number == 0) return false;
+  LoadCandidate(number, header, invalidText, buffer);
+  ref = number;
+  position_.RecordNumber = number;
+  position_.RecordRef = number;
+  position_.OnIndex = false;
+  return true;
 }
 
 bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example,
@@ -133,9 +138,8 @@ bool MessageBase::IsCandidate(store::RecordRef ref, const SearchExample& example
   if (test == nullptr) return true;
   // Only a live message is read whole: the sequential scan also passes every continuation
   // slot, and reading on from one of those would read the rest of its record again.
-  testBytes_.resize(kMaxRecordSize);
-  const size_t length = store_->ReadRecord(ref, testBytes_);
-  return (*test)(header, std::span<const uint8_t>(testBytes_.data(), length));
+  const size_t length = store_->ReadRecord(ref, recordBytes_);
+  return (*test)(header, std::span<const uint8_t>(recordBytes_.data(), length));
 }
 
 bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& header) {
@@ -153,11 +157,11 @@ bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& heade
 void MessageBase::LoadCandidate(store::RecordRef ref, const MessageRecord& header,
                                 const char* invalidText, MessageRecord& buffer) {
   if (header.TextLength > kMaxTextLength) Report().FatalError(invalidText);
-  std::vector<uint8_t> bytes(kMaxRecordSize);
-  const size_t length = store_->ReadRecord(ref, bytes);
+  const size_t length = store_->ReadRecord(ref, recordBytes_);
   if (length > kMaxTextLength) Report().ShowStatus("we got a big one!");
   MessageRecord record;
-  if (!DecodeRecord(std::span(bytes.data(), length), record)) Report().FatalError(invalidText);
+  if (!DecodeRecord(std::span(recordBytes_.data(), length), record))
+    Report().FatalError(invalidText);
   buffer = std::move(record);
 }
 

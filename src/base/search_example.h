@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "base/message_record.h"
 
@@ -34,6 +35,9 @@ SearchExample ClearedExample();
 
 // True when `message` is live and every field of the example is "any" or equal.
 bool MatchExample(const SearchExample& example, const MessageRecord& message);
+// The same test on a stored 165-byte header; only the fields the example sets are read.
+bool MatchExampleHeader(const SearchExample& example,
+                        std::span<const uint8_t, kRecordHeaderSize> header);
 
 // The example in the 165-byte header layout, and back.
 std::array<uint8_t, kRecordHeaderSize> EncodeExample(const SearchExample& example);

@@ -131,6 +131,13 @@ size_t KeyedStore::ReadRecord(RecordRef ref, std::span<uint8_t> buffer) {
   return copied;
 }
 
+RecordRef KeyedStore::FindRecordHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit) {
+  ClearStoreStatus();
+  RecordRef found = 0;
+  FinishStoreOperation(engine_->FindRecordHead(from, step, visit, found));
+  return found;
+}
+
 bool KeyedStore::UpdateRecord(RecordRef ref, std::span<const uint8_t> data) {
   ClearStoreStatus();
   return FinishStoreOperation(engine_->UpdateRecord(ref, data));

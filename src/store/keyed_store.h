@@ -81,6 +81,11 @@ class KeyedStore {
   // copied (0 with an error code on failure: 10070 past the end or a damaged chain).
   // Only the slots needed for buffer.size() bytes are read.
   size_t ReadRecord(RecordRef ref, std::span<uint8_t> buffer);
+  // Visits the slots from `from` on, in steps of `step` (1 or -1) while they lie between 1
+  // and the highest slot, and tells `visit` of each that starts a live record (its first
+  // four bytes 0); returns the slot `visit` stopped at, 0 when none. The data file is read
+  // in large blocks and continuation and freed slots are passed over undecoded.
+  RecordRef FindRecordHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit);
   // Rewrites the record in place; the reference stays (10193 for reference 0).
   bool UpdateRecord(RecordRef ref, std::span<const uint8_t> data);
   bool DeleteRecord(RecordRef ref);

@@ -12,6 +12,8 @@ namespace {
 constexpr int kFreedSlotCount = 4;
 // The longest single write of freed slots: the size a journal image may have.
 constexpr size_t kMaxRunBytes = 65536;
+// The bytes a scan over the slots reads at a time.
+constexpr size_t kScanBytes = size_t{1} << 20;
 
 bool Consecutive(const std::vector<SlotNumber>& slots, size_t from, size_t to) {
   for (size_t i = from + 1; i < to; ++i)
@@ -266,9 +268,19 @@ int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
   return rc;
 }
 
+// A rewrite that changes bytes inside the first slot only (a flag change) writes that one
+// slot in place: one aligned write of one slot, so a stop leaves either the old or the new
+// record. Any other rewrite writes the new continuation slots first, frees the old chain
+// and rewrites the first slot last.
 int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   std::vector<SlotNumber> old;
   if (int rc = Chain(ref, old); rc != 0) return rc;
+  if (SlotsForRecord(data.size(), header_.slotLength) == static_cast<int32_t>(old.size())) {
+    std::vector<uint8_t> images = BuildImages(data, old);
+    bool sameTail = false;
+    if (int rc = ContinuationsMatch(images, old, sameTail); rc != 0) return rc;
+    if (sameTail) return WriteImages(images, old, 0, 1);
+  }
   std::vector<SlotNumber> slots;
   if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength) - 1, slots); rc != 0)
     return rc;
@@ -277,6 +289,48 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   if (int rc = WriteImages(images, slots, 1, slots.size()); rc != 0) return rc;
   if (int rc = Free({old.begin() + 1, old.end()}); rc != 0) return rc;
   return WriteImages(images, slots, 0, 1);
+}
+
+// Reads the slots in runs of up to kScanBytes, each run ahead of the scan's direction.
+int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
+                       RecordRef& found) {
+  found = 0;
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  const int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
+  std::vector<uint8_t> run;
+  for (int32_t at = from; InRange(at);) {
+    const int32_t low = step > 0 ? at : std::max(1, at - perRun + 1);
+    const int32_t high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
+    run.resize(static_cast<size_t>(high - low + 1) * l);
+    if (int rc =
+            pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{low}), run.data(), run.size());
+        rc != 0)
+      return rc;
+    for (; at >= low && at <= high; at += step) {
+      const uint8_t* slot = &run[static_cast<size_t>(at - low) * l];
+      if (fields::GetInt32(slot) != 0) continue;
+      const size_t count = fields::GetInt16(slot + l - 6);
+      if (!RecordSlotFits(count, true, 0, l)) continue;
+      if (visit(at, std::span(slot, count))) {
+        found = at;
+        return 0;
+      }
+    }
+  }
+  return 0;
+}
+
+int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,
+                                 const std::vector<SlotNumber>& slots, bool& match) {
+  const size_t l = static_cast<size_t>(header_.slotLength);
+  std::vector<uint8_t> onDisk;
+  match = false;
+  for (size_t i = 1; i < slots.size(); ++i) {
+    if (int rc = ReadSlot(slots[i], onDisk); rc != 0) return rc;
+    if (std::memcmp(onDisk.data(), &images[i * l], l) != 0) return 0;
+  }
+  match = true;
+  return 0;
 }
 
 int SlotFile::Delete(RecordRef ref) {

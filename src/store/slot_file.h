@@ -65,6 +65,8 @@ class SlotFile {
   int Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied);
   int Update(RecordRef ref, std::span<const uint8_t> data);
   int Delete(RecordRef ref);
+  // The scan of KeyedStore::FindRecordHead.
+  int FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit, RecordRef& found);
 
   // One whole slot, for the audit and the reorganisation's scan.
   int ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes);
@@ -82,6 +84,9 @@ class SlotFile {
   int Free(const std::vector<SlotNumber>& slots);
   std::vector<uint8_t> BuildImages(std::span<const uint8_t> data,
                                    const std::vector<SlotNumber>& slots) const;
+  // Whether the slot images after the first equal the bytes of those slots on disk.
+  int ContinuationsMatch(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
+                         bool& match);
   int WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
                   size_t from, size_t to);
   void FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,

@@ -257,6 +257,13 @@ int StoreEngine::ReadRecord(RecordRef ref, std::span<uint8_t> buffer, size_t& co
   return rc;
 }
 
+int StoreEngine::FindRecordHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
+                                RecordRef& found) {
+  found = 0;
+  if (!open_) return store_code::kNotOpen;
+  return slots_->FindHead(from, step, visit, found);
+}
+
 int StoreEngine::UpdateRecord(RecordRef ref, std::span<const uint8_t> data) {
   if (!open_) return store_code::kNotOpen;
   if (ref == 0) return store_code::kUpdateRefZero;

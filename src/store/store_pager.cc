@@ -27,6 +27,16 @@ int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t siz
   return 0;
 }
 
+int StorePager::ReadBulk(StoreFileId file, int64_t offset, uint8_t* data, size_t size) {
+  size_t got = 0;
+  if (HasPending()) {
+    if (int rc = Read(file, offset, data, size, got); rc != 0) return rc;
+  } else if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0) {
+    return StoreCodeFromErrno(rc);
+  }
+  return got == size ? 0 : store_code::kReadShort;
+}
+
 int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, size_t size,
                       bool isPage) {
   if (!Safe()) {

@@ -28,6 +28,10 @@ class StorePager {
   // Reads from the file; in safe mode a pending write at the same offset shows through.
   // Returns a store code (0 when OK); `got` as StoreFile::ReadAt.
   int Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size, size_t& got);
+  // Reads exactly `size` bytes straight from the file, past the read cache (a long scan
+  // would only evict it); pending safe-mode writes show through as in Read. 10070 when
+  // the file ends before them.
+  int ReadBulk(StoreFileId file, int64_t offset, uint8_t* data, size_t size);
   // Writes (normal mode) or records the write for the next Commit (safe mode).
   int Write(StoreFileId file, int64_t offset, const uint8_t* data, size_t size,
             bool isPage = false);

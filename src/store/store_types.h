@@ -85,6 +85,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace zr::store {
@@ -172,6 +174,10 @@ constexpr int kMinPageBuffers = 4;
 constexpr int kDefaultPageBuffers = 8192;
 
 enum class StoreMode { Normal, Safe };
+
+// Told, in a scan over the data file, of each slot that starts a live record, with the
+// record bytes that slot holds; true stops the scan there.
+using RecordHeadVisitor = std::function<bool(RecordRef ref, std::span<const uint8_t> head)>;
 
 struct IndexDescription {
   int KeyLength = 1;  // 1 to 45

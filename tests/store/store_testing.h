@@ -135,6 +135,13 @@ inline bool ExerciseStore(const std::string& base, StoreMode mode) {
   std::vector<uint8_t> buffer(1 << 16);
   for (RecordRef r = 0; r <= std::min<RecordRef>(store->HighestSlot() + 1, 300); ++r)
     store->ReadRecord(r, buffer);
+  size_t headBytes = 0;
+  auto sumHeads = [&](RecordRef, std::span<const uint8_t> head) {
+    for (uint8_t b : head) headBytes += b;
+    return false;
+  };
+  store->FindRecordHead(1, 1, sumHeads);
+  store->FindRecordHead(store->HighestSlot(), -1, sumHeads);
   for (int k = 0; k <= store->IndexCount() + 1; ++k) {
     RecordRef ref = 0;
     std::string key;
