@@ -14,13 +14,8 @@ using testing::FileBytes;
 using testing::PatternRecord;
 using testing::ScratchDir;
 
-class StoreApiTest : public ::testing::Test {
+class StoreApiTest : public testing::PageBufferTest<> {
  protected:
-  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(4)); }
-  void TearDown() override {
-    SetStoreFileSystem(nullptr);
-    FreePageBuffers();
-  }
   std::unique_ptr<KeyedStore> Make(std::vector<IndexDescription> indexes = {{4, true},
                                                                             {2, false}}) {
     return KeyedStore::Create(dir_.Base(), 512, indexes);

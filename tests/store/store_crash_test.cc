@@ -67,14 +67,8 @@ std::vector<Expected> ExpectedRecords() {
           {PatternRecord(700, 13), 7, 99}};
 }
 
-class StoreCrashTest : public ::testing::TestWithParam<StoreMode> {
+class StoreCrashTest : public testing::PageBufferTest<::testing::TestWithParam<StoreMode>> {
  protected:
-  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(4)); }
-  void TearDown() override {
-    SetStoreFileSystem(nullptr);
-    FreePageBuffers();
-  }
-
   // Three records with keys in both indexes, closed.
   void MakeBaseline(const std::string& base) {
     auto store = KeyedStore::Create(base, 512, kIndexes);

@@ -35,14 +35,8 @@ std::vector<uint8_t> Changed(const Rewrite& r) {
   return bytes;
 }
 
-class StoreRewriteTest : public ::testing::TestWithParam<StoreMode> {
+class StoreRewriteTest : public testing::PageBufferTest<::testing::TestWithParam<StoreMode>> {
  protected:
-  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(4)); }
-  void TearDown() override {
-    SetStoreFileSystem(nullptr);
-    FreePageBuffers();
-  }
-
   void MakeBaseline(const std::string& base) {
     auto store = KeyedStore::Create(base, 512, kIndexes);
     ASSERT_TRUE(store);

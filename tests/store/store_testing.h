@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +17,21 @@
 
 #include "platform/file.h"
 #include "store/keyed_store.h"
+#include "store/store_io.h"
 
 namespace zr::store::testing {
+
+// A fixture base that gives the store its page buffers for each test and afterwards takes
+// back any file layer the test put in place.
+template <typename Base = ::testing::Test>
+class PageBufferTest : public Base {
+ protected:
+  void SetUp() override { ASSERT_TRUE(AllocatePageBuffers(4)); }
+  void TearDown() override {
+    SetStoreFileSystem(nullptr);
+    FreePageBuffers();
+  }
+};
 
 class ScratchDir {
  public:
