@@ -255,6 +255,15 @@ TEST(ImportReliabilityTest, BaseNeedingRebuildKeepsThePacketUntilRepaired) {
   EXPECT_FALSE(dir.PacketKept());
 }
 
+// The number of writes a whole import of the packet makes, counted on a run without faults.
+int64_t CountImportWrites(bool safe) {
+  ImportDirectory dir;
+  dir.WritePacket(PacketMembers());
+  const FaultRun counted =
+      WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(safe).exitCode, 0); });
+  return counted.writes;
+}
+
 // A write that fails at each modification of the import in turn (once, as a passing I/O
 // error, or for good, as a full disk), in normal and in safe mode: the import stops there
 // with the packet kept, and importing it again (after Repair where the base asks for it)
@@ -262,14 +271,7 @@ TEST(ImportReliabilityTest, BaseNeedingRebuildKeepsThePacketUntilRepaired) {
 TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
-    int64_t modifications = 0;
-    {
-      ImportDirectory dir;
-      dir.WritePacket(PacketMembers());
-      const FaultRun counted =
-          WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(safe).exitCode, 0); });
-      modifications = counted.writes;
-    }
+    const int64_t modifications = CountImportWrites(safe);
     ASSERT_GT(modifications, 0);
     ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
                                     static_cast<int>(modifications));
@@ -306,14 +308,7 @@ TEST(ImportReliabilityTest, FailedWriteStopsTheImportAndTheNextOneCompletesIt) {
 TEST(ImportReliabilityTest, StopAtEveryWriteLosesNothingAndDuplicatesNothing) {
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "safe mode" : "normal mode");
-    int64_t modifications = 0;
-    {
-      ImportDirectory dir;
-      dir.WritePacket(PacketMembers());
-      const FaultRun counted =
-          WithFaultAt(0, Failure::Stop, [&] { EXPECT_EQ(dir.Import(safe).exitCode, 0); });
-      modifications = counted.writes;
-    }
+    const int64_t modifications = CountImportWrites(safe);
     ::testing::Test::RecordProperty(safe ? "safe writes" : "normal writes",
                                     static_cast<int>(modifications));
     for (Failure how : {Failure::Stop, Failure::TornStop}) {
