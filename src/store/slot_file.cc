@@ -12,7 +12,10 @@ namespace {
 constexpr int kFreedSlotCount = 4;
 // The longest single write of freed slots: the size a journal image may have.
 constexpr size_t kMaxRunBytes = 65536;
-// The bytes a scan over the slots reads at a time.
+// The bytes a scan over the slots reads at a time: the first run is small, so that a scan
+// that stops soon (the next message of a walk) reads little, and each run doubles up to
+// the largest, so that a long scan reads in large blocks.
+constexpr size_t kFirstScanBytes = size_t{1} << 12;
 constexpr size_t kScanBytes = size_t{1} << 20;
 
 bool Consecutive(const std::vector<SlotNumber>& slots, size_t from, size_t to) {
@@ -291,14 +294,16 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   return WriteImages(images, slots, 0, 1);
 }
 
-// Reads the slots in runs of up to kScanBytes, each run ahead of the scan's direction.
+// Reads the slots in runs growing from kFirstScanBytes to kScanBytes, each run ahead of the
+// scan's direction.
 int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
                        RecordRef& found) {
   found = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
-  const int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
+  const int32_t largestRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
+  int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kFirstScanBytes / l));
   std::vector<uint8_t> run;
-  for (int32_t at = from; InRange(at);) {
+  for (int32_t at = from; InRange(at); perRun = std::min(largestRun, perRun * 2)) {
     const int32_t low = step > 0 ? at : std::max(1, at - perRun + 1);
     const int32_t high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
     run.resize(static_cast<size_t>(high - low + 1) * l);
