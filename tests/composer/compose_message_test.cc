@@ -59,6 +59,16 @@ class ComposeTest : public reader::testing::ReaderTest {
   void Read(const Keys& keys) {
     Run([] { reader::ReadMail(); }, keys);
   }
+  // BBS.LST with the one BBS MYBBS, whose MYBBS.CNF lists the one conference "Chat".
+  void WriteOneBbsWithChat() {
+    ASSERT_EQ(
+        platform::WriteWholeFile(Path("BBS.LST"), {0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}),
+        0);
+    std::vector<uint8_t> conference(91, 0);
+    conference[0] = 4;
+    std::copy_n("Chat", 4, conference.begin() + 1);
+    ASSERT_EQ(platform::WriteWholeFile(Path("MYBBS.CNF"), conference), 0);
+  }
   // The messages written in the reader, in the base's order.
   std::vector<base::MessageRecord> Written() {
     base::OpenMessageBase();
@@ -235,13 +245,7 @@ TEST_F(ComposeTest, WhatShowsTheAnsweredMessageAndTheCompositionComesBackIntact)
 TEST_F(ComposeTest, WhatWithoutAReferenceGoesOnEditing) {
   // A new message has Reference "0": What tells so and the composition goes on at once.
   AddMessages({Message("7", "YOU", "JOHN SMITH", "Dragons")});
-  ASSERT_EQ(
-      platform::WriteWholeFile(Path("BBS.LST"), {0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}),
-      0);
-  std::vector<uint8_t> conference(91, 0);
-  conference[0] = 4;
-  std::copy_n("Chat", 4, conference.begin() + 1);
-  ASSERT_EQ(platform::WriteWholeFile(Path("MYBBS.CNF"), conference), 0);
+  WriteOneBbsWithChat();
   Read(Keys{AltKey('E'), tui::kEnter, tui::kEnter} + Type("ALL") + kAccept + Type("one") +
        Keys{AltKey('W')} + Type("two") + Keys{tui::kEsc} + kYes + kLeaveReader);
   EXPECT_TRUE(StatusShown("This message isn't in Reference to Another Message!"));
@@ -298,13 +302,7 @@ TEST_F(ComposeTest, NewMessageToAChosenBbsAndConference) {
 
 TEST_F(ComposeTest, EscInTheNewMessagesHeaderAbortsIt) {
   AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
-  ASSERT_EQ(
-      platform::WriteWholeFile(Path("BBS.LST"), {0, 99, 0, 5, 'M', 'Y', 'B', 'B', 'S', 0, 0, 0}),
-      0);
-  std::vector<uint8_t> conference(91, 0);
-  conference[0] = 4;
-  std::copy_n("Chat", 4, conference.begin() + 1);
-  ASSERT_EQ(platform::WriteWholeFile(Path("MYBBS.CNF"), conference), 0);
+  WriteOneBbsWithChat();
   Read(Keys{AltKey('E'), tui::kEnter, tui::kEnter, tui::kEsc} + kLeaveReader);
   EXPECT_TRUE(StatusShown("Message Aborted."));
   EXPECT_TRUE(Written().empty());
