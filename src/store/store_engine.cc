@@ -88,6 +88,7 @@ int StoreEngine::Create(const std::string& baseName, int slotLength,
       rc != 0)
     return rc;
   if (int rc = engine->indexes_->WriteBack(); rc != 0) return rc;
+  if (int rc = engine->pager_->WriteGathered(); rc != 0) return rc;  // a new store opens at once
   engine->cursors_.assign(indexes.size(), Cursor{});
   engine->open_ = true;
   OpenStoreEngines().push_back(engine.get());
@@ -153,7 +154,7 @@ int StoreEngine::Close() {
   int rc = EndGroup();
   if (!pager_->Safe()) {
     rc = indexes_->WriteBack();
-    int rcHeader = slots_->WriteHeader(rc == 0 && !damaged_ ? 0 : 1, marked_);
+    int rcHeader = slots_->WriteHeader(rc == 0 && !Damaged() ? 0 : 1, marked_);
     if (rc == 0) rc = rcHeader;
   }
   int rcClose = pager_->CloseFiles();
@@ -167,7 +168,7 @@ int StoreEngine::Flush() {
   if (!open_) return store_code::kNotOpen;
   if (int rc = EndGroup(); rc != 0) return rc;
   if (pager_->Safe() || !marked_) return pager_->SyncFiles();
-  if (damaged_) return store_code::kWriteShort;
+  if (Damaged()) return store_code::kWriteShort;
   // Pages and headers are on the disk before the mark is cleared.
   if (int rc = indexes_->WriteBack(); rc != 0) return rc;
   if (int rc = slots_->WriteHeader(1, true); rc != 0) return rc;
@@ -204,8 +205,10 @@ int StoreEngine::BeginChange() {
   if (groupLost_) return store_code::kSafeAddRecordRestored;
   modificationsBefore_ = pager_->Modifications();
   if (pager_->Safe() || marked_) return 0;
+  // The mark reaches the file before anything of the change can.
   const uint8_t one = 1;
   if (int rc = pager_->Write(StoreFileId::Dat, 20, &one, 1); rc != 0) return rc;
+  if (int rc = pager_->WriteGathered(); rc != 0) return rc;
   marked_ = true;
   return 0;
 }

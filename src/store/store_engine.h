@@ -27,6 +27,9 @@ class StoreEngine {
   // Both commit an open group first.
   int Close();
   int Flush();
+  // Normal mode: writes the data the store gathered to its file now, without a sync (a
+  // caller about to remove another copy of those records needs them in the file first).
+  int WriteGathered() { return pager_->WriteGathered(); }
   // Safe mode: the changes until EndGroup are committed together as one journalled
   // change. A change that fails inside the group takes the whole group back; the group's
   // later changes are then refused and EndGroup reports the loss (10001). Normal mode:
@@ -69,6 +72,9 @@ class StoreEngine {
   int BeginChange();
   int EndChange(int rc, int restoredCode);
   int Reload();
+  // Normal mode: the files may be out of step (a change failed part-way, or gathered writes
+  // of calls that had returned failed to reach the file); the mark then stays set.
+  bool Damaged() const { return damaged_ || pager_->WriteLost(); }
 
   std::string baseName_;
   StoreMode mode_;

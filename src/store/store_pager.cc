@@ -16,9 +16,14 @@ void StorePager::UseJournal(std::unique_ptr<StoreFile> journal) {
 
 int StorePager::Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size, size_t& got) {
   got = 0;
+  if (file == StoreFileId::Dat && datRun_.Covers(offset, size)) {
+    datRun_.Overlay(offset, data, size, got);
+    return 0;
+  }
   int rc = file == StoreFileId::Dat ? datCache_.Read(*dat_, offset, data, size, got)
                                     : File(file).ReadAt(offset, data, size, got);
   if (rc != 0) return StoreCodeFromErrno(rc);
+  if (file == StoreFileId::Dat) datRun_.Overlay(offset, data, size, got);
   if (auto it = pending_.find({file, offset}); it != pending_.end()) {
     size_t n = std::min(size, it->second.bytes.size());
     std::memcpy(data, it->second.bytes.data(), n);
@@ -31,8 +36,9 @@ int StorePager::ReadBulk(StoreFileId file, int64_t offset, uint8_t* data, size_t
   size_t got = 0;
   if (HasPending()) {
     if (int rc = Read(file, offset, data, size, got); rc != 0) return rc;
-  } else if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0) {
-    return StoreCodeFromErrno(rc);
+  } else {
+    if (int rc = File(file).ReadAt(offset, data, size, got); rc != 0) return StoreCodeFromErrno(rc);
+    if (file == StoreFileId::Dat) datRun_.Overlay(offset, data, size, got);
   }
   return got == size ? 0 : store_code::kReadShort;
 }
@@ -41,18 +47,65 @@ int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, siz
                       bool isPage) {
   if (!Safe()) {
     ++modifications_;
-    int rc = File(file).WriteAt(offset, data, size);
-    if (file == StoreFileId::Dat) {
-      if (rc == 0)
-        datCache_.Wrote(offset, data, size);
-      else
-        datCache_.Invalidate();  // part of it may have reached the file
-    }
-    return StoreCodeFromErrno(rc);
+    if (file == StoreFileId::Dat) return Gather(offset, data, size);
+    return StoreCodeFromErrno(File(file).WriteAt(offset, data, size));
   }
   Pending& p = pending_[{file, offset}];
   p.bytes.assign(data, data + size);
   p.isPage = isPage;
+  return 0;
+}
+
+// The run keeps the order of the writes on the file. It only ever lies beyond what the file
+// held when it began, and a write it cannot take sends it to the file before the write is
+// made: so the file lacks at most the latest writes, never an earlier one behind a later one,
+// and a run cut off part-way leaves the file shorter, with nothing of the run past the cut.
+int StorePager::Gather(int64_t offset, const uint8_t* data, size_t size) {
+  if (datRun_.Accepts(offset, size)) {
+    datRun_.Put(offset, data, size);
+    return 0;
+  }
+  if (int rc = WriteGathered(); rc != 0) return rc;
+  int64_t end = 0;
+  if (int rc = DatEnd(end); rc != 0) return rc;
+  if (offset < end || size > StoreWriteBehind::kCapacity) return WriteDatNow(offset, data, size);
+  datRun_.Put(offset, data, size);
+  return 0;
+}
+
+int StorePager::DatEnd(int64_t& end) {
+  if (datEnd_ < 0) {
+    if (int rc = dat_->Size(datEnd_); rc != 0) {
+      datEnd_ = -1;
+      return StoreCodeFromErrno(rc);
+    }
+  }
+  end = datEnd_;
+  return 0;
+}
+
+int StorePager::WriteDatNow(int64_t offset, const uint8_t* data, size_t size) {
+  int rc = dat_->WriteAt(offset, data, size);
+  if (rc == 0) {
+    datCache_.Wrote(offset, data, size);
+    if (datEnd_ >= 0) datEnd_ = std::max(datEnd_, offset + static_cast<int64_t>(size));
+  } else {
+    datCache_.Invalidate();  // part of it may have reached the file
+    datEnd_ = -1;
+  }
+  return StoreCodeFromErrno(rc);
+}
+
+// A failed run stays in memory, so that reads still see it and the next attempt (a later
+// write, the flush or the close) writes it again whole; the store asks for a repair anyway.
+int StorePager::WriteGathered() {
+  if (datRun_.Empty()) return 0;
+  const std::vector<uint8_t>& bytes = datRun_.Bytes();
+  if (int rc = WriteDatNow(datRun_.Start(), bytes.data(), bytes.size()); rc != 0) {
+    writeLost_ = true;
+    return rc;
+  }
+  datRun_.Clear();
   return 0;
 }
 
@@ -62,16 +115,24 @@ int StorePager::EnsureSize(StoreFileId file, int64_t size) {
     want = std::max(want, size);
     return 0;
   }
+  if (file == StoreFileId::Dat) {
+    if (int rc = WriteGathered(); rc != 0) return rc;
+  }
   int64_t now = 0;
   if (int rc = File(file).Size(now); rc != 0) return StoreCodeFromErrno(rc);
   if (now >= size) return 0;
   ++modifications_;
-  if (file == StoreFileId::Dat) datCache_.Invalidate();
+  if (file == StoreFileId::Dat) {
+    datCache_.Invalidate();
+    datEnd_ = -1;
+  }
   return StoreCodeFromErrno(File(file).Truncate(size));
 }
 
 int StorePager::FileSize(StoreFileId file, int64_t& size) {
-  return StoreCodeFromErrno(File(file).Size(size));
+  if (int rc = File(file).Size(size); rc != 0) return StoreCodeFromErrno(rc);
+  if (file == StoreFileId::Dat && !datRun_.Empty()) size = std::max(size, datRun_.End());
+  return 0;
 }
 
 int StorePager::BuildJournal(JournalContents& journal) {
@@ -140,13 +201,17 @@ int StorePager::Commit() {
 }
 
 int StorePager::SyncFiles() {
+  if (int rc = WriteGathered(); rc != 0) return rc;
   if (int rc = dat_->Sync(); rc != 0) return StoreCodeFromErrno(rc);
   return StoreCodeFromErrno(ix_->Sync());
 }
 
 int StorePager::CloseFiles() {
+  int rc = WriteGathered();
+  datRun_.Clear();
   datCache_.Invalidate();
-  int rc = StoreCodeFromErrno(dat_->Close());
+  int rcDat = StoreCodeFromErrno(dat_->Close());
+  if (rc == 0) rc = rcDat;
   int rcIx = StoreCodeFromErrno(ix_->Close());
   int rcJournal = journal_ ? StoreCodeFromErrno(journal_->Close()) : 0;
   return rc != 0 ? rc : (rcIx != 0 ? rcIx : rcJournal);

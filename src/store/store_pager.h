@@ -1,8 +1,13 @@
-// Owns the two open files of a store (DAT and IX) and the way changes reach them: written
-// at once in normal mode; in safe mode held back and committed as one change through the
-// DIA journal (before-images made durable first, journal emptied after). Reads of the
-// DAT go through a small block cache. Relies on store_io.h, store_journal.h and
-// store_read_cache.h.
+// Owns the two open files of a store (DAT and IX) and the way changes reach them. Normal
+// mode: IX writes go to the file at once; DAT writes past the file's end are gathered in a
+// write-behind run with the writes that extend it or land inside it, and reach the file in
+// one call when the run is full, when a write or size change does not fit it (the run goes
+// first, then that write), and before the files are synced or closed; reads see the run. A failed
+// write of the run is reported by the call that made it and leaves WriteLost() set. Safe mode:
+// writes are held back and committed as one change through the DIA journal (before-images made
+// durable first, journal emptied after). Reads of the DAT go through a small block cache that
+// holds what the file holds. Relies on store_io.h, store_journal.h, store_read_cache.h and
+// store_write_behind.h.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,7 @@
 #include "store/store_io.h"
 #include "store/store_journal.h"
 #include "store/store_read_cache.h"
+#include "store/store_write_behind.h"
 
 namespace zr::store {
 
@@ -25,19 +31,26 @@ class StorePager {
   void UseJournal(std::unique_ptr<StoreFile> journal);
   bool Safe() const { return journal_ != nullptr; }
 
-  // Reads from the file; in safe mode a pending write at the same offset shows through.
+  // Reads from the file; the DAT's write-behind run and, in safe mode, a pending write at the
+  // same offset show through.
   // Returns a store code (0 when OK); `got` as StoreFile::ReadAt.
   int Read(StoreFileId file, int64_t offset, uint8_t* data, size_t size, size_t& got);
   // Reads exactly `size` bytes straight from the file, past the read cache (a long scan
   // would only evict it); pending safe-mode writes show through as in Read. 10070 when
   // the file ends before them.
   int ReadBulk(StoreFileId file, int64_t offset, uint8_t* data, size_t size);
-  // Writes (normal mode) or records the write for the next Commit (safe mode).
+  // Writes or gathers the write (normal mode) or records it for the next Commit (safe mode).
   int Write(StoreFileId file, int64_t offset, const uint8_t* data, size_t size,
             bool isPage = false);
   // Makes the file at least `size` bytes long (zero-filled), now or at Commit.
   int EnsureSize(StoreFileId file, int64_t size);
+  // The file's size as reads see it (a write-behind run may reach past the file's end).
   int FileSize(StoreFileId file, int64_t& size);
+  // Normal mode: writes the DAT's write-behind run to the file now (0 when there is none).
+  int WriteGathered();
+  // Normal mode: a write of the run failed, so bytes of calls that had returned may be
+  // missing from the file; it stays set until the files are closed.
+  bool WriteLost() const { return writeLost_; }
 
   // Safe mode: journals the before-images of all pending writes, makes the journal
   // durable, applies the writes, commits the files and empties the journal. When applying
@@ -51,11 +64,12 @@ class StorePager {
     minSize_.clear();
   }
 
-  // Normal mode: how many writes and extensions were tried on the files so far.
+  // Normal mode: how many writes and extensions were asked for so far.
   int64_t Modifications() const { return modifications_; }
 
+  // Writes the run, then makes both files durable.
   int SyncFiles();
-  // Closes all files; returns the first failure's store code.
+  // Writes the run and closes all files; returns the first failure's store code.
   int CloseFiles();
 
  private:
@@ -65,6 +79,12 @@ class StorePager {
     bool isPage = false;
   };
   int ApplyPending();
+  // Normal mode, the DAT: joins the write to the run, writing the run first when the write
+  // does not fit it; a write larger than a run goes to the file at once.
+  int Gather(int64_t offset, const uint8_t* data, size_t size);
+  int WriteDatNow(int64_t offset, const uint8_t* data, size_t size);
+  // The DAT's size as the file holds it (the run not counted).
+  int DatEnd(int64_t& end);
   int BuildJournal(JournalContents& journal);
 
   std::unique_ptr<StoreFile> dat_;
@@ -73,6 +93,10 @@ class StorePager {
   // Holds what the DAT file itself holds: every write to it that goes past the cache
   // invalidates it.
   StoreReadCache datCache_;
+  // Normal mode: DAT writes not yet in the file, gathered as described above.
+  StoreWriteBehind datRun_;
+  int64_t datEnd_ = -1;  // the DAT file's size, -1 until asked for or after a failure
+  bool writeLost_ = false;
   std::map<std::pair<StoreFileId, int64_t>, Pending> pending_;
   std::map<StoreFileId, int64_t> minSize_;
   int64_t modifications_ = 0;

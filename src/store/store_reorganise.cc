@@ -128,6 +128,8 @@ int Rebuild(const std::string& baseName, int slotLength,
   });
   source->Close();
   if (rc != 0) return rc;
+  // The copied records reach the new data file before their only other copy goes.
+  if (int written = store->WriteGathered(); written != 0) return written;
   if (int removed = CurrentStoreFileSystem().Remove(StoreFileName(baseName, "SAV")); removed != 0)
     return StoreCodeFromErrno(removed);
   std::string logName = StoreFileName(baseName, "MSG");

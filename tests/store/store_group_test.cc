@@ -2,6 +2,8 @@
 // mode's in-use mark after a change that failed part-way.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "store/keyed_store.h"
 #include "store_testing.h"
 #include "support/store_fault_io.h"
@@ -109,14 +111,19 @@ TEST_F(StoreGroupTest, AChangeThatFailsInsideAGroupTakesTheWholeGroupBack) {
   EXPECT_EQ(Keys(base_), 4);
 }
 
+// The add takes the freed slots of the deleted record first and a new one behind the file's
+// end for the rest: the new slot goes to the file before a freed one is written over, and
+// that second write fails.
 TEST_F(StoreGroupTest, NormalModeChangeFailingPartWayKeepsTheInUseMark) {
   FaultInjectingFileSystem fault(RealStoreFileSystem());
   SetStoreFileSystem(&fault);
   auto store = KeyedStore::Open(base_, StoreMode::Normal);
   ASSERT_TRUE(store);
   ASSERT_TRUE(AddRecords(*store, 2, 1));
-  fault.FailAt(1, FaultInjectingFileSystem::Failure::FailOne);  // the record's slots
-  EXPECT_EQ(store->AddRecord(PatternRecord(700, 9)), 0);
+  ASSERT_TRUE(store->Flush());
+  ASSERT_TRUE(store->DeleteRecord(1));
+  fault.FailAt(2, FaultInjectingFileSystem::Failure::FailOne);
+  EXPECT_EQ(store->AddRecord(PatternRecord(1200, 9)), 0);
   ASSERT_TRUE(fault.Failed());
   EXPECT_FALSE(store->Flush());
   EXPECT_EQ(StoreErrorCode(), store_code::kWriteShort);
@@ -124,6 +131,44 @@ TEST_F(StoreGroupTest, NormalModeChangeFailingPartWayKeepsTheInUseMark) {
   SetStoreFileSystem(nullptr);
   EXPECT_FALSE(KeyedStore::Open(base_, StoreMode::Normal));
   EXPECT_EQ(StoreErrorCode(), store_code::kInconsistent);
+}
+
+// Adds gathered in memory reach the file with the first call that cannot gather its own
+// write: a later change elsewhere in the file, the flush or the close. When that write
+// fails, that call reports it and the store is left asking for a rebuild.
+TEST_F(StoreGroupTest, NormalModeGatheredWriteFailingKeepsTheInUseMark) {
+  const struct {
+    const char* name;
+    std::function<bool(KeyedStore&)> call;
+  } cases[] = {
+      {"a later delete", [](KeyedStore& s) { return s.DeleteRecord(1); }},
+      {"the flush", [](KeyedStore& s) { return s.Flush(); }},
+      {"the close", [](KeyedStore& s) { return s.Close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string base = dir.Base("G");
+    FaultInjectingFileSystem fault(RealStoreFileSystem());
+    SetStoreFileSystem(&fault);
+    auto store = KeyedStore::Create(base, 512, kIndexes);
+    ASSERT_TRUE(store && AddRecords(*store, 2, 1) && store->Flush());
+    // Records without keys: the index file has nothing to write, so the gathered slots are
+    // the first write of the call under test.
+    ASSERT_NE(store->AddRecord(PatternRecord(700, 20)), 0);
+    ASSERT_NE(store->AddRecord(PatternRecord(700, 21)), 0);
+    fault.FailAt(1, FaultInjectingFileSystem::Failure::FailOne);
+    EXPECT_FALSE(c.call(*store));
+    EXPECT_TRUE(fault.Failed());
+    if (store->IsOpen()) {
+      EXPECT_FALSE(store->Flush());
+      EXPECT_EQ(StoreErrorCode(), store_code::kWriteShort);
+      store->Close();
+    }
+    SetStoreFileSystem(nullptr);
+    EXPECT_FALSE(KeyedStore::Open(base, StoreMode::Normal));
+    EXPECT_EQ(StoreErrorCode(), store_code::kInconsistent);
+  }
 }
 
 }  // namespace

@@ -9,42 +9,12 @@
 #include <cstring>
 #include <random>
 
+#include "memory_store_file.h"
+
 namespace zr::store {
 namespace {
 
-// A file in memory that counts its reads.
-class MemoryFile : public StoreFile {
- public:
-  int ReadAt(int64_t offset, void* data, size_t size, size_t& got) override {
-    ++reads;
-    bytesRead += size;
-    got = 0;
-    if (offset < static_cast<int64_t>(bytes.size()))
-      got = std::min(size, bytes.size() - static_cast<size_t>(offset));
-    if (got > 0) std::memcpy(data, bytes.data() + offset, got);
-    return 0;
-  }
-  int WriteAt(int64_t offset, const void* data, size_t size) override {
-    if (bytes.size() < static_cast<size_t>(offset) + size) bytes.resize(offset + size, 0);
-    std::memcpy(bytes.data() + offset, data, size);
-    return 0;
-  }
-  int Size(int64_t& size) override {
-    size = static_cast<int64_t>(bytes.size());
-    return 0;
-  }
-  int Truncate(int64_t size) override {
-    bytes.resize(static_cast<size_t>(size), 0);
-    return 0;
-  }
-  int Sync() override { return 0; }
-  int TryLockExclusive() override { return 0; }
-  int Close() override { return 0; }
-
-  std::vector<uint8_t> bytes;
-  int reads = 0;
-  size_t bytesRead = 0;
-};
+using testing::MemoryFile;
 
 std::vector<uint8_t> Expected(const MemoryFile& f, int64_t offset, size_t size) {
   if (offset >= static_cast<int64_t>(f.bytes.size())) return {};
