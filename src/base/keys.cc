@@ -1,31 +1,101 @@
 #include "base/keys.h"
 
+#include <string_view>
+
 #include "fields/text.h"
 
 namespace zr::base {
 
 namespace {
 
-// Writes the low `bits` bits of each character's code, most significant first, into a
-// stream of exactly n bytes; what does not fit is dropped, unused bits stay 0.
-template <typename CodeOf>
-std::string PackBits(const std::string& s, size_t n, int bits, CodeOf codeOf) {
-  std::string out(n, '\0');
-  const size_t capacity = n * 8;
-  size_t bit = 0;
-  for (unsigned char c : s) {
-    const unsigned code = codeOf(c);
-    for (int b = bits - 1; b >= 0; --b, ++bit) {
-      if (bit >= capacity) return out;
-      if ((code >> b) & 1u) out[bit / 8] = static_cast<char>(out[bit / 8] | (0x80 >> (bit % 8)));
-    }
+// Appends `s` (cut to n characters when `cut`), then blanks up to n characters; with
+// `upper`, the characters of `s` in upper case.
+void AppendPadded(std::string& out, std::string_view s, size_t n, bool cut, bool upper = false) {
+  const size_t from = out.size();
+  out.append(cut ? s.substr(0, n) : s);
+  if (upper) {
+    for (size_t i = from; i < out.size(); ++i)
+      out[i] = static_cast<char>(fields::UpperCaseChar(static_cast<uint8_t>(out[i])));
   }
-  return out;
+  if (out.size() - from < n) out.append(n - (out.size() - from), ' ');
 }
 
-std::string RecordKey6(const MessageRecord& r) {
-  return PackLetters(r.BbsId, 5) + PackText(r.Conference, 12) + PackText(r.Subject, 23) +
-         LongToKey(ParseNumber(r.Number));
+// Appends exactly n bytes holding the low `bits` bits of each character's code, most
+// significant first; what does not fit is dropped, unused bits stay 0.
+template <typename CodeOf>
+void AppendPackedBits(std::string& out, std::string_view s, size_t n, int bits, CodeOf codeOf) {
+  const size_t start = out.size();
+  out.append(n, '\0');
+  const unsigned mask = (1u << bits) - 1;
+  uint32_t pending = 0;  // the low `pendingBits` bits are not yet written
+  int pendingBits = 0;
+  size_t at = 0;
+  for (unsigned char c : s) {
+    pending = (pending << bits) | (codeOf(c) & mask);
+    pendingBits += bits;
+    while (pendingBits >= 8) {
+      if (at == n) return;
+      pendingBits -= 8;
+      out[start + at++] = static_cast<char>(pending >> pendingBits);
+    }
+    pending &= (1u << pendingBits) - 1;
+  }
+  if (pendingBits > 0 && at < n) out[start + at] = static_cast<char>(pending << (8 - pendingBits));
+}
+
+unsigned LetterCode(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 1u;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 1u;
+  return 0;
+}
+
+unsigned TextCode(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A' - 32u;
+  if (c >= 33 && c <= 95) return c - 32u;
+  return 0;
+}
+
+void AppendLongKey(std::string& out, int32_t n) {
+  const uint32_t v = static_cast<uint32_t>(n) ^ 0x80000000u;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (24 - 8 * i)));
+}
+
+void AppendKey6(std::string& out, const MessageRecord& r) {
+  AppendPackedBits(out, r.BbsId, 5, 5, LetterCode);
+  AppendPackedBits(out, r.Conference, 12, 6, TextCode);
+  AppendPackedBits(out, r.Subject, 23, 6, TextCode);
+  AppendLongKey(out, ParseNumber(r.Number));
+}
+
+// The key of `index` as built, into `out` (whose memory is reused).
+void BuildKeyInto(const MessageRecord& r, int index, std::string& out) {
+  out.clear();
+  switch (index) {
+    case 1:
+      AppendPadded(out, r.BbsId, 4, true);
+      AppendPadded(out, r.Conference, 7, true, true);
+      AppendPadded(out, fields::TrimBlanks(r.Number), 4, true);
+      return;
+    case 2:
+      AppendPadded(out, r.To, 15, true);
+      return;
+    case 3:
+      AppendPadded(out, r.Conference, 15, false, true);
+      return;
+    case 4:
+      AppendPadded(out, r.BbsId, 8, false);
+      return;
+    case 5:
+      out = std::to_string(r.PersonalRead);
+      return;
+    case 6:
+    case 7:
+      AppendKey6(out, r);
+      if (index == 7) out.push_back(r.PersonalRead == 1 ? 'Y' : 'N');
+      return;
+    default:
+      return;
+  }
 }
 
 }  // namespace
@@ -36,14 +106,15 @@ size_t DeclaredKeyLength(int index) {
 }
 
 std::string PadExact(const std::string& s, size_t n) {
-  std::string out = s;
-  out.resize(n, ' ');
+  std::string out;
+  AppendPadded(out, s, n, true);
   return out;
 }
 
 std::string PadRight(const std::string& s, size_t n) {
-  if (s.size() >= n) return s;
-  return PadExact(s, n);
+  std::string out;
+  AppendPadded(out, s, n, false);
+  return out;
 }
 
 int32_t ParseNumber(const std::string& s) {
@@ -52,48 +123,36 @@ int32_t ParseNumber(const std::string& s) {
 }
 
 std::string LongToKey(int32_t n) {
-  const uint32_t v = static_cast<uint32_t>(n) ^ 0x80000000u;
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  std::string out;
+  AppendLongKey(out, n);
   return out;
 }
 
 std::string PackLetters(const std::string& s, size_t n) {
-  return PackBits(s, n, 5, [](unsigned char c) -> unsigned {
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1u;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1u;
-    return 0;
-  });
+  std::string out;
+  AppendPackedBits(out, s, n, 5, LetterCode);
+  return out;
 }
 
 std::string PackText(const std::string& s, size_t n) {
-  return PackBits(s, n, 6, [](unsigned char c) -> unsigned {
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A' - 32u;
-    if (c >= 33 && c <= 95) return c - 32u;
-    return 0;
-  });
+  std::string out;
+  AppendPackedBits(out, s, n, 6, TextCode);
+  return out;
 }
 
 std::string BuildKey(const MessageRecord& r, int index) {
-  switch (index) {
-    case 1:
-      return PadExact(r.BbsId, 4) + PadExact(fields::UpperCase(r.Conference), 7) +
-             PadExact(fields::TrimBlanks(r.Number), 4);
-    case 2:
-      return PadExact(r.To, 15);
-    case 3:
-      return PadRight(fields::UpperCase(r.Conference), 15);
-    case 4:
-      return PadRight(r.BbsId, 8);
-    case 5:
-      return std::to_string(r.PersonalRead);
-    case 6:
-      return RecordKey6(r);
-    case 7:
-      return RecordKey6(r) + (r.PersonalRead == 1 ? "Y" : "N");
-    default:
-      return std::string();
-  }
+  std::string out;
+  BuildKeyInto(r, index, out);
+  return out;
+}
+
+void BuildKeys(const MessageRecord& r, KeySet& keys) {
+  for (int index = 1; index <= 5; ++index)
+    BuildKeyInto(r, index, keys[static_cast<size_t>(index - 1)]);
+  std::string& key6 = keys[5];
+  key6.clear();
+  AppendKey6(key6, r);
+  keys[6].assign(key6).push_back(r.PersonalRead == 1 ? 'Y' : 'N');
 }
 
 std::string BuildKeyOfStoredRecord(std::span<const uint8_t> bytes, int index) {

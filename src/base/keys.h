@@ -53,6 +53,10 @@ std::string PackText(const std::string& s, size_t n);
 // The key of `index` (1 to 7) for a record, as built (at most 45 bytes); the empty
 // string for any other index number.
 std::string BuildKey(const MessageRecord& record, int index);
+// The seven keys of a record as BuildKey builds them, at position index - 1, built into the
+// strings of `keys` so that their memory serves the next record too.
+using KeySet = std::array<std::string, kIndexCount>;
+void BuildKeys(const MessageRecord& record, KeySet& keys);
 // BuildKey of a record as stored (at least its 165 header bytes); the empty string for
 // fewer bytes. The build-key routine of a reorganisation.
 std::string BuildKeyOfStoredRecord(std::span<const uint8_t> bytes, int index);

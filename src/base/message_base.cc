@@ -220,8 +220,9 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   // The keys come from the record as stored (its strings cut to their fields), so that
   // they are the keys a pack rebuilds from the data file.
   const MessageRecord stored = DecodeHeader(std::span(bytes).first<kRecordHeaderSize>());
+  BuildKeys(stored, addKeys_);
   for (int index = 1; index <= kIndexCount; ++index) {
-    if (store_->AddKey(index, ref, BuildKey(stored, index))) continue;
+    if (store_->AddKey(index, ref, addKeys_[static_cast<size_t>(index - 1)])) continue;
     Report().ShowStatus(
         WithCode("Unable to add keys to base! -> Error Code = ", store::StoreErrorCode()));
     // A group taken back took the record and its keys with it.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/base_reporter.h"
+#include "base/keys.h"
 #include "base/message_base_lock.h"
 #include "base/message_identity.h"
 #include "base/message_record.h"
@@ -165,6 +166,9 @@ class MessageBase {
   // being loaded), kept from read to read so that a read costs no allocation and no
   // clearing of 40165 bytes.
   std::vector<uint8_t> recordBytes_ = std::vector<uint8_t>(kMaxRecordSize);
+  // The keys of the message being added, kept from add to add so that their memory serves
+  // the next one.
+  KeySet addKeys_;
 };
 
 // The program-wide message base and its operations under their system names.

@@ -129,7 +129,21 @@ int IndexFile::GetPage(int index, int32_t page, CachedPage*& out) {
   const IndexHeader& h = Header(index);
   if (page < 1 || page > h.highest)
     return Failure(store_code::kBadPageSize, "index page number outside the index");
-  std::vector<uint8_t> image(PageImageSize(h.keyLength), 0);
+  CachedPage* entry = nullptr;
+  if (int rc = cache_.Insert(index, page, PageImageSize(h.keyLength), pager_.Safe(), entry);
+      rc != 0)
+    return rc;
+  int rc = ReadPage(index, page, entry->image);
+  if (rc != 0) {
+    cache_.Drop(entry);
+    return rc;
+  }
+  out = entry;
+  return 0;
+}
+
+int IndexFile::ReadPage(int index, int32_t page, std::vector<uint8_t>& image) {
+  const IndexHeader& h = Header(index);
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Ix, PageOffset(index, page), image.data(),
                            static_cast<size_t>(h.pageSize), got);
@@ -138,8 +152,7 @@ int IndexFile::GetPage(int index, int32_t page, CachedPage*& out) {
   PageView v(image.data(), h.keyLength);
   if (got < kPageHeaderSize || (v.Count() <= kItemsPerPage && got < v.UsedBytes()))
     return Failure(store_code::kReadShort, "index page cut off by the end of the file");
-  if (int rc = CheckPage(index, image); rc != 0) return rc;
-  return cache_.Insert(index, page, std::move(image), pager_.Safe(), out);
+  return CheckPage(index, image);
 }
 
 int IndexFile::AllocatePage(int index, CachedPage*& out) {
@@ -155,8 +168,7 @@ int IndexFile::AllocatePage(int index, CachedPage*& out) {
   }
   if (h.highest == INT32_MAX) return store_code::kWriteShort;
   ++h.highest;
-  if (int rc = cache_.Insert(index, h.highest, std::vector<uint8_t>(PageImageSize(h.keyLength), 0),
-                             pager_.Safe(), out);
+  if (int rc = cache_.Insert(index, h.highest, PageImageSize(h.keyLength), pager_.Safe(), out);
       rc != 0)
     return rc;
   out->dirty = true;
@@ -216,7 +228,8 @@ int IndexFile::Insert(int index, RecordRef ref, std::string_view key) {
     ++h.keyCount;
     return 0;
   }
-  Path path;
+  Path& path = insertPath_;
+  path.clear();
   int32_t at = Header(index).root;
   for (;;) {
     if (int rc = GetPage(index, at, page); rc != 0) return rc;

@@ -79,6 +79,8 @@ class IndexFile {
     return headers_[static_cast<size_t>(index - 1)];
   }
   int CheckPage(int index, const std::vector<uint8_t>& image) const;
+  // Reads a page's image from the file and checks it.
+  int ReadPage(int index, int32_t page, std::vector<uint8_t>& image);
   int AllocatePage(int index, CachedPage*& out);
   int TakeFreePage(int index, CachedPage*& out);
   void FreePage(int index, CachedPage* page);
@@ -92,6 +94,7 @@ class IndexFile {
   std::vector<int64_t> prefix_;  // offset of each index's part within a row
   int64_t rowSize_ = 0;
   bool headersChanged_ = false;
+  Path insertPath_;  // Insert's way down, kept from insert to insert
 };
 
 }  // namespace zr::store

@@ -3,6 +3,7 @@
 // has room for one item more than a page holds, so an insert may overflow before a split.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,18 @@ constexpr size_t PageImageSize(int keyLength) {
   return PageSize(keyLength) + ItemSize(keyLength);
 }
 
+// The page's integers, read inline: a key comparison reads a reference, and the descent a
+// count and a child, so often that a call per read shows in an import's profile. The same
+// little-endian layout as fields::GetInt16 and GetInt32.
+inline uint16_t PageUint16(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+inline int32_t PageInt32(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                              static_cast<uint32_t>(at[2]) << 16 |
+                              static_cast<uint32_t>(at[3]) << 24);
+}
+
 // Orders pairs: keys as unsigned bytes (a prefix first), then references.
 inline int ComparePairs(std::string_view keyA, RecordRef refA, std::string_view keyB,
                         RecordRef refB) {
@@ -38,24 +51,33 @@ class PageView {
  public:
   PageView(uint8_t* image, int keyLength) : image_(image), keyLength_(keyLength) {}
 
-  int Count() const { return fields::GetInt16(image_); }
+  int Count() const { return PageUint16(image_); }
   void SetCount(int count) { fields::PutInt16(image_, static_cast<uint16_t>(count)); }
   bool IsLeaf() const { return Child(0) == 0; }
   // Child at position 0 (leftmost) to Count() (right of the last item).
   int32_t Child(int position) const {
-    return fields::GetInt32(position == 0 ? image_ + 2 : Item(position - 1) + 4);
+    return PageInt32(position == 0 ? image_ + 2 : Item(position - 1) + 4);
   }
   void SetChild(int position, int32_t page) {
     fields::PutInt32(position == 0 ? image_ + 2 : Item(position - 1) + 4, page);
   }
-  RecordRef Ref(int i) const { return fields::GetInt32(Item(i)); }
+  RecordRef Ref(int i) const { return PageInt32(Item(i)); }
   std::string_view Key(int i) const {
     const uint8_t* at = Item(i) + 8;
     return {reinterpret_cast<const char*>(at + 1), at[0]};
   }
   uint8_t KeyLengthByte(int i) const { return Item(i)[8]; }
+  // ComparePairs(Key(i), Ref(i), key, ref), comparing the key in place and reading the
+  // reference only when the keys are equal.
   int Compare(int i, std::string_view key, RecordRef ref) const {
-    return ComparePairs(Key(i), Ref(i), key, ref);
+    const uint8_t* at = Item(i);
+    const size_t length = at[8];
+    const size_t common = std::min(length, key.size());
+    if (int c = common == 0 ? 0 : std::memcmp(at + 9, key.data(), common); c != 0)
+      return c < 0 ? -1 : 1;
+    if (length != key.size()) return length < key.size() ? -1 : 1;
+    const RecordRef mine = PageInt32(at);
+    return mine < ref ? -1 : (mine > ref ? 1 : 0);
   }
   // Sets the pair of item i, keeping its right child.
   void SetPair(int i, RecordRef ref, std::string_view key) {

@@ -1,19 +1,24 @@
-// Owns the page buffers of one open store: index page images kept in least-recently-used
-// order, written back lazily through the owner's writer. Pages used by the operation under
-// way are never evicted (their addresses stay valid), nor, in safe mode, changed pages.
+// Owns the page buffers of one open store: index page images, written back lazily through
+// the owner's writer and evicted by a clock sweep (a page touched since the sweep last
+// passed it is passed over once), which approximates least-recently-used order at a cost
+// that does not depend on the number of pages. Pages used by the operation under way are
+// never evicted (their addresses stay valid), nor, in safe mode, changed pages. A page's
+// entry and its image's memory serve the next page once it is evicted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
+#include <memory>
 #include <vector>
 
 namespace zr::store {
 
 struct CachedPage {
-  int index = 0;     // 1-based index number
+  int index = 0;     // 1-based index number; 0 while the entry holds no page
   int32_t page = 0;  // page number within the index
   bool dirty = false;
+  bool used = false;   // touched since the clock sweep last passed it
   uint64_t epoch = 0;  // operation that used it last
   std::vector<uint8_t> image;
 };
@@ -25,10 +30,14 @@ class PageCache {
 
   // Starts a store operation: pages it touches are pinned until the next one.
   void BeginOperation() { ++epoch_; }
-  // The cached page, marked most recently used, or nullptr.
+  // The cached page, marked as used, or nullptr.
   CachedPage* Find(int index, int32_t page);
-  // Adds a page image (evicting one when full); a store code when writing back failed.
-  int Insert(int index, int32_t page, std::vector<uint8_t> image, bool keepDirty, CachedPage*& out);
+  // Makes room for a page that is not cached (evicting one when full) and gives its entry,
+  // with an image of `imageSize` zero bytes for the caller to fill; a store code when
+  // writing back the evicted page failed.
+  int Insert(int index, int32_t page, size_t imageSize, bool keepDirty, CachedPage*& out);
+  // Forgets a page just inserted whose image could not be filled.
+  void Drop(CachedPage* page);
   // Writes back every changed page, in file order; the first failure's code.
   int WriteBackAll();
   void Clear();
@@ -36,19 +45,23 @@ class PageCache {
   size_t Capacity() const { return capacity_; }
 
  private:
-  using Entry = std::list<CachedPage>::iterator;
-  // The entry of a page, lru_.end() when the page is not cached; makes room for it.
-  Entry& Slot(int index, int32_t page);
-  int EvictOne(bool keepDirty);
+  // Where the entry of a page is noted (nullptr when the page is not cached).
+  CachedPage*& Slot(int index, int32_t page);
+  // Evicts the page the sweep reaches first that may go, writing it back when changed;
+  // `freed` is its entry, nullptr when every page is pinned (the cache then grows).
+  int Evict(bool keepDirty, CachedPage*& freed);
 
   size_t capacity_;
   Writer writer_;
   uint64_t epoch_ = 1;
-  size_t size_ = 0;
-  std::list<CachedPage> lru_;  // front: most recently used
+  size_t size_ = 0;  // entries holding a page
+  // Every entry, holding a page or free; an entry never moves, so pointers to it stay valid.
+  std::vector<std::unique_ptr<CachedPage>> entries_;
+  std::vector<CachedPage*> free_;
+  size_t hand_ = 0;  // the clock sweep's next entry
   // Per index (from 0), per page number: a page's entry. Page numbers are bounded by the
   // index's highest page, which the file's size bounds, so this stays small.
-  std::vector<std::vector<Entry>> where_;
+  std::vector<std::vector<CachedPage*>> where_;
 };
 
 }  // namespace zr::store

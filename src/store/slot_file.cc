@@ -233,14 +233,20 @@ void SlotFile::FillSlot(std::span<const uint8_t> data, size_t& from, bool first,
 
 std::vector<uint8_t> SlotFile::BuildImages(std::span<const uint8_t> data,
                                            const std::vector<SlotNumber>& slots) const {
+  std::vector<uint8_t> images;
+  BuildImagesInto(data, slots, images);
+  return images;
+}
+
+void SlotFile::BuildImagesInto(std::span<const uint8_t> data, const std::vector<SlotNumber>& slots,
+                               std::vector<uint8_t>& images) const {
   const size_t l = static_cast<size_t>(header_.slotLength);
-  std::vector<uint8_t> images(slots.size() * l);
+  images.resize(slots.size() * l);  // FillSlot writes every byte
   size_t from = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     SlotNumber next = i + 1 < slots.size() ? slots[i + 1] : SlotNumber{0};
     FillSlot(data, from, i == 0, next, &images[i * l]);
   }
-  return images;
 }
 
 // Writes the images of slots [from, to), the last one first, so that every slot written
@@ -261,9 +267,10 @@ int SlotFile::WriteImages(const std::vector<uint8_t>& images, const std::vector<
 
 int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
   ref = 0;
-  std::vector<SlotNumber> slots;
+  std::vector<SlotNumber>& slots = addSlots_;
   if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength), slots); rc != 0) return rc;
-  std::vector<uint8_t> images = BuildImages(data, slots);
+  std::vector<uint8_t>& images = addImages_;
+  BuildImagesInto(data, slots, images);
   bool oneRun = Consecutive(slots, 0, slots.size());
   int rc = WriteImages(images, slots, oneRun ? 0 : 1, slots.size());
   if (rc == 0 && !oneRun) rc = WriteImages(images, slots, 0, 1);

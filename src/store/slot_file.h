@@ -84,6 +84,9 @@ class SlotFile {
   int Free(const std::vector<SlotNumber>& slots);
   std::vector<uint8_t> BuildImages(std::span<const uint8_t> data,
                                    const std::vector<SlotNumber>& slots) const;
+  // BuildImages into `images`, whose memory is reused.
+  void BuildImagesInto(std::span<const uint8_t> data, const std::vector<SlotNumber>& slots,
+                       std::vector<uint8_t>& images) const;
   // Whether the slot images after the first equal the bytes of those slots on disk.
   int ContinuationsMatch(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
                          bool& match);
@@ -95,6 +98,10 @@ class SlotFile {
   StorePager& pager_;
   DataHeader header_;
   bool changed_ = false;
+  // The slots and slot images of the record being added, kept from add to add so that an
+  // add costs no allocation.
+  std::vector<SlotNumber> addSlots_;
+  std::vector<uint8_t> addImages_;
 };
 
 }  // namespace zr::store

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <vector>
 
 #include "fields/text.h"
@@ -181,10 +182,42 @@ TEST(Keys, BuildKeyGoldenCases) {
       {"index 0", [](MessageRecord&) {}, 0, ""},
       {"index 8", [](MessageRecord&) {}, 8, ""},
   };
+  // BuildKeys gives the same keys, into strings that held another record's keys before.
+  KeySet keys;
+  keys.fill(std::string(50, '#'));
   for (const Case& c : cases) {
     MessageRecord r = KeyRecord();
     c.change(r);
     EXPECT_EQ(BuildKey(r, c.index), c.expected) << c.name;
+    BuildKeys(r, keys);
+    if (c.index >= 1 && c.index <= kIndexCount) {
+      EXPECT_EQ(keys[static_cast<size_t>(c.index - 1)], c.expected) << c.name;
+    }
+  }
+}
+
+// The packing of keys 6 and 7 against the plain definition: each character's code (what
+// one character packs to, whose cases the tests above fix), bit by bit, most significant
+// first, cut at n bytes.
+TEST(Keys, PackingMatchesBitByBitPacking) {
+  using Pack = std::string (*)(const std::string&, size_t);
+  const auto bitByBit = [](Pack pack, int bits, const std::string& s, size_t n) {
+    std::string out(n, '\0');
+    size_t bit = 0;
+    for (char c : s) {
+      const unsigned code = static_cast<uint8_t>(pack(std::string(1, c), 1)[0]) >> (8 - bits);
+      for (int b = bits - 1; b >= 0 && bit < n * 8; --b, ++bit)
+        if ((code >> b) & 1u) out[bit / 8] = static_cast<char>(out[bit / 8] | (0x80 >> (bit % 8)));
+    }
+    return out;
+  };
+  std::mt19937 random(3);
+  for (int round = 0; round < 2000; ++round) {
+    std::string s(random() % 40, ' ');
+    for (char& c : s) c = static_cast<char>(random() % 256);
+    const size_t n = 1 + random() % 24;
+    ASSERT_EQ(PackText(s, n), bitByBit(PackText, 6, s, n)) << round;
+    ASSERT_EQ(PackLetters(s, n), bitByBit(PackLetters, 5, s, n)) << round;
   }
 }
 

@@ -41,6 +41,19 @@ class StoreGroupTest : public ::testing::Test {
     return store ? store->KeyCount(1) : -StoreErrorCode();
   }
 
+  // After a normal-mode failure: a flush refuses (10075), the close keeps the in-use mark
+  // and the next open asks for a rebuild (10010).
+  static void ExpectRebuildNeeded(KeyedStore& store, const std::string& base) {
+    if (store.IsOpen()) {
+      EXPECT_FALSE(store.Flush());
+      EXPECT_EQ(StoreErrorCode(), store_code::kWriteShort);
+      store.Close();
+    }
+    SetStoreFileSystem(nullptr);
+    EXPECT_FALSE(KeyedStore::Open(base, StoreMode::Normal));
+    EXPECT_EQ(StoreErrorCode(), store_code::kInconsistent);
+  }
+
   ScratchDir dir_;
   std::string base_ = dir_.Base("G");
 };
@@ -125,12 +138,7 @@ TEST_F(StoreGroupTest, NormalModeChangeFailingPartWayKeepsTheInUseMark) {
   fault.FailAt(2, FaultInjectingFileSystem::Failure::FailOne);
   EXPECT_EQ(store->AddRecord(PatternRecord(1200, 9)), 0);
   ASSERT_TRUE(fault.Failed());
-  EXPECT_FALSE(store->Flush());
-  EXPECT_EQ(StoreErrorCode(), store_code::kWriteShort);
-  store->Close();
-  SetStoreFileSystem(nullptr);
-  EXPECT_FALSE(KeyedStore::Open(base_, StoreMode::Normal));
-  EXPECT_EQ(StoreErrorCode(), store_code::kInconsistent);
+  ExpectRebuildNeeded(*store, base_);
 }
 
 // Adds gathered in memory reach the file with the first call that cannot gather its own
@@ -160,14 +168,7 @@ TEST_F(StoreGroupTest, NormalModeGatheredWriteFailingKeepsTheInUseMark) {
     fault.FailAt(1, FaultInjectingFileSystem::Failure::FailOne);
     EXPECT_FALSE(c.call(*store));
     EXPECT_TRUE(fault.Failed());
-    if (store->IsOpen()) {
-      EXPECT_FALSE(store->Flush());
-      EXPECT_EQ(StoreErrorCode(), store_code::kWriteShort);
-      store->Close();
-    }
-    SetStoreFileSystem(nullptr);
-    EXPECT_FALSE(KeyedStore::Open(base, StoreMode::Normal));
-    EXPECT_EQ(StoreErrorCode(), store_code::kInconsistent);
+    ExpectRebuildNeeded(*store, base);
   }
 }
 
