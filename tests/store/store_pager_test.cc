@@ -60,7 +60,8 @@ TEST_F(StorePagerTest, ReadsSeeEveryWriteAndTheFileLagsInOrder) {
   for (int step = 0; step < 3000; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const auto end = static_cast<int64_t>(model_.size());
-    const size_t size = 1 + random_() % (random_() % 8 == 0 ? 9000 : 700);
+    const bool large = random_() % 8 == 0;
+    const size_t size = 1 + random_() % (large ? 9000 : 700);
     const int writesBefore = dat_->writes;
     switch (random_() % 12) {
       case 0:

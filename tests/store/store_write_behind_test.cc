@@ -80,6 +80,12 @@ TEST(StoreWriteBehindTest, OverlayShowsTheRunOverTheFile) {
          b.resize(20, 5);  // untouched
          return b;
        }()},
+      {"in the gap behind the file's end", 85, 10, 5, 10,
+       [] {
+         std::vector<uint8_t> b = Bytes(5, 9);
+         b.resize(10, 0);
+         return b;
+       }()},
       {"with a gap behind the file's end", 80, 30, 10, 30,
        [] {
          std::vector<uint8_t> b = Bytes(10, 9);
