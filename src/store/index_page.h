@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -37,6 +38,26 @@ inline int32_t PageInt32(const uint8_t* at) {
   return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
                               static_cast<uint32_t>(at[2]) << 16 |
                               static_cast<uint32_t>(at[3]) << 24);
+}
+
+// memcmp's sign for n bytes, eight at a time: the keys are short, and a call per comparison
+// showed in an import's profile.
+inline int CompareKeyBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
 }
 
 // Orders pairs: keys as unsigned bytes (a prefix first), then references.
@@ -73,8 +94,9 @@ class PageView {
     const uint8_t* at = Item(i);
     const size_t length = at[8];
     const size_t common = std::min(length, key.size());
-    if (int c = common == 0 ? 0 : std::memcmp(at + 9, key.data(), common); c != 0)
-      return c < 0 ? -1 : 1;
+    if (int c = CompareKeyBytes(at + 9, reinterpret_cast<const uint8_t*>(key.data()), common);
+        c != 0)
+      return c;
     if (length != key.size()) return length < key.size() ? -1 : 1;
     const RecordRef mine = PageInt32(at);
     return mine < ref ? -1 : (mine > ref ? 1 : 0);
