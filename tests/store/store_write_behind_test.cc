@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace zr::store {
@@ -9,6 +10,13 @@ namespace {
 
 std::vector<uint8_t> Bytes(size_t size, uint8_t value) {
   return std::vector<uint8_t>(size, value);
+}
+
+// Bytes given as runs of (count, value).
+std::vector<uint8_t> Runs(std::initializer_list<std::pair<size_t, uint8_t>> runs) {
+  std::vector<uint8_t> out;
+  for (const auto& [count, value] : runs) out.insert(out.end(), count, value);
+  return out;
 }
 
 TEST(StoreWriteBehindTest, TakesWritesThatExtendOrLandInsideTheRun) {
@@ -66,33 +74,12 @@ TEST(StoreWriteBehindTest, OverlayShowsTheRunOverTheFile) {
     size_t got;
     std::vector<uint8_t> bytes;  // 9 for bytes of the file, 0 for the gap
   } cases[] = {
-      {"before the run", 0, 50, 50, 50, Bytes(50, 9)},
-      {"inside the run", 110, 20, 0, 20, Bytes(20, 7)},
-      {"across its start", 90, 20, 20, 20,
-       [] {
-         std::vector<uint8_t> b = Bytes(10, 9);
-         b.resize(20, 7);
-         return b;
-       }()},
-      {"past its end", 140, 20, 0, 10,
-       [] {
-         std::vector<uint8_t> b = Bytes(10, 7);
-         b.resize(20, 5);  // untouched
-         return b;
-       }()},
-      {"in the gap behind the file's end", 85, 10, 5, 10,
-       [] {
-         std::vector<uint8_t> b = Bytes(5, 9);
-         b.resize(10, 0);
-         return b;
-       }()},
-      {"with a gap behind the file's end", 80, 30, 10, 30,
-       [] {
-         std::vector<uint8_t> b = Bytes(10, 9);
-         b.resize(20, 0);
-         b.resize(30, 7);
-         return b;
-       }()},
+      {"before the run", 0, 50, 50, 50, Runs({{50, 9}})},
+      {"inside the run", 110, 20, 0, 20, Runs({{20, 7}})},
+      {"across its start", 90, 20, 20, 20, Runs({{10, 9}, {10, 7}})},
+      {"past its end", 140, 20, 0, 10, Runs({{10, 7}, {10, 5}})},  // 5: untouched
+      {"in the gap behind the file's end", 85, 10, 5, 10, Runs({{5, 9}, {5, 0}})},
+      {"with a gap behind the file's end", 80, 30, 10, 30, Runs({{10, 9}, {10, 0}, {10, 7}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
