@@ -100,6 +100,19 @@ int64_t IndexFile::PageOffset(int index, int32_t page) const {
   return static_cast<int64_t>(page) * rowSize_ + prefix_[static_cast<size_t>(index - 1)];
 }
 
+int IndexFile::WriteBuiltPages(int64_t offset, const uint8_t* data, size_t size) {
+  return pager_.Write(StoreFileId::Ix, offset, data, size);
+}
+
+void IndexFile::InstallBuiltTree(int index, int32_t pages, int32_t keyCount) {
+  IndexHeader& h = Mutable(index);
+  h.firstFree = -1;
+  h.freeCount = 0;
+  h.highest = pages;
+  h.root = pages;
+  h.keyCount = keyCount;
+}
+
 int IndexFile::CheckPage(int index, const std::vector<uint8_t>& image) const {
   const IndexHeader& h = Header(index);
   PageView v(const_cast<uint8_t*>(image.data()), h.keyLength);

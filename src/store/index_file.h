@@ -72,6 +72,12 @@ class IndexFile {
   int GetPage(int index, int32_t page, CachedPage*& out);
   int64_t PageOffset(int index, int32_t page) const;
 
+  // For a tree built whole outside the cache (index_bulk_load.h): writes its page bytes
+  // at `offset`, and then makes pages 1 to `pages` of an empty index its tree, the root
+  // last, with no free pages.
+  int WriteBuiltPages(int64_t offset, const uint8_t* data, size_t size);
+  void InstallBuiltTree(int index, int32_t pages, int32_t keyCount);
+
  private:
   using Path = std::vector<std::pair<int32_t, int>>;  // page and child position taken
   IndexHeader& Mutable(int index) {

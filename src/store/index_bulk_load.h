@@ -1,0 +1,55 @@
+// Owns the bulk load of empty indexes from their pairs: fixed-size entries (key length
+// byte, key bytes, reference) gathered in flat chunks, sorted through a permutation, and
+// written as B-trees built bottom-up (leaves full, the last two pages of each level shared
+// so that every page but the root holds at least 31 items, pages numbered from 1 in level
+// order, the root last, no free pages). Relies on index_file.h for the file layout and on
+// its pager for every write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "store/index_file.h"
+
+namespace zr::store {
+
+// The pairs of one index in the order they were added, and once sorted in pair order.
+class KeyEntries {
+ public:
+  explicit KeyEntries(int keyLength);
+
+  // `key` is already cut to the key length.
+  void Add(std::string_view key, RecordRef ref);
+  size_t Count() const { return count_; }
+  // The memory one entry takes, the sort's permutation included.
+  static size_t BytesPerEntry(int keyLength);
+  size_t MemoryBytes() const { return count_ * BytesPerEntry(keyLength_); }
+
+  // Orders the entries: keys as unsigned bytes (a prefix first), then references.
+  void Sort();
+  // The entry at `rank` of the sorted order.
+  std::string_view SortedKey(size_t rank) const;
+  RecordRef SortedRef(size_t rank) const;
+
+ private:
+  static constexpr size_t kChunkShift = 12;  // entries per chunk: 4096
+  const uint8_t* Entry(size_t i) const {
+    return chunks_[i >> kChunkShift].get() + (i & ((size_t{1} << kChunkShift) - 1)) * entrySize_;
+  }
+
+  int keyLength_;
+  size_t entrySize_;
+  size_t count_ = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  std::vector<uint32_t> order_;
+};
+
+// Writes indexes first .. first + entries.size() - 1 of `indexes`, which must be empty and
+// consecutive, from their sorted entries (every one of the same count) and sets their
+// headers. The pages go out a block of rows at a time.
+int WriteBulkTrees(IndexFile& indexes, int first, const std::vector<KeyEntries>& entries);
+
+}  // namespace zr::store

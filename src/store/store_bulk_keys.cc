@@ -1,0 +1,109 @@
+#include "store/store_bulk_keys.h"
+
+#include <string>
+#include <thread>
+
+#include "store/store_status.h"
+
+namespace zr::store {
+namespace {
+
+// Record buffers start at this size and grow while a record fills them.
+constexpr size_t kFirstRecordBuffer = size_t{1} << 16;
+
+// Sorts the entries of each index on a thread of its own: they share nothing.
+void SortEach(std::vector<KeyEntries>& entries) {
+  std::vector<std::thread> sorts;
+  for (KeyEntries& e : entries) sorts.emplace_back([&e] { e.Sort(); });
+  for (std::thread& t : sorts) t.join();
+}
+
+}  // namespace
+
+int ForEachStoredRecord(StoreEngine& store,
+                        const std::function<int(RecordRef, std::span<const uint8_t>)>& visit) {
+  std::vector<uint8_t> buffer(kFirstRecordBuffer);
+  int rc = 0;
+  RecordRef stoppedAt = 0;
+  const int scan = store.FindRecordHead(
+      1, 1,
+      [&](RecordRef ref, std::span<const uint8_t>) {
+        size_t copied = 0;
+        while ((rc = store.ReadRecord(ref, buffer, copied)) == 0 && copied == buffer.size())
+          buffer.resize(buffer.size() * 2);
+        if (rc == 0) rc = visit(ref, {buffer.data(), copied});
+        return rc != 0;
+      },
+      stoppedAt);
+  return scan != 0 ? scan : rc;
+}
+
+BulkKeyBuild::BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey)
+    : store_(store), buildKey_(buildKey) {
+  for (int k = 1; k <= store.Indexes().IndexCount(); ++k)
+    copied_.entries.emplace_back(store.Indexes().Header(k).keyLength);
+}
+
+size_t BulkKeyBuild::Group::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const KeyEntries& e : entries) bytes += e.MemoryBytes();
+  return bytes;
+}
+
+void BulkKeyBuild::AddKeys(Group& group, std::span<const uint8_t> record, RecordRef ref) {
+  for (size_t e = 0; e < group.entries.size(); ++e) {
+    const int index = group.first + static_cast<int>(e);
+    const std::string key = buildKey_(record, index);
+    const auto length = static_cast<size_t>(store_.Indexes().Header(index).keyLength);
+    group.entries[e].Add(std::string_view(key).substr(0, length), ref);
+  }
+}
+
+void BulkKeyBuild::AddCopied(std::span<const uint8_t> record, RecordRef ref) {
+  ++records_;
+  AddKeys(copied_, record, ref);
+  while (copied_.entries.size() > 1 && copied_.MemoryBytes() > kBulkKeyBudget)
+    copied_.entries.pop_back();
+}
+
+BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
+  const IndexFile& indexes = store_.Indexes();
+  Group group;
+  group.first = first;
+  size_t bytes = 0;
+  for (int k = first; k <= indexes.IndexCount(); ++k) {
+    const int keyLength = indexes.Header(k).keyLength;
+    bytes += KeyEntries::BytesPerEntry(keyLength) * records_;
+    if (k > first && bytes > kBulkKeyBudget) break;
+    group.entries.emplace_back(keyLength);
+  }
+  return group;
+}
+
+int BulkKeyBuild::Finish() {
+  IndexFile& indexes = store_.Indexes();
+  SortEach(copied_.entries);
+  if (int rc = WriteBulkTrees(indexes, copied_.first, copied_.entries); rc != 0) return rc;
+  int next = copied_.Last() + 1;
+  copied_.entries.clear();
+  while (next <= indexes.IndexCount()) {
+    Group group = NextGroup(next);
+    size_t seen = 0;
+    if (int rc = ForEachStoredRecord(store_,
+                                     [&](RecordRef ref, std::span<const uint8_t> record) {
+                                       AddKeys(group, record, ref);
+                                       ++seen;
+                                       return 0;
+                                     });
+        rc != 0)
+      return rc;
+    if (seen != records_)
+      return Failure(store_code::kReadShort, "records of the new data file differ from the copy");
+    SortEach(group.entries);
+    if (int rc = WriteBulkTrees(indexes, group.first, group.entries); rc != 0) return rc;
+    next = group.Last() + 1;
+  }
+  return 0;
+}
+
+}  // namespace zr::store
