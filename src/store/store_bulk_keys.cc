@@ -38,8 +38,8 @@ int ForEachStoredRecord(StoreEngine& store,
   return scan != 0 ? scan : rc;
 }
 
-BulkKeyBuild::BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey)
-    : store_(store), buildKey_(buildKey) {
+BulkKeyBuild::BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey, size_t budget)
+    : store_(store), buildKey_(buildKey), budget_(budget) {
   for (int k = 1; k <= store.Indexes().IndexCount(); ++k)
     copied_.entries.emplace_back(store.Indexes().Header(k).keyLength);
 }
@@ -62,8 +62,7 @@ void BulkKeyBuild::AddKeys(Group& group, std::span<const uint8_t> record, Record
 void BulkKeyBuild::AddCopied(std::span<const uint8_t> record, RecordRef ref) {
   ++records_;
   AddKeys(copied_, record, ref);
-  while (copied_.entries.size() > 1 && copied_.MemoryBytes() > kBulkKeyBudget)
-    copied_.entries.pop_back();
+  while (copied_.entries.size() > 1 && copied_.MemoryBytes() > budget_) copied_.entries.pop_back();
 }
 
 BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
@@ -74,7 +73,7 @@ BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
   for (int k = first; k <= indexes.IndexCount(); ++k) {
     const int keyLength = indexes.Header(k).keyLength;
     bytes += KeyEntries::BytesPerEntry(keyLength) * records_;
-    if (k > first && bytes > kBulkKeyBudget) break;
+    if (k > first && bytes > budget_) break;
     group.entries.emplace_back(keyLength);
   }
   return group;

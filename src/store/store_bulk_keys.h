@@ -28,8 +28,9 @@ int ForEachStoredRecord(StoreEngine& store,
 
 class BulkKeyBuild {
  public:
-  // `store` is new and empty; every index allows duplicates.
-  BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey);
+  // `store` is new and empty; every index allows duplicates. `budget` bounds the memory of
+  // one group's pairs.
+  BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey, size_t budget = kBulkKeyBudget);
 
   // Gathers the first group's keys of a record just added; the group gives up its last
   // indexes while it takes more than the budget (one index always stays).
@@ -51,6 +52,7 @@ class BulkKeyBuild {
 
   StoreEngine& store_;
   const BuildKeyFn& buildKey_;
+  const size_t budget_;
   Group copied_;
   size_t records_ = 0;
 };
