@@ -106,14 +106,14 @@ class RowWriter {
 KeyEntries::KeyEntries(int keyLength) : keyLength_(keyLength), entrySize_(EntrySize(keyLength)) {}
 
 size_t KeyEntries::BytesPerEntry(int keyLength) {
-  return EntrySize(keyLength) + sizeof(uint32_t);
+  return EntrySize(keyLength);
 }
 
 void KeyEntries::Add(std::string_view key, RecordRef ref) {
   const size_t perChunk = size_t{1} << kChunkShift;
   if (count_ == chunks_.size() * perChunk)
     chunks_.push_back(std::make_unique<uint8_t[]>(perChunk * entrySize_));
-  uint8_t* at = const_cast<uint8_t*>(Entry(count_++));
+  uint8_t* at = Entry(count_++);
   at[0] = static_cast<uint8_t>(key.size());
   std::memcpy(at + 1, key.data(), key.size());
   std::memset(at + 1 + key.size(), 0, static_cast<size_t>(keyLength_) - key.size());
@@ -123,25 +123,45 @@ void KeyEntries::Add(std::string_view key, RecordRef ref) {
 // With the bytes behind each key 0, comparing all key bytes and then the lengths orders
 // keys as comparing the shorter length's bytes does, a prefix first.
 void KeyEntries::Sort() {
-  order_.resize(count_);
-  std::iota(order_.begin(), order_.end(), uint32_t{0});
+  std::vector<uint32_t> order(count_);
+  std::iota(order.begin(), order.end(), uint32_t{0});
   const size_t kl = static_cast<size_t>(keyLength_);
-  std::sort(order_.begin(), order_.end(), [this, kl](uint32_t a, uint32_t b) {
+  std::sort(order.begin(), order.end(), [this, kl](uint32_t a, uint32_t b) {
     const uint8_t* x = Entry(a);
     const uint8_t* y = Entry(b);
     if (int c = std::memcmp(x + 1, y + 1, kl); c != 0) return c < 0;
     if (x[0] != y[0]) return x[0] < y[0];
     return fields::GetInt32(x + 1 + kl) < fields::GetInt32(y + 1 + kl);
   });
+  Permute(order);
+}
+
+// Follows each cycle of the permutation once, with one entry held aside; a place done is
+// marked by order[i] == i.
+void KeyEntries::Permute(std::vector<uint32_t>& order) {
+  std::vector<uint8_t> held(entrySize_);
+  for (size_t start = 0; start < count_; ++start) {
+    if (order[start] == start) continue;
+    std::memcpy(held.data(), Entry(start), entrySize_);
+    size_t at = start;
+    while (order[at] != start) {
+      const size_t from = order[at];
+      std::memcpy(Entry(at), Entry(from), entrySize_);
+      order[at] = static_cast<uint32_t>(at);
+      at = from;
+    }
+    std::memcpy(Entry(at), held.data(), entrySize_);
+    order[at] = static_cast<uint32_t>(at);
+  }
 }
 
 std::string_view KeyEntries::SortedKey(size_t rank) const {
-  const uint8_t* at = Entry(order_[rank]);
+  const uint8_t* at = Entry(rank);
   return {reinterpret_cast<const char*>(at + 1), at[0]};
 }
 
 RecordRef KeyEntries::SortedRef(size_t rank) const {
-  return fields::GetInt32(Entry(order_[rank]) + 1 + keyLength_);
+  return fields::GetInt32(Entry(rank) + 1 + keyLength_);
 }
 
 // All indexes have the same number of pairs, so their trees have one shape: page p of

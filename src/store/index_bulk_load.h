@@ -17,6 +17,7 @@
 namespace zr::store {
 
 // The pairs of one index in the order they were added, and once sorted in pair order.
+// Sorting takes a permutation of SortBytesPerEntry() bytes an entry on top, for its time.
 class KeyEntries {
  public:
   explicit KeyEntries(int keyLength);
@@ -24,11 +25,12 @@ class KeyEntries {
   // `key` is already cut to the key length.
   void Add(std::string_view key, RecordRef ref);
   size_t Count() const { return count_; }
-  // The memory one entry takes, the sort's permutation included.
+  // The memory one entry takes.
   static size_t BytesPerEntry(int keyLength);
+  static constexpr size_t SortBytesPerEntry() { return sizeof(uint32_t); }
   size_t MemoryBytes() const { return count_ * BytesPerEntry(keyLength_); }
 
-  // Orders the entries: keys as unsigned bytes (a prefix first), then references.
+  // Orders the entries in place: keys as unsigned bytes (a prefix first), then references.
   void Sort();
   // The entry at `rank` of the sorted order.
   std::string_view SortedKey(size_t rank) const;
@@ -36,15 +38,16 @@ class KeyEntries {
 
  private:
   static constexpr size_t kChunkShift = 12;  // entries per chunk: 4096
-  const uint8_t* Entry(size_t i) const {
+  uint8_t* Entry(size_t i) const {
     return chunks_[i >> kChunkShift].get() + (i & ((size_t{1} << kChunkShift) - 1)) * entrySize_;
   }
+  // Moves the entries so that entry i becomes the one at order[i]; order is used up.
+  void Permute(std::vector<uint32_t>& order);
 
   int keyLength_;
   size_t entrySize_;
   size_t count_ = 0;
   std::vector<std::unique_ptr<uint8_t[]>> chunks_;
-  std::vector<uint32_t> order_;
 };
 
 // Writes indexes first .. first + entries.size() - 1 of `indexes`, which must be empty and

@@ -1,5 +1,6 @@
 #include "store/store_bulk_keys.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -11,11 +12,22 @@ namespace {
 // Record buffers start at this size and grow while a record fills them.
 constexpr size_t kFirstRecordBuffer = size_t{1} << 16;
 
-// Sorts the entries of each index on a thread of its own: they share nothing.
-void SortEach(std::vector<KeyEntries>& entries) {
-  std::vector<std::thread> sorts;
-  for (KeyEntries& e : entries) sorts.emplace_back([&e] { e.Sort(); });
-  for (std::thread& t : sorts) t.join();
+// Sorts the entries of each index, on threads of their own (they share nothing) as many
+// at a time as the budget has room for their permutations beside the entries.
+void SortEach(std::vector<KeyEntries>& entries, size_t budget) {
+  if (entries.empty()) return;
+  size_t held = 0;
+  for (const KeyEntries& e : entries) held += e.MemoryBytes();
+  const size_t perSort =
+      std::max<size_t>(1, entries.front().Count() * KeyEntries::SortBytesPerEntry());
+  const size_t together =
+      std::clamp<size_t>(budget > held ? (budget - held) / perSort : 1, 1, entries.size());
+  for (size_t from = 0; from < entries.size(); from += together) {
+    std::vector<std::thread> sorts;
+    for (size_t e = from; e < std::min(entries.size(), from + together); ++e)
+      sorts.emplace_back([&entries, e] { entries[e].Sort(); });
+    for (std::thread& t : sorts) t.join();
+  }
 }
 
 }  // namespace
@@ -45,7 +57,7 @@ BulkKeyBuild::BulkKeyBuild(StoreEngine& store, const BuildKeyFn& buildKey, size_
 }
 
 size_t BulkKeyBuild::Group::MemoryBytes() const {
-  size_t bytes = 0;
+  size_t bytes = entries.empty() ? 0 : entries.front().Count() * KeyEntries::SortBytesPerEntry();
   for (const KeyEntries& e : entries) bytes += e.MemoryBytes();
   return bytes;
 }
@@ -69,7 +81,7 @@ BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
   const IndexFile& indexes = store_.Indexes();
   Group group;
   group.first = first;
-  size_t bytes = 0;
+  size_t bytes = records_ * KeyEntries::SortBytesPerEntry();
   for (int k = first; k <= indexes.IndexCount(); ++k) {
     const int keyLength = indexes.Header(k).keyLength;
     bytes += KeyEntries::BytesPerEntry(keyLength) * records_;
@@ -81,7 +93,7 @@ BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
 
 int BulkKeyBuild::Finish() {
   IndexFile& indexes = store_.Indexes();
-  SortEach(copied_.entries);
+  SortEach(copied_.entries, budget_);
   if (int rc = WriteBulkTrees(indexes, copied_.first, copied_.entries); rc != 0) return rc;
   int next = copied_.Last() + 1;
   copied_.entries.clear();
@@ -98,7 +110,7 @@ int BulkKeyBuild::Finish() {
       return rc;
     if (seen != records_)
       return Failure(store_code::kReadShort, "records of the new data file differ from the copy");
-    SortEach(group.entries);
+    SortEach(group.entries, budget_);
     if (int rc = WriteBulkTrees(indexes, group.first, group.entries); rc != 0) return rc;
     next = group.Last() + 1;
   }
