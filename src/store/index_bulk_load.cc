@@ -121,19 +121,57 @@ void KeyEntries::Add(std::string_view key, RecordRef ref) {
 }
 
 // With the bytes behind each key 0, comparing all key bytes and then the lengths orders
-// keys as comparing the shorter length's bytes does, a prefix first.
-void KeyEntries::Sort() {
-  std::vector<uint32_t> order(count_);
-  std::iota(order.begin(), order.end(), uint32_t{0});
+// keys as comparing the shorter length's bytes does, a prefix first. These K + 1 bytes are
+// the sort bytes of an entry.
+bool KeyEntries::Less(uint32_t a, uint32_t b) const {
   const size_t kl = static_cast<size_t>(keyLength_);
-  std::sort(order.begin(), order.end(), [this, kl](uint32_t a, uint32_t b) {
-    const uint8_t* x = Entry(a);
-    const uint8_t* y = Entry(b);
-    if (int c = std::memcmp(x + 1, y + 1, kl); c != 0) return c < 0;
-    if (x[0] != y[0]) return x[0] < y[0];
-    return fields::GetInt32(x + 1 + kl) < fields::GetInt32(y + 1 + kl);
-  });
+  const uint8_t* x = Entry(a);
+  const uint8_t* y = Entry(b);
+  if (int c = std::memcmp(x + 1, y + 1, kl); c != 0) return c < 0;
+  if (x[0] != y[0]) return x[0] < y[0];
+  return fields::GetInt32(x + 1 + kl) < fields::GetInt32(y + 1 + kl);
+}
+
+void KeyEntries::Sort() {
+  std::vector<uint32_t> order(count_), spare(count_);
+  std::iota(order.begin(), order.end(), uint32_t{0});
+  RadixSort(order.data(), spare.data(), count_, 0);
+  spare = {};
   Permute(order);
+}
+
+// Splits by one sort byte at a time, keeping equal entries in their order, so that equal
+// keys come out in the order they were added; a byte all entries share costs one counting
+// pass over them. Small ranges and entries equal in all sort bytes are ordered by the
+// whole comparison.
+void KeyEntries::RadixSort(uint32_t* order, uint32_t* spare, size_t n, size_t depth) const {
+  constexpr size_t kSmallRange = 32;
+  const size_t kl = static_cast<size_t>(keyLength_);
+  auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+  for (;; ++depth) {
+    if (n < kSmallRange) return std::sort(order, order + n, less);
+    if (depth > kl) {
+      if (!std::is_sorted(order, order + n, less)) std::sort(order, order + n, less);
+      return;
+    }
+    auto byteOf = [&](uint32_t i) {
+      const uint8_t* e = Entry(i);
+      return depth < kl ? e[1 + depth] : e[0];
+    };
+    size_t start[257] = {};
+    for (size_t i = 0; i < n; ++i) ++start[byteOf(order[i]) + 1];
+    if (start[byteOf(order[0]) + 1] == n) continue;
+    for (size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+    size_t next[256];
+    std::copy(start, start + 256, next);
+    for (size_t i = 0; i < n; ++i) spare[next[byteOf(order[i])]++] = order[i];
+    std::copy(spare, spare + n, order);
+    for (size_t b = 0; b < 256; ++b) {
+      if (start[b + 1] - start[b] > 1)
+        RadixSort(order + start[b], spare + start[b], start[b + 1] - start[b], depth + 1);
+    }
+    return;
+  }
 }
 
 // Follows each cycle of the permutation once, with one entry held aside; a place done is

@@ -17,7 +17,8 @@
 namespace zr::store {
 
 // The pairs of one index in the order they were added, and once sorted in pair order.
-// Sorting takes a permutation of SortBytesPerEntry() bytes an entry on top, for its time.
+// Sorting takes a permutation and its spare of SortBytesPerEntry() bytes an entry on top,
+// for its time.
 class KeyEntries {
  public:
   explicit KeyEntries(int keyLength);
@@ -27,10 +28,11 @@ class KeyEntries {
   size_t Count() const { return count_; }
   // The memory one entry takes.
   static size_t BytesPerEntry(int keyLength);
-  static constexpr size_t SortBytesPerEntry() { return sizeof(uint32_t); }
+  static constexpr size_t SortBytesPerEntry() { return 2 * sizeof(uint32_t); }
   size_t MemoryBytes() const { return count_ * BytesPerEntry(keyLength_); }
 
   // Orders the entries in place: keys as unsigned bytes (a prefix first), then references.
+  // Fastest when entries were added in ascending reference order, as a copy adds them.
   void Sort();
   // The entry at `rank` of the sorted order.
   std::string_view SortedKey(size_t rank) const;
@@ -41,6 +43,10 @@ class KeyEntries {
   uint8_t* Entry(size_t i) const {
     return chunks_[i >> kChunkShift].get() + (i & ((size_t{1} << kChunkShift) - 1)) * entrySize_;
   }
+  bool Less(uint32_t a, uint32_t b) const;
+  // Sorts the n entries at `order` whose sort bytes before `depth` are equal; `spare` has
+  // room for n.
+  void RadixSort(uint32_t* order, uint32_t* spare, size_t n, size_t depth) const;
   // Moves the entries so that entry i becomes the one at order[i]; order is used up.
   void Permute(std::vector<uint32_t>& order);
 

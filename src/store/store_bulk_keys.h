@@ -19,7 +19,7 @@
 namespace zr::store {
 
 // The memory the gathered pairs of one group may take, with one sort's permutation. For
-// the message base's seven indexes (156 bytes of pairs a record, 4 for the sort) all fit up to
+// the message base's seven indexes (156 bytes of pairs a record, 8 for the sort) all fit up to
 // some 300,000 records; at 1,000,000 they go in four groups, which keeps the peak under
 // 64 MB while needing only three passes over the data file after the copy.
 constexpr size_t kBulkKeyBudget = size_t{48} << 20;
