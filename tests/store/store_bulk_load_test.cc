@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fields/byte_fields.h"
+#include "store/index_bulk_load.h"
 #include "store/keyed_store.h"
 #include "store/store_bulk_keys.h"
 #include "store/store_engine.h"
@@ -151,6 +153,31 @@ TEST_F(StoreBulkLoadTest, ABulkBuiltTreeTakesAddsAndDeletes) {
   EXPECT_EQ(IndexPairs(*store, 1), expected);
   EXPECT_EQ(store->KeyCount(1), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(store->Audit(), "");
+}
+
+// Short keys over a few byte values (0, 1, 'A', 255) make long runs of equal keys and of
+// prefixes; references come in a shuffled order, not the order a copy adds them in.
+TEST(KeyEntriesTest, SortsInPairOrderWhateverTheOrderOfAdding) {
+  std::mt19937 random(5);
+  const char bytes[] = {'\0', '\1', 'A', '\xff'};
+  std::vector<std::pair<std::string, RecordRef>> pairs;
+  for (RecordRef ref = 1; ref <= 6000; ++ref) {
+    std::string key(random() % 5, '\0');
+    for (char& c : key) c = bytes[random() % 4];
+    pairs.emplace_back(key, ref);
+  }
+  std::shuffle(pairs.begin(), pairs.end(), random);
+  KeyEntries entries(4);
+  for (const auto& [key, ref] : pairs) entries.Add(key, ref);
+  entries.Sort();
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+    return ComparePairs(a.first, a.second, b.first, b.second) < 0;
+  });
+  ASSERT_EQ(entries.Count(), pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    ASSERT_EQ(entries.SortedKey(i), pairs[i].first) << i;
+    ASSERT_EQ(entries.SortedRef(i), pairs[i].second) << i;
+  }
 }
 
 // A budget of a few bytes makes each index a group of its own: the first from the copy,
