@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "store/store_status.h"
@@ -24,8 +25,13 @@ void SortEach(std::vector<KeyEntries>& entries, size_t budget) {
       std::clamp<size_t>(budget > held ? (budget - held) / perSort : 1, 1, entries.size());
   for (size_t from = 0; from < entries.size(); from += together) {
     std::vector<std::thread> sorts;
-    for (size_t e = from; e < std::min(entries.size(), from + together); ++e)
-      sorts.emplace_back([&entries, e] { entries[e].Sort(); });
+    for (size_t e = from; e < std::min(entries.size(), from + together); ++e) {
+      try {
+        sorts.emplace_back([&entries, e] { entries[e].Sort(); });
+      } catch (const std::system_error&) {
+        entries[e].Sort();  // no thread to be had: sorted here instead
+      }
+    }
     for (std::thread& t : sorts) t.join();
   }
 }
