@@ -36,6 +36,14 @@ void SortEach(std::vector<KeyEntries>& entries, size_t budget) {
   }
 }
 
+// Reads the record at `ref` whole, growing `buffer` while the record fills it.
+int ReadWhole(StoreEngine& store, RecordRef ref, std::vector<uint8_t>& buffer, size_t& copied) {
+  int rc = 0;
+  while ((rc = store.ReadRecord(ref, buffer, copied)) == 0 && copied == buffer.size())
+    buffer.resize(buffer.size() * 2);
+  return rc;
+}
+
 }  // namespace
 
 int ForEachStoredRecord(StoreEngine& store,
@@ -47,8 +55,7 @@ int ForEachStoredRecord(StoreEngine& store,
       1, 1,
       [&](RecordRef ref, std::span<const uint8_t>) {
         size_t copied = 0;
-        while ((rc = store.ReadRecord(ref, buffer, copied)) == 0 && copied == buffer.size())
-          buffer.resize(buffer.size() * 2);
+        rc = ReadWhole(store, ref, buffer, copied);
         if (rc == 0) rc = visit(ref, {buffer.data(), copied});
         return rc != 0;
       },
@@ -77,17 +84,44 @@ void BulkKeyBuild::AddKeys(Group& group, std::span<const uint8_t> record, Record
   }
 }
 
+// The step from the reference before, seven bits a byte, the low ones first; a set high
+// bit says that more follow.
 void BulkKeyBuild::AddCopied(std::span<const uint8_t> record, RecordRef ref) {
   ++records_;
+  for (auto step = static_cast<uint32_t>(ref - lastCopied_);; step >>= 7) {
+    steps_.push_back(static_cast<uint8_t>((step & 0x7f) | (step > 0x7f ? 0x80 : 0)));
+    if (step <= 0x7f) break;
+  }
+  lastCopied_ = ref;
   AddKeys(copied_, record, ref);
-  while (copied_.entries.size() > 1 && copied_.MemoryBytes() > budget_) copied_.entries.pop_back();
+  while (copied_.entries.size() > 1 && copied_.MemoryBytes() + steps_.size() > budget_)
+    copied_.entries.pop_back();
+}
+
+int BulkKeyBuild::ForEachCopied(
+    const std::function<void(RecordRef, std::span<const uint8_t>)>& visit) {
+  std::vector<uint8_t> buffer(kFirstRecordBuffer);
+  RecordRef ref = 0;
+  for (size_t at = 0; at < steps_.size();) {
+    uint32_t step = 0;
+    for (int shift = 0; at < steps_.size(); shift += 7) {
+      const uint8_t b = steps_[at++];
+      step |= static_cast<uint32_t>(b & 0x7f) << shift;
+      if ((b & 0x80) == 0) break;
+    }
+    ref += static_cast<RecordRef>(step);
+    size_t copied = 0;
+    if (int rc = ReadWhole(store_, ref, buffer, copied); rc != 0) return rc;
+    visit(ref, {buffer.data(), copied});
+  }
+  return 0;
 }
 
 BulkKeyBuild::Group BulkKeyBuild::NextGroup(int first) const {
   const IndexFile& indexes = store_.Indexes();
   Group group;
   group.first = first;
-  size_t bytes = records_ * KeyEntries::SortBytesPerEntry();
+  size_t bytes = steps_.size() + records_ * KeyEntries::SortBytesPerEntry();
   for (int k = first; k <= indexes.IndexCount(); ++k) {
     const int keyLength = indexes.Header(k).keyLength;
     bytes += KeyEntries::BytesPerEntry(keyLength) * records_;
@@ -105,17 +139,10 @@ int BulkKeyBuild::Finish() {
   copied_.entries.clear();
   while (next <= indexes.IndexCount()) {
     Group group = NextGroup(next);
-    size_t seen = 0;
-    if (int rc = ForEachStoredRecord(store_,
-                                     [&](RecordRef ref, std::span<const uint8_t> record) {
-                                       AddKeys(group, record, ref);
-                                       ++seen;
-                                       return 0;
-                                     });
+    if (int rc = ForEachCopied(
+            [&](RecordRef ref, std::span<const uint8_t> record) { AddKeys(group, record, ref); });
         rc != 0)
       return rc;
-    if (seen != records_)
-      return Failure(store_code::kReadShort, "records of the new data file differ from the copy");
     SortEach(group.entries, budget_);
     if (int rc = WriteBulkTrees(indexes, group.first, group.entries); rc != 0) return rc;
     next = group.Last() + 1;

@@ -1,9 +1,9 @@
 // Owns the rebuild of a reorganised store's indexes when every index allows duplicate keys
 // (no key is ever refused): the pairs of as many indexes as fit a memory budget are
-// gathered while the records are copied, the other indexes' in later passes over the new
-// data file, and each group is sorted and loaded in bulk (index_bulk_load.h). Also the
-// walk over the new data file's records that both ways of rebuilding use. Relies on
-// store_engine.h.
+// gathered while the records are copied, the other indexes' in later passes over the
+// copied records in the new data file, and each group is sorted and loaded in bulk
+// (index_bulk_load.h). Also the walk over the new data file's records in slot order that
+// the record-by-record rebuild uses. Relies on store_engine.h.
 #pragma once
 
 #include <cstddef>
@@ -52,12 +52,18 @@ class BulkKeyBuild {
   void AddKeys(Group& group, std::span<const uint8_t> record, RecordRef ref);
   // Indexes from `first` on whose pairs for `records` records fit the budget together.
   Group NextGroup(int first) const;
+  // Reads the copied records again, in the order they were added, by their references.
+  int ForEachCopied(const std::function<void(RecordRef, std::span<const uint8_t>)>& visit);
 
   StoreEngine& store_;
   const BuildKeyFn& buildKey_;
   const size_t budget_;
   Group copied_;
   size_t records_ = 0;
+  // The references of the copied records, each as its step from the one before (they
+  // ascend): about a byte a record.
+  std::vector<uint8_t> steps_;
+  RecordRef lastCopied_ = 0;
 };
 
 }  // namespace zr::store

@@ -31,6 +31,12 @@ std::vector<uint8_t> NumberedRecord(int32_t i) {
   fields::PutInt32(&r[4], i);
   return r;
 }
+// Every hundredth record takes 139 slots, the others one.
+std::vector<uint8_t> MixedRecord(int32_t i) {
+  std::vector<uint8_t> r = NumberedRecord(i);
+  if (i % 100 == 99) r.resize(70000, 7);
+  return r;
+}
 int32_t NumberOf(std::span<const uint8_t> record) {
   return fields::GetInt32(&record[4]);
 }
@@ -64,11 +70,12 @@ class StoreBulkLoadTest : public testing::PageBufferTest<> {
     ASSERT_TRUE(store->Close());
   }
   // The same records with their keys added one by one, in record order.
-  void MakeIncrementalStore(const std::string& base, int32_t records) {
+  void MakeIncrementalStore(const std::string& base, int32_t records,
+                            std::vector<uint8_t> (*make)(int32_t) = NumberedRecord) {
     auto store = KeyedStore::Create(base, 512, kIndexes);
     ASSERT_TRUE(store);
     for (int32_t i = 0; i < records; ++i) {
-      const std::vector<uint8_t> r = NumberedRecord(i);
+      const std::vector<uint8_t> r = make(i);
       RecordRef ref = store->AddRecord(r);
       ASSERT_NE(ref, 0);
       for (int k = 1; k <= 3; ++k) ASSERT_TRUE(store->AddKey(k, ref, CycleKey(r, k)));
@@ -181,10 +188,10 @@ TEST(KeyEntriesTest, SortsInPairOrderWhateverTheOrderOfAdding) {
 }
 
 // A budget of a few bytes makes each index a group of its own: the first from the copy,
-// the others from passes over the new data file.
+// the others from passes over the new data file, which find records of 139 slots too.
 TEST_F(StoreBulkLoadTest, PairsGatheredInSeveralPassesGiveTheSameTrees) {
   constexpr int32_t kRecords = 700;
-  ASSERT_NO_FATAL_FAILURE(MakeIncrementalStore(dir_.Base("INC"), kRecords));
+  ASSERT_NO_FATAL_FAILURE(MakeIncrementalStore(dir_.Base("INC"), kRecords, MixedRecord));
   {
     std::unique_ptr<StoreEngine> engine;
     ASSERT_EQ(StoreEngine::Create(dir_.Base("BULK"), 512, kIndexes, engine), 0);
@@ -192,7 +199,7 @@ TEST_F(StoreBulkLoadTest, PairsGatheredInSeveralPassesGiveTheSameTrees) {
     BulkKeyBuild build(*engine, keys, 64);
     for (int32_t i = 0; i < kRecords; ++i) {
       RecordRef ref = 0;
-      const std::vector<uint8_t> r = NumberedRecord(i);
+      const std::vector<uint8_t> r = MixedRecord(i);
       ASSERT_EQ(engine->AddRecord(r, ref), 0);
       build.AddCopied(r, ref);
     }
