@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "fields/text.h"
 
@@ -72,9 +73,12 @@ bool TextMatch::InMessage(const MessageRecord& header, std::span<const uint8_t> 
   if (In(header.Subject) || In(header.From) || In(header.To)) return true;
   if (record.size() <= kRecordHeaderSize) return false;
   const auto text = record.subspan(kRecordHeaderSize);
-  const auto end = std::find(text.begin(), text.end(), kEndOfText);
-  return In(std::string_view(reinterpret_cast<const char*>(text.data()),
-                             static_cast<size_t>(end - text.begin())));
+  // memchr looks at many bytes at a time: the end mark is sought over every text.
+  const void* end = std::memchr(text.data(), kEndOfText, text.size());
+  const size_t length = end == nullptr
+                            ? text.size()
+                            : static_cast<size_t>(static_cast<const uint8_t*>(end) - text.data());
+  return In(std::string_view(reinterpret_cast<const char*>(text.data()), length));
 }
 
 }  // namespace zr::base

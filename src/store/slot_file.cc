@@ -108,33 +108,46 @@ int SlotFile::ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes) {
 // Reads each slot's trailer, then only the record bytes the buffer still wants, straight
 // into the buffer: a header read of a long record touches no more than it needs.
 int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
+  return ReadChain(ref, buffer, SlotRun{}, copied);
+}
+
+int SlotFile::ReadChain(RecordRef ref, std::span<uint8_t> buffer, const SlotRun& run,
+                        size_t& copied) {
   copied = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
   int32_t at = ref;
   bool first = true;
   while (at != 0 && (first || copied < buffer.size())) {
     if (!InRange(at)) return Failure(store_code::kReadShort, "record chain leaves the data file");
-    const int64_t offset = OffsetOf(SlotNumber{at});
     uint8_t trailer[6];
-    if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
+    if (int rc = SlotBytes(run, at, l - 6, trailer, 6); rc != 0) return rc;
     size_t count = fields::GetInt16(trailer);
     int32_t next = fields::GetInt32(trailer + 2);
     uint8_t marker = 0;
     if (!first) {
-      if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
+      if (int rc = SlotBytes(run, at, 0, &marker, 1); rc != 0) return rc;
     }
     if (!RecordSlotFits(count, first, marker, l))
       return Failure(store_code::kReadShort, "record slot count or marker impossible");
     size_t n = std::min(count, buffer.size() - copied);
     if (n > 0) {
-      if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
-        return rc;
+      if (int rc = SlotBytes(run, at, first ? 0 : 1, buffer.data() + copied, n); rc != 0) return rc;
     }
     copied += n;
     at = next;
     first = false;
   }
   return 0;
+}
+
+int SlotFile::SlotBytes(const SlotRun& run, int32_t slot, size_t offset, uint8_t* data,
+                        size_t size) {
+  if (slot >= run.low && slot <= run.high) {
+    std::memcpy(data, run.bytes + static_cast<size_t>(slot - run.low) * header_.slotLength + offset,
+                size);
+    return 0;
+  }
+  return ReadExactly(OffsetOf(SlotNumber{slot}) + static_cast<int64_t>(offset), data, size);
 }
 
 int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
@@ -296,33 +309,61 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
 
 // Reads the slots in runs growing from kFirstScanBytes to kScanBytes, each run ahead of the
 // scan's direction.
-int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
-                       RecordRef& found) {
+int SlotFile::ScanHeads(RecordRef from, int32_t step, const RunHeadVisitor& visit,
+                        RecordRef& found) {
   found = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
   const int32_t largestRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
   int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kFirstScanBytes / l));
-  std::vector<uint8_t> run;
+  std::vector<uint8_t> bytes;
   for (int32_t at = from; InRange(at); perRun = std::min(largestRun, perRun * 2)) {
-    const int32_t low = step > 0 ? at : std::max(1, at - perRun + 1);
-    const int32_t high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
-    run.resize(static_cast<size_t>(high - low + 1) * l);
-    if (int rc =
-            pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{low}), run.data(), run.size());
+    SlotRun run;
+    run.low = step > 0 ? at : std::max(1, at - perRun + 1);
+    run.high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
+    bytes.resize(static_cast<size_t>(run.high - run.low + 1) * l);
+    if (int rc = pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{run.low}), bytes.data(),
+                                 bytes.size());
         rc != 0)
       return rc;
-    for (; at >= low && at <= high; at += step) {
-      const uint8_t* slot = &run[static_cast<size_t>(at - low) * l];
+    run.bytes = bytes.data();
+    for (; at >= run.low && at <= run.high; at += step) {
+      const uint8_t* slot = &bytes[static_cast<size_t>(at - run.low) * l];
       if (fields::GetInt32(slot) != 0) continue;
       const size_t count = fields::GetInt16(slot + l - 6);
       if (!RecordSlotFits(count, true, 0, l)) continue;
-      if (visit(at, std::span(slot, count))) {
+      if (visit(at, std::span(slot, count), run)) {
         found = at;
         return 0;
       }
     }
   }
   return 0;
+}
+
+int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
+                       RecordRef& found) {
+  return ScanHeads(
+      from, step,
+      [&](RecordRef ref, std::span<const uint8_t> head, const SlotRun&) {
+        return visit(ref, head);
+      },
+      found);
+}
+
+// Each record is read as Read reads it, its slots taken from the run that holds them
+// where they lie in it. Writes still waiting for a safe-mode commit are seen only by the
+// chain read, so then the whole record is read from there. A damaged chain reads
+// as Read leaves it: nothing.
+int SlotFile::FindWhole(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                        const RecordHeadVisitor& visit, RecordRef& found) {
+  return ScanHeads(
+      from, step,
+      [&](RecordRef ref, std::span<const uint8_t>, const SlotRun& run) {
+        size_t copied = 0;
+        if (ReadChain(ref, buffer, pager_.HasPending() ? SlotRun{} : run, copied) != 0) copied = 0;
+        return visit(ref, buffer.first(copied));
+      },
+      found);
 }
 
 int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,
