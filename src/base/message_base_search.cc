@@ -127,7 +127,7 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
     if (record.size() < kRecordHeaderSize) return IsCandidate(candidate, example, test, header);
     const auto stored = record.first<kRecordHeaderSize>();
     return MatchExampleHeader(example, stored) && DecodeLiveHeader(stored, header) &&
-           MatchExample(example, header) && (*test)(header, record);
+           (*test)(header, record);
   };
   const store::RecordRef from = first ? 1 : position_.RecordNumber + step;
   const store::RecordRef number = test == nullptr
@@ -165,7 +165,7 @@ bool MessageBase::DecodeLiveHeader(std::span<const uint8_t, kRecordHeaderSize> b
   // Killed messages and the continuation slots a sequential scan passes over never match
   // an example: they are not decoded at all.
   if (fields::GetInt32(bytes.data() + field::kDeleted) != 0) return false;
-  header = DecodeHeader(bytes);
+  DecodeHeaderInto(bytes, header);
   return true;
 }
 

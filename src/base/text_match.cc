@@ -33,35 +33,53 @@ TextMatch::TextMatch(const std::vector<std::string>& needles) {
     const bool known = std::any_of(needles_.begin(), needles_.end(),
                                    [&](const Needle& n) { return n.upper == upper; });
     if (known) continue;
-    Needle needle{upper, {}};
-    const size_t last = upper.size() - 1;
-    for (int byte = 0; byte < 256; ++byte) {
-      const size_t at = upper.find_last_of(static_cast<char>(fold[static_cast<size_t>(byte)]),
-                                           last == 0 ? 0 : last - 1);
-      needle.skip[static_cast<size_t>(byte)] =
-          at == std::string::npos || (last == 0) ? upper.size() : last - at;
+    Needle needle{upper, std::min(upper.size(), kWindow), {}};
+    for (size_t i = 0; i < needle.window; ++i) {
+      const uint64_t place = uint64_t{1} << (needle.window - 1 - i);
+      for (size_t byte = 0; byte < 256; ++byte)
+        if (fold[byte] == static_cast<uint8_t>(upper[i])) needle.places[byte] |= place;
     }
     needles_.push_back(std::move(needle));
   }
 }
 
+// Each window of the needle's first bytes is read from its end backwards. The set of
+// needle places still possible for what was read empties as soon as the bytes read are no
+// piece of the needle; whenever they are the needle's start, the next window may begin
+// there, so the window moves on to the latest such start (or a whole window on).
 bool TextMatch::FoundIn(const Needle& needle, std::string_view haystack) const {
-  const std::array<uint8_t, 256>& fold = FoldTable();
   const size_t length = needle.upper.size();
-  const size_t last = length - 1;
-  for (size_t at = 0; at + length <= haystack.size();) {
-    const uint8_t tail = static_cast<uint8_t>(haystack[at + last]);
-    if (fold[tail] == static_cast<uint8_t>(needle.upper[last])) {
-      size_t i = last;
-      while (i > 0 && fold[static_cast<uint8_t>(haystack[at + i - 1])] ==
-                          static_cast<uint8_t>(needle.upper[i - 1])) {
-        --i;
+  if (haystack.size() < length) return false;
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(haystack.data());
+  const size_t window = needle.window;
+  const uint64_t wholeStart = uint64_t{1} << (window - 1);
+  const size_t lastStart = haystack.size() - length;
+  for (size_t at = 0; at <= lastStart;) {
+    size_t unread = window;
+    size_t shift = window;
+    for (uint64_t possible = ~uint64_t{0};;) {
+      possible &= needle.places[text[at + unread - 1]];
+      if (possible == 0) break;
+      --unread;
+      if ((possible & wholeStart) != 0) {
+        if (unread == 0) {
+          if (RestMatches(needle, text + at + window)) return true;
+          break;
+        }
+        shift = unread;
       }
-      if (i == 0) return true;
+      possible <<= 1;
     }
-    at += needle.skip[tail];
+    at += shift;
   }
   return false;
+}
+
+bool TextMatch::RestMatches(const Needle& needle, const uint8_t* at) {
+  const std::array<uint8_t, 256>& fold = FoldTable();
+  for (size_t i = needle.window; i < needle.upper.size(); ++i)
+    if (fold[at[i - needle.window]] != static_cast<uint8_t>(needle.upper[i])) return false;
+  return true;
 }
 
 bool TextMatch::In(std::string_view haystack) const {

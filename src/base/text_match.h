@@ -29,13 +29,20 @@ class TextMatch {
   bool InMessage(const MessageRecord& header, std::span<const uint8_t> record) const;
 
  private:
-  // A needle in upper case with its Horspool skip for each raw byte of a text (the skip
-  // of the byte's upper case), so that the search steps over most of the text.
+  // A needle in upper case with, for each raw byte of a text, the set of places among the
+  // needle's first kWindow bytes where the byte's upper case stands (bit kWindow - 1 - i
+  // for place i): the search reads each window of the text backwards while what it read
+  // is still a piece of the needle, so that most windows cost a byte or two and the next
+  // one starts nearly a needle's length further on.
+  static constexpr size_t kWindow = 64;
   struct Needle {
     std::string upper;
-    std::array<size_t, 256> skip{};
+    size_t window = 0;  // min(upper.size(), kWindow)
+    std::array<uint64_t, 256> places{};
   };
   bool FoundIn(const Needle& needle, std::string_view haystack) const;
+  // Whether the needle's bytes after its first window equal the text's from `at` on.
+  static bool RestMatches(const Needle& needle, const uint8_t* at);
 
   std::vector<Needle> needles_;
 };
