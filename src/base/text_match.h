@@ -35,14 +35,25 @@ class TextMatch {
   // is still a piece of the needle, so that most windows cost a byte or two and the next
   // one starts nearly a needle's length further on.
   static constexpr size_t kWindow = 64;
+  // A byte of the needle tried on 16 places of a text at once: the places whose byte is it
+  // in ASCII upper or lower case, and every byte above 127 when one of those has it as its
+  // upper case too (an accented letter); the places found are then compared in full.
+  struct Probe {
+    size_t place = 0;
+    uint8_t upper = 0;
+    bool accented = false;
+  };
   struct Needle {
     std::string upper;
     size_t window = 0;  // min(upper.size(), kWindow)
     std::array<uint64_t, 256> places{};
+    Probe first, last;  // its first and last byte
   };
   bool FoundIn(const Needle& needle, std::string_view haystack) const;
-  // Whether the needle's bytes after its first window equal the text's from `at` on.
-  static bool RestMatches(const Needle& needle, const uint8_t* at);
+  // The search by windows over the places from `from` on.
+  static bool FoundByWindows(const Needle& needle, std::string_view haystack, size_t from);
+  // Whether the needle's bytes from `from` on equal, case-blind, those of `text`.
+  static bool MatchesFrom(const Needle& needle, const uint8_t* text, size_t from);
 
   std::vector<Needle> needles_;
 };

@@ -76,7 +76,7 @@ TEST(TextMatchTest, FindsNeedlesLongerThanTheWindow) {
 // window can end is met. The search must say what a plain comparison at each place says.
 TEST(TextMatchTest, AgreesWithAComparisonAtEveryPlace) {
   std::mt19937 random(17);
-  const std::string letters = "aAbB\x82\x90";
+  const std::string letters = "aAbB\x82\x90@`";  // @ and ` differ in the case bit only
   auto word = [&](size_t size) {
     std::string w;
     while (w.size() < size) w += letters[random() % letters.size()];
