@@ -116,14 +116,16 @@ std::vector<uint8_t> EncodeRecord(const MessageRecord& r) {
   return bytes;
 }
 
+// Checked before anything is decoded, so that a record that does not decode is left as it
+// was; decoded in place, so that its strings and text keep their storage.
 bool DecodeRecord(std::span<const uint8_t> bytes, MessageRecord& record) {
   if (bytes.size() < kRecordHeaderSize) return false;
-  MessageRecord r = DecodeHeader(bytes.first<kRecordHeaderSize>());
-  if (r.TextLength > kMaxTextLength) return false;
-  if (bytes.size() - kRecordHeaderSize < r.TextLength) return false;
+  const size_t textLength = fields::GetInt16(bytes.data() + field::kTextLength);
+  if (textLength > kMaxTextLength) return false;
+  if (bytes.size() - kRecordHeaderSize < textLength) return false;
+  DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), record);
   const uint8_t* text = bytes.data() + kRecordHeaderSize;
-  r.Text.assign(text, text + r.TextLength);
-  record = std::move(r);
+  record.Text.assign(text, text + textLength);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "store/slot_file.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "fields/byte_fields.h"
 #include "store/store_status.h"
@@ -156,18 +156,22 @@ int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
   return got == size ? 0 : Failure(store_code::kReadShort, "record cut off by the end of the file");
 }
 
-int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
+// A chain longer than the data file has slots passes some slot twice: that bounds the walk
+// of a looping chain without remembering every slot passed.
+int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots, std::vector<uint8_t>* images) {
   slots.clear();
+  if (images) images->clear();
   const size_t l = static_cast<size_t>(header_.slotLength);
-  std::unordered_set<int32_t> seen;
   std::vector<uint8_t> slot;
   for (int32_t at = ref; at != 0;) {
-    if (!seen.insert(at).second) return Failure(store_code::kReadShort, "record chain loops");
+    if (slots.size() >= static_cast<size_t>(header_.highest))
+      return Failure(store_code::kReadShort, "record chain loops");
     if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
     bool first = slots.empty();
     if (!RecordSlotFits(fields::GetInt16(&slot[l - 6]), first, slot[0], l))
       return Failure(store_code::kReadShort, "record slot count or marker impossible");
     slots.push_back(SlotNumber{at});
+    if (images) images->insert(images->end(), slot.begin(), slot.end());
     at = fields::GetInt32(&slot[l - 4]);
   }
   return 0;
@@ -290,12 +294,14 @@ int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
 // and rewrites the first slot last.
 int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   std::vector<SlotNumber> old;
-  if (int rc = Chain(ref, old); rc != 0) return rc;
+  std::vector<uint8_t> onDisk;
+  if (int rc = Chain(ref, old, &onDisk); rc != 0) return rc;
   if (SlotsForRecord(data.size(), header_.slotLength) == static_cast<int32_t>(old.size())) {
-    std::vector<uint8_t> images = BuildImages(data, old);
-    bool sameTail = false;
-    if (int rc = ContinuationsMatch(images, old, sameTail); rc != 0) return rc;
-    if (sameTail) return WriteImages(images, old, 0, 1);
+    const std::vector<uint8_t> images = BuildImages(data, old);
+    const size_t l = static_cast<size_t>(header_.slotLength);
+    if (std::equal(images.begin() + static_cast<long>(l), images.end(),
+                   onDisk.begin() + static_cast<long>(l)))
+      return WriteImages(images, old, 0, 1);
   }
   std::vector<SlotNumber> slots;
   if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength) - 1, slots); rc != 0)
@@ -364,19 +370,6 @@ int SlotFile::FindWhole(RecordRef from, int32_t step, std::span<uint8_t> buffer,
         return visit(ref, buffer.first(copied));
       },
       found);
-}
-
-int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,
-                                 const std::vector<SlotNumber>& slots, bool& match) {
-  const size_t l = static_cast<size_t>(header_.slotLength);
-  std::vector<uint8_t> onDisk;
-  match = false;
-  for (size_t i = 1; i < slots.size(); ++i) {
-    if (int rc = ReadSlot(slots[i], onDisk); rc != 0) return rc;
-    if (std::memcmp(onDisk.data(), &images[i * l], l) != 0) return 0;
-  }
-  match = true;
-  return 0;
 }
 
 int SlotFile::Delete(RecordRef ref) {

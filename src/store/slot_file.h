@@ -73,8 +73,9 @@ class SlotFile {
 
   // One whole slot, for the audit and the reorganisation's scan.
   int ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes);
-  // The chain of slots of the record starting at `ref`, checked (10070 when damaged).
-  int Chain(RecordRef ref, std::vector<SlotNumber>& slots);
+  // The chain of slots of the record starting at `ref`, checked (10070 when damaged), and
+  // with `images` the bytes of those slots one after another.
+  int Chain(RecordRef ref, std::vector<SlotNumber>& slots, std::vector<uint8_t>* images = nullptr);
 
  private:
   int64_t OffsetOf(SlotNumber slot) const {
@@ -102,9 +103,6 @@ class SlotFile {
   int Free(const std::vector<SlotNumber>& slots);
   std::vector<uint8_t> BuildImages(std::span<const uint8_t> data,
                                    const std::vector<SlotNumber>& slots) const;
-  // Whether the slot images after the first equal the bytes of those slots on disk.
-  int ContinuationsMatch(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
-                         bool& match);
   int WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
                   size_t from, size_t to);
   void FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,
