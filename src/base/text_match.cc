@@ -63,8 +63,8 @@ typedef uint64_t LaneWords __attribute__((vector_size(16)));
 constexpr size_t kLanes = sizeof(Lanes);
 
 // A probe's byte in every lane as the text's bytes are compared with it: an ASCII letter
-// in lower case, to be compared with the text's bytes made lower case by setting bit 0x20
-// (which makes no other byte a letter); and whether bytes above 127 may be it.
+// in lower case, to be compared with the text's bytes with bit 0x20 set (which gives that
+// letter for its two cases only); and whether bytes above 127 may be it.
 struct LaneProbe {
   Lanes wanted;
   Lanes setBits;

@@ -36,8 +36,8 @@ class TextMatch {
   // one starts nearly a needle's length further on.
   static constexpr size_t kWindow = 64;
   // A byte of the needle tried on 16 places of a text at once: the places whose byte is it
-  // in ASCII upper or lower case, and every byte above 127 when one of those has it as its
-  // upper case too (an accented letter); the places found are then compared in full.
+  // in either ASCII case, and every byte above 127 when some byte above 127 has it as its
+  // upper case (an accented letter); the places found are then compared in full.
   struct Probe {
     size_t place = 0;
     uint8_t upper = 0;
