@@ -334,7 +334,11 @@ int SlotFile::ScanHeads(RecordRef from, int32_t step, const RunHeadVisitor& visi
     run.bytes = bytes.data();
     for (; at >= run.low && at <= run.high; at += step) {
       const uint8_t* slot = &bytes[static_cast<size_t>(at - run.low) * l];
-      if (fields::GetInt32(slot) != 0) continue;
+      // Only a live record's first slot starts with four zero bytes: a plain load of them
+      // tells, in any byte order, without a call per slot.
+      uint32_t head = 0;
+      std::memcpy(&head, slot, sizeof head);
+      if (head != 0) continue;
       const size_t count = fields::GetInt16(slot + l - 6);
       if (!RecordSlotFits(count, true, 0, l)) continue;
       if (visit(at, std::span(slot, count), run)) {
