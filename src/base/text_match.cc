@@ -68,22 +68,23 @@ constexpr size_t kLanes = sizeof(Lanes);
 struct LaneProbe {
   Lanes wanted;
   Lanes setBits;
-  bool accented;
+  Lanes accented;  // 0xFF in every lane when bytes above 127 may be it, else 0
 };
 
 LaneProbe MakeLaneProbe(uint8_t upper, bool accented) {
   const bool letter = upper >= 'A' && upper <= 'Z';
   const uint8_t setBits = letter ? 0x20 : 0;
-  return {Lanes{} + static_cast<uint8_t>(upper | setBits), Lanes{} + setBits, accented};
+  const uint8_t high = accented ? 0xFF : 0;
+  return {Lanes{} + static_cast<uint8_t>(upper | setBits), Lanes{} + setBits, Lanes{} + high};
 }
 
-// Each lane 0xFF where the probe's byte may stand in the text, else 0.
+// Each lane 0xFF where the probe's byte may stand in the text, else 0 (without a branch,
+// so that the loop over a text runs straight).
 Lanes ProbeLanes(const LaneProbe& probe, const uint8_t* text) {
   Lanes bytes;
   std::memcpy(&bytes, text, kLanes);
-  Lanes hits = reinterpret_cast<Lanes>((bytes | probe.setBits) == probe.wanted);
-  if (probe.accented) hits |= reinterpret_cast<Lanes>(bytes >= 0x80);
-  return hits;
+  return reinterpret_cast<Lanes>((bytes | probe.setBits) == probe.wanted) |
+         (reinterpret_cast<Lanes>(bytes >= 0x80) & probe.accented);
 }
 
 }  // namespace
