@@ -78,8 +78,9 @@ class IndexFile {
 
  private:
   using Path = std::vector<std::pair<int32_t, int>>;  // page and child position taken
-  // Every change of an index's pages goes with a change of its header (its key count, its
-  // free pages or root), so this also counts the changes that make a leaf hint stale.
+  // Every insert or remove that changes an index's pages also changes its header (its key
+  // count, free pages or root) before the next search, so this also counts the changes
+  // that make a leaf hint stale.
   IndexHeader& Mutable(int index) {
     headersChanged_ = true;
     ++changes_;
