@@ -269,9 +269,7 @@ bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {
 size_t MessageBase::Read(store::RecordRef ref, MessageRecord& buffer) {
   if (!store_) return 0;
   const size_t length = store_->ReadRecord(ref, recordBytes_);
-  MessageRecord record;
-  if (length == 0 || !DecodeRecord(std::span(recordBytes_.data(), length), record)) return 0;
-  buffer = std::move(record);
+  if (length == 0 || !DecodeRecord(std::span(recordBytes_.data(), length), buffer)) return 0;
   return length;
 }
 

@@ -152,6 +152,9 @@ class MessageBase {
   void LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
                         bool storeError);
   bool ReadCandidateHeader(store::RecordRef ref, MessageRecord& header);
+  // Decodes a stored header unless it is a killed message's.
+  static bool DecodeLiveHeader(std::span<const uint8_t, kRecordHeaderSize> bytes,
+                               MessageRecord& header);
   void LoadCandidate(store::RecordRef ref, const MessageRecord& header, const char* invalidText,
                      MessageRecord& buffer);
 

@@ -121,8 +121,18 @@ bool MessageBase::SequentialScan(Direction direction, bool first, const SearchEx
       return false;
     return IsCandidate(candidate, example, test, header);
   };
-  const store::RecordRef number =
-      store_->FindRecordHead(first ? 1 : position_.RecordNumber + step, step, matches);
+  // With a test the store reads each record whole during the scan, from the same blocks;
+  // a record shorter than a header (or one whose chain is damaged) goes the chain's way.
+  auto matchesWhole = [&](store::RecordRef candidate, std::span<const uint8_t> record) {
+    if (record.size() < kRecordHeaderSize) return IsCandidate(candidate, example, test, header);
+    const auto stored = record.first<kRecordHeaderSize>();
+    return MatchExampleHeader(example, stored) && DecodeLiveHeader(stored, header) &&
+           (*test)(header, record);
+  };
+  const store::RecordRef from = first ? 1 : position_.RecordNumber + step;
+  const store::RecordRef number = test == nullptr
+                                      ? store_->FindRecordHead(from, step, matches)
+                                      : store_->FindRecord(from, step, recordBytes_, matchesWhole);
   if (number == 0) return false;
   LoadCandidate(number, header, invalidText, buffer);
   ref = number;
@@ -147,10 +157,15 @@ bool MessageBase::ReadCandidateHeader(store::RecordRef ref, MessageRecord& heade
   // A freed slot reads as its four-byte link, a damaged one not at all: neither is a
   // message.
   if (store_->ReadRecord(ref, bytes) < bytes.size()) return false;
+  return DecodeLiveHeader(bytes, header);
+}
+
+bool MessageBase::DecodeLiveHeader(std::span<const uint8_t, kRecordHeaderSize> bytes,
+                                   MessageRecord& header) {
   // Killed messages and the continuation slots a sequential scan passes over never match
   // an example: they are not decoded at all.
   if (fields::GetInt32(bytes.data() + field::kDeleted) != 0) return false;
-  header = DecodeHeader(bytes);
+  DecodeHeaderInto(bytes, header);
   return true;
 }
 

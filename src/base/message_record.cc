@@ -55,14 +55,19 @@ void EncodeDoorFields(const MessageRecord& r, uint8_t* h) {
   h[kEchoFlag] = r.EchoFlag;
 }
 
+// Assigns in place, so that a record decoded again and again keeps its strings' storage.
+void AssignString(std::string& out, const uint8_t* at, size_t width) {
+  out.assign(reinterpret_cast<const char*>(at + 1), std::min<size_t>(at[0], width));
+}
+
 void DecodeDoorFields(const uint8_t* h, MessageRecord& r) {
   using namespace field;
-  r.Conference = fields::GetString(h + kConference, kConferenceWidth);
-  r.To = fields::GetString(h + kTo, kToWidth);
-  r.From = fields::GetString(h + kFrom, kFromWidth);
-  r.Subject = fields::GetString(h + kSubject, kSubjectWidth);
-  r.Number = fields::GetString(h + kNumber, kNumberWidth);
-  r.Reference = fields::GetString(h + kReference, kReferenceWidth);
+  AssignString(r.Conference, h + kConference, kConferenceWidth);
+  AssignString(r.To, h + kTo, kToWidth);
+  AssignString(r.From, h + kFrom, kFromWidth);
+  AssignString(r.Subject, h + kSubject, kSubjectWidth);
+  AssignString(r.Number, h + kNumber, kNumberWidth);
+  AssignString(r.Reference, h + kReference, kReferenceWidth);
   r.Date = fields::GetInt32(h + kDate);
   r.Time = fields::GetInt32(h + kTime);
   r.Security = h[kSecurity];
@@ -86,16 +91,20 @@ void EncodeHeader(const MessageRecord& r, std::span<uint8_t, kRecordHeaderSize> 
 }
 
 MessageRecord DecodeHeader(std::span<const uint8_t, kRecordHeaderSize> header) {
+  MessageRecord r;
+  DecodeHeaderInto(header, r);
+  return r;
+}
+
+void DecodeHeaderInto(std::span<const uint8_t, kRecordHeaderSize> header, MessageRecord& r) {
   using namespace field;
   const uint8_t* h = header.data();
-  MessageRecord r;
   r.Deleted = fields::GetInt32(h + kDeleted);
   DecodeDoorFields(h, r);
   r.Outgoing = h[kOutgoing];
   r.ImportDate = fields::GetInt32(h + kImportDate);
-  r.BbsId = fields::GetString(h + kBbsId, kBbsIdWidth);
+  AssignString(r.BbsId, h + kBbsId, kBbsIdWidth);
   r.PersonalRead = h[kPersonalRead];
-  return r;
 }
 
 std::vector<uint8_t> EncodeRecord(const MessageRecord& r) {
@@ -107,14 +116,16 @@ std::vector<uint8_t> EncodeRecord(const MessageRecord& r) {
   return bytes;
 }
 
+// Checked before anything is decoded, so that a record that does not decode is left as it
+// was; decoded in place, so that its strings and text keep their storage.
 bool DecodeRecord(std::span<const uint8_t> bytes, MessageRecord& record) {
   if (bytes.size() < kRecordHeaderSize) return false;
-  MessageRecord r = DecodeHeader(bytes.first<kRecordHeaderSize>());
-  if (r.TextLength > kMaxTextLength) return false;
-  if (bytes.size() - kRecordHeaderSize < r.TextLength) return false;
+  const size_t textLength = fields::GetInt16(bytes.data() + field::kTextLength);
+  if (textLength > kMaxTextLength) return false;
+  if (bytes.size() - kRecordHeaderSize < textLength) return false;
+  DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), record);
   const uint8_t* text = bytes.data() + kRecordHeaderSize;
-  r.Text.assign(text, text + r.TextLength);
-  record = std::move(r);
+  record.Text.assign(text, text + textLength);
   return true;
 }
 

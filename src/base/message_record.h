@@ -99,6 +99,9 @@ std::ostream& operator<<(std::ostream& out, const MessageRecord& record);
 
 void EncodeHeader(const MessageRecord& record, std::span<uint8_t, kRecordHeaderSize> header);
 MessageRecord DecodeHeader(std::span<const uint8_t, kRecordHeaderSize> header);
+// The same into `record`, whose strings keep their storage (a scan decodes into one record
+// over and over); its Text stays as it is.
+void DecodeHeaderInto(std::span<const uint8_t, kRecordHeaderSize> header, MessageRecord& record);
 
 // Header and text as stored: 165 + TextLength bytes.
 std::vector<uint8_t> EncodeRecord(const MessageRecord& record);

@@ -29,13 +29,31 @@ class TextMatch {
   bool InMessage(const MessageRecord& header, std::span<const uint8_t> record) const;
 
  private:
-  // A needle in upper case with its Horspool skip for each raw byte of a text (the skip
-  // of the byte's upper case), so that the search steps over most of the text.
+  // A needle in upper case with, for each raw byte of a text, the set of places among the
+  // needle's first kWindow bytes where the byte's upper case stands (bit kWindow - 1 - i
+  // for place i): the search reads each window of the text backwards while what it read
+  // is still a piece of the needle, so that most windows cost a byte or two and the next
+  // one starts nearly a needle's length further on.
+  static constexpr size_t kWindow = 64;
+  // A byte of the needle tried on 16 places of a text at once: the places whose byte is it
+  // in either ASCII case, and every byte above 127 when some byte above 127 has it as its
+  // upper case (an accented letter); the places found are then compared in full.
+  struct Probe {
+    size_t place = 0;
+    uint8_t upper = 0;
+    bool accented = false;
+  };
   struct Needle {
     std::string upper;
-    std::array<size_t, 256> skip{};
+    size_t window = 0;  // min(upper.size(), kWindow)
+    std::array<uint64_t, 256> places{};
+    Probe first, last;  // its first and last byte
   };
   bool FoundIn(const Needle& needle, std::string_view haystack) const;
+  // The search by windows over the places from `from` on.
+  static bool FoundByWindows(const Needle& needle, std::string_view haystack, size_t from);
+  // Whether the needle's bytes from `from` on equal, case-blind, those of `text`.
+  static bool MatchesFrom(const Needle& needle, const uint8_t* text, size_t from);
 
   std::vector<Needle> needles_;
 };

@@ -65,14 +65,14 @@ void IndexFile::Reset(const std::vector<IndexDescription>& indexes) {
     headers_.push_back(h);
   }
   headersChanged_ = true;
-  cache_.Clear();
+  DropCache();
 }
 
 int IndexFile::Load(int indexCount) {
   headers_.clear();
   prefix_.clear();
   rowSize_ = 0;
-  cache_.Clear();
+  DropCache();
   for (int k = 0; k < indexCount; ++k) {
     uint8_t bytes[kIndexHeaderSize];
     size_t got = 0;
@@ -98,6 +98,19 @@ int IndexFile::Load(int indexCount) {
 
 int64_t IndexFile::PageOffset(int index, int32_t page) const {
   return static_cast<int64_t>(page) * rowSize_ + prefix_[static_cast<size_t>(index - 1)];
+}
+
+int IndexFile::WriteBuiltPages(int64_t offset, const uint8_t* data, size_t size) {
+  return pager_.Write(StoreFileId::Ix, offset, data, size);
+}
+
+void IndexFile::InstallBuiltTree(int index, int32_t pages, int32_t keyCount) {
+  IndexHeader& h = Mutable(index);
+  h.firstFree = -1;
+  h.freeCount = 0;
+  h.highest = pages;
+  h.root = pages;
+  h.keyCount = keyCount;
 }
 
 int IndexFile::CheckPage(int index, const std::vector<uint8_t>& image) const {
@@ -387,8 +400,11 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
 
 int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
                           bool& found) {
+  found = strict && NextFromHint(index, key, ref, out);
+  if (found) return 0;
   const int kl = Header(index).keyLength;
-  found = false;
+  LeafHint& hint = hints_[static_cast<size_t>(index - 1)];
+  hint.page = 0;
   int depth = 0;
   for (int32_t at = Header(index).root; at != 0; ++depth) {
     if (depth >= kMaxTreeDepth)
@@ -402,10 +418,27 @@ int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool s
       out.key.assign(v.Key(pos));
       out.ref = v.Ref(pos);
       found = true;
+      if (v.IsLeaf()) hint = LeafHint{at, pos, changes_};
     }
     at = v.Child(pos);
   }
   return 0;
+}
+
+// The hint's pair must be exactly the one the step starts from, and have a next item in
+// its leaf; else the walk descends as usual.
+bool IndexFile::NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out) {
+  LeafHint& hint = hints_[static_cast<size_t>(index - 1)];
+  if (hint.page == 0 || hint.changes != changes_) return false;
+  CachedPage* page = nullptr;
+  if (GetPage(index, hint.page, page) != 0) return false;
+  PageView v(page->image.data(), Header(index).keyLength);
+  const int next = hint.position + 1;
+  if (!v.IsLeaf() || next >= v.Count() || v.Compare(hint.position, key, ref) != 0) return false;
+  out.key.assign(v.Key(next));
+  out.ref = v.Ref(next);
+  hint.position = next;
+  return true;
 }
 
 int IndexFile::Predecessor(int index, std::string_view key, RecordRef ref, bool fromEnd,

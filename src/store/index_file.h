@@ -3,6 +3,7 @@
 // Pages go through the page cache; every read and write through store_pager.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,15 +68,28 @@ class IndexFile {
   // Writes back changed pages and headers and makes the file whole rows long.
   int WriteBack();
   // Forgets cached pages (after the files were restored under them).
-  void DropCache() { cache_.Clear(); }
+  void DropCache() {
+    cache_.Clear();
+    ++changes_;
+  }
   // A page of the index, checked (10120 when impossible, 10070 when beyond the file).
   int GetPage(int index, int32_t page, CachedPage*& out);
   int64_t PageOffset(int index, int32_t page) const;
 
+  // For a tree built whole outside the cache (index_bulk_load.h): writes its page bytes
+  // at `offset`, and then makes pages 1 to `pages` of an empty index its tree, the root
+  // last, with no free pages.
+  int WriteBuiltPages(int64_t offset, const uint8_t* data, size_t size);
+  void InstallBuiltTree(int index, int32_t pages, int32_t keyCount);
+
  private:
   using Path = std::vector<std::pair<int32_t, int>>;  // page and child position taken
+  // Every insert or remove that changes an index's pages also changes its header (its key
+  // count, free pages or root) before the next search, so this also counts the changes
+  // that make a leaf hint stale.
   IndexHeader& Mutable(int index) {
     headersChanged_ = true;
+    ++changes_;
     return headers_[static_cast<size_t>(index - 1)];
   }
   int CheckPage(int index, const std::vector<uint8_t>& image) const;
@@ -88,8 +102,21 @@ class IndexFile {
   int Rebalance(int index, CachedPage* page, Path& path);
   int Descend(const Path& path, int32_t child) const;
 
+  // Where the last LowerBound of an index found its pair in a leaf: while no page changed
+  // since, the pair after it in key order is the leaf's next item, and a walk's next step
+  // needs no descent from the root. The pair is checked in the page too (each pair stands
+  // in one leaf only). `page` 0 when there is none.
+  struct LeafHint {
+    int32_t page = 0;
+    int position = 0;
+    uint64_t changes = 0;
+  };
+  bool NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out);
+
   StorePager& pager_;
   PageCache cache_;
+  std::array<LeafHint, kMaxIndexes> hints_{};
+  uint64_t changes_ = 1;  // hints start stale
   std::vector<IndexHeader> headers_;
   std::vector<int64_t> prefix_;  // offset of each index's part within a row
   int64_t rowSize_ = 0;

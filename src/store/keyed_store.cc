@@ -138,6 +138,14 @@ RecordRef KeyedStore::FindRecordHead(RecordRef from, int32_t step, const RecordH
   return found;
 }
 
+RecordRef KeyedStore::FindRecord(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                                 const RecordHeadVisitor& visit) {
+  ClearStoreStatus();
+  RecordRef found = 0;
+  FinishStoreOperation(engine_->FindRecord(from, step, buffer, visit, found));
+  return found;
+}
+
 bool KeyedStore::UpdateRecord(RecordRef ref, std::span<const uint8_t> data) {
   ClearStoreStatus();
   return FinishStoreOperation(engine_->UpdateRecord(ref, data));

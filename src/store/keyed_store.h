@@ -86,6 +86,12 @@ class KeyedStore {
   // four bytes 0); returns the slot `visit` stopped at, 0 when none. The data file is read
   // in large blocks and continuation and freed slots are passed over undecoded.
   RecordRef FindRecordHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit);
+  // The same scan with each live record read whole into `buffer` (at most its size, as
+  // ReadRecord reads it) and `visit` told of the bytes read: none for a damaged chain.
+  // The slots of a record that lie in the block the scan read are taken from it, the
+  // others read through the chain.
+  RecordRef FindRecord(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                       const RecordHeadVisitor& visit);
   // Rewrites the record in place; the reference stays (10193 for reference 0).
   bool UpdateRecord(RecordRef ref, std::span<const uint8_t> data);
   bool DeleteRecord(RecordRef ref);

@@ -1,7 +1,7 @@
 #include "store/slot_file.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "fields/byte_fields.h"
 #include "store/store_status.h"
@@ -108,27 +108,30 @@ int SlotFile::ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes) {
 // Reads each slot's trailer, then only the record bytes the buffer still wants, straight
 // into the buffer: a header read of a long record touches no more than it needs.
 int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
+  return ReadChain(ref, buffer, SlotRun{}, copied);
+}
+
+int SlotFile::ReadChain(RecordRef ref, std::span<uint8_t> buffer, const SlotRun& run,
+                        size_t& copied) {
   copied = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
   int32_t at = ref;
   bool first = true;
   while (at != 0 && (first || copied < buffer.size())) {
     if (!InRange(at)) return Failure(store_code::kReadShort, "record chain leaves the data file");
-    const int64_t offset = OffsetOf(SlotNumber{at});
     uint8_t trailer[6];
-    if (int rc = ReadExactly(offset + static_cast<int64_t>(l) - 6, trailer, 6); rc != 0) return rc;
+    if (int rc = SlotBytes(run, at, l - 6, trailer, 6); rc != 0) return rc;
     size_t count = fields::GetInt16(trailer);
     int32_t next = fields::GetInt32(trailer + 2);
     uint8_t marker = 0;
     if (!first) {
-      if (int rc = ReadExactly(offset, &marker, 1); rc != 0) return rc;
+      if (int rc = SlotBytes(run, at, 0, &marker, 1); rc != 0) return rc;
     }
     if (!RecordSlotFits(count, first, marker, l))
       return Failure(store_code::kReadShort, "record slot count or marker impossible");
     size_t n = std::min(count, buffer.size() - copied);
     if (n > 0) {
-      if (int rc = ReadExactly(offset + (first ? 0 : 1), buffer.data() + copied, n); rc != 0)
-        return rc;
+      if (int rc = SlotBytes(run, at, first ? 0 : 1, buffer.data() + copied, n); rc != 0) return rc;
     }
     copied += n;
     at = next;
@@ -137,24 +140,38 @@ int SlotFile::Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied) {
   return 0;
 }
 
+int SlotFile::SlotBytes(const SlotRun& run, int32_t slot, size_t offset, uint8_t* data,
+                        size_t size) {
+  if (slot >= run.low && slot <= run.high) {
+    std::memcpy(data, run.bytes + static_cast<size_t>(slot - run.low) * header_.slotLength + offset,
+                size);
+    return 0;
+  }
+  return ReadExactly(OffsetOf(SlotNumber{slot}) + static_cast<int64_t>(offset), data, size);
+}
+
 int SlotFile::ReadExactly(int64_t offset, uint8_t* data, size_t size) {
   size_t got = 0;
   if (int rc = pager_.Read(StoreFileId::Dat, offset, data, size, got); rc != 0) return rc;
   return got == size ? 0 : Failure(store_code::kReadShort, "record cut off by the end of the file");
 }
 
-int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots) {
+// A chain longer than the data file has slots passes some slot twice: that bounds the walk
+// of a looping chain without remembering every slot passed.
+int SlotFile::Chain(RecordRef ref, std::vector<SlotNumber>& slots, std::vector<uint8_t>* images) {
   slots.clear();
+  if (images) images->clear();
   const size_t l = static_cast<size_t>(header_.slotLength);
-  std::unordered_set<int32_t> seen;
   std::vector<uint8_t> slot;
   for (int32_t at = ref; at != 0;) {
-    if (!seen.insert(at).second) return Failure(store_code::kReadShort, "record chain loops");
+    if (slots.size() >= static_cast<size_t>(header_.highest))
+      return Failure(store_code::kReadShort, "record chain loops");
     if (int rc = ReadSlot(SlotNumber{at}, slot); rc != 0) return rc;
     bool first = slots.empty();
     if (!RecordSlotFits(fields::GetInt16(&slot[l - 6]), first, slot[0], l))
       return Failure(store_code::kReadShort, "record slot count or marker impossible");
     slots.push_back(SlotNumber{at});
+    if (images) images->insert(images->end(), slot.begin(), slot.end());
     at = fields::GetInt32(&slot[l - 4]);
   }
   return 0;
@@ -284,12 +301,14 @@ int SlotFile::Add(std::span<const uint8_t> data, RecordRef& ref) {
 // and rewrites the first slot last.
 int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
   std::vector<SlotNumber> old;
-  if (int rc = Chain(ref, old); rc != 0) return rc;
+  std::vector<uint8_t> onDisk;
+  if (int rc = Chain(ref, old, &onDisk); rc != 0) return rc;
   if (SlotsForRecord(data.size(), header_.slotLength) == static_cast<int32_t>(old.size())) {
-    std::vector<uint8_t> images = BuildImages(data, old);
-    bool sameTail = false;
-    if (int rc = ContinuationsMatch(images, old, sameTail); rc != 0) return rc;
-    if (sameTail) return WriteImages(images, old, 0, 1);
+    const std::vector<uint8_t> images = BuildImages(data, old);
+    const size_t l = static_cast<size_t>(header_.slotLength);
+    if (std::equal(images.begin() + static_cast<long>(l), images.end(),
+                   onDisk.begin() + static_cast<long>(l)))
+      return WriteImages(images, old, 0, 1);
   }
   std::vector<SlotNumber> slots;
   if (int rc = Allocate(SlotsForRecord(data.size(), header_.slotLength) - 1, slots); rc != 0)
@@ -303,27 +322,33 @@ int SlotFile::Update(RecordRef ref, std::span<const uint8_t> data) {
 
 // Reads the slots in runs growing from kFirstScanBytes to kScanBytes, each run ahead of the
 // scan's direction.
-int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
-                       RecordRef& found) {
+int SlotFile::ScanHeads(RecordRef from, int32_t step, const RunHeadVisitor& visit,
+                        RecordRef& found) {
   found = 0;
   const size_t l = static_cast<size_t>(header_.slotLength);
   const int32_t largestRun = static_cast<int32_t>(std::max<size_t>(1, kScanBytes / l));
   int32_t perRun = static_cast<int32_t>(std::max<size_t>(1, kFirstScanBytes / l));
-  std::vector<uint8_t> run;
+  std::vector<uint8_t> bytes;
   for (int32_t at = from; InRange(at); perRun = std::min(largestRun, perRun * 2)) {
-    const int32_t low = step > 0 ? at : std::max(1, at - perRun + 1);
-    const int32_t high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
-    run.resize(static_cast<size_t>(high - low + 1) * l);
-    if (int rc =
-            pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{low}), run.data(), run.size());
+    SlotRun run;
+    run.low = step > 0 ? at : std::max(1, at - perRun + 1);
+    run.high = step > 0 ? std::min(header_.highest, at + perRun - 1) : at;
+    bytes.resize(static_cast<size_t>(run.high - run.low + 1) * l);
+    if (int rc = pager_.ReadBulk(StoreFileId::Dat, OffsetOf(SlotNumber{run.low}), bytes.data(),
+                                 bytes.size());
         rc != 0)
       return rc;
-    for (; at >= low && at <= high; at += step) {
-      const uint8_t* slot = &run[static_cast<size_t>(at - low) * l];
-      if (fields::GetInt32(slot) != 0) continue;
+    run.bytes = bytes.data();
+    for (; at >= run.low && at <= run.high; at += step) {
+      const uint8_t* slot = &bytes[static_cast<size_t>(at - run.low) * l];
+      // Only a live record's first slot starts with four zero bytes: a plain load of them
+      // tells, in any byte order, without a call per slot.
+      uint32_t head = 0;
+      std::memcpy(&head, slot, sizeof head);
+      if (head != 0) continue;
       const size_t count = fields::GetInt16(slot + l - 6);
       if (!RecordSlotFits(count, true, 0, l)) continue;
-      if (visit(at, std::span(slot, count))) {
+      if (visit(at, std::span(slot, count), run)) {
         found = at;
         return 0;
       }
@@ -332,17 +357,30 @@ int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& vi
   return 0;
 }
 
-int SlotFile::ContinuationsMatch(const std::vector<uint8_t>& images,
-                                 const std::vector<SlotNumber>& slots, bool& match) {
-  const size_t l = static_cast<size_t>(header_.slotLength);
-  std::vector<uint8_t> onDisk;
-  match = false;
-  for (size_t i = 1; i < slots.size(); ++i) {
-    if (int rc = ReadSlot(slots[i], onDisk); rc != 0) return rc;
-    if (std::memcmp(onDisk.data(), &images[i * l], l) != 0) return 0;
-  }
-  match = true;
-  return 0;
+int SlotFile::FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
+                       RecordRef& found) {
+  return ScanHeads(
+      from, step,
+      [&](RecordRef ref, std::span<const uint8_t> head, const SlotRun&) {
+        return visit(ref, head);
+      },
+      found);
+}
+
+// Each record is read as Read reads it, its slots taken from the run that holds them
+// where they lie in it. Writes still waiting for a safe-mode commit are seen only by the
+// chain read, so then the whole record is read from there. A damaged chain reads
+// as Read leaves it: nothing.
+int SlotFile::FindWhole(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                        const RecordHeadVisitor& visit, RecordRef& found) {
+  return ScanHeads(
+      from, step,
+      [&](RecordRef ref, std::span<const uint8_t>, const SlotRun& run) {
+        size_t copied = 0;
+        if (ReadChain(ref, buffer, pager_.HasPending() ? SlotRun{} : run, copied) != 0) copied = 0;
+        return visit(ref, buffer.first(copied));
+      },
+      found);
 }
 
 int SlotFile::Delete(RecordRef ref) {

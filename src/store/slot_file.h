@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,19 +66,37 @@ class SlotFile {
   int Read(RecordRef ref, std::span<uint8_t> buffer, size_t& copied);
   int Update(RecordRef ref, std::span<const uint8_t> data);
   int Delete(RecordRef ref);
-  // The scan of KeyedStore::FindRecordHead.
+  // The scans of KeyedStore::FindRecordHead and KeyedStore::FindRecord.
   int FindHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit, RecordRef& found);
+  int FindWhole(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                const RecordHeadVisitor& visit, RecordRef& found);
 
   // One whole slot, for the audit and the reorganisation's scan.
   int ReadSlot(SlotNumber slot, std::vector<uint8_t>& bytes);
-  // The chain of slots of the record starting at `ref`, checked (10070 when damaged).
-  int Chain(RecordRef ref, std::vector<SlotNumber>& slots);
+  // The chain of slots of the record starting at `ref`, checked (10070 when damaged), and
+  // with `images` the bytes of those slots one after another.
+  int Chain(RecordRef ref, std::vector<SlotNumber>& slots, std::vector<uint8_t>* images = nullptr);
 
  private:
   int64_t OffsetOf(SlotNumber slot) const {
     return static_cast<int64_t>(Value(slot)) * header_.slotLength;
   }
   bool InRange(int32_t slot) const { return slot >= 1 && slot <= header_.highest; }
+  // Slots low to high of the DAT as a scan read them: slot `low` starts at bytes[0].
+  struct SlotRun {
+    int32_t low = 0;
+    int32_t high = -1;
+    const uint8_t* bytes = nullptr;
+  };
+  // Tells `visit` of each slot from `from` on that starts a live record, with the bytes
+  // it holds and the run it was read in.
+  using RunHeadVisitor =
+      std::function<bool(RecordRef ref, std::span<const uint8_t> head, const SlotRun& run)>;
+  int ScanHeads(RecordRef from, int32_t step, const RunHeadVisitor& visit, RecordRef& found);
+  // Read, with the slots inside `run` taken from it instead of the file.
+  int ReadChain(RecordRef ref, std::span<uint8_t> buffer, const SlotRun& run, size_t& copied);
+  // `size` bytes at `offset` into slot `slot`: from the run when it holds the slot.
+  int SlotBytes(const SlotRun& run, int32_t slot, size_t offset, uint8_t* data, size_t size);
   // `size` bytes at `offset` of the DAT; 10070 when the file ends before them.
   int ReadExactly(int64_t offset, uint8_t* data, size_t size);
   int Allocate(int32_t count, std::vector<SlotNumber>& slots);
@@ -87,9 +106,6 @@ class SlotFile {
   // BuildImages into `images`, whose memory is reused.
   void BuildImagesInto(std::span<const uint8_t> data, const std::vector<SlotNumber>& slots,
                        std::vector<uint8_t>& images) const;
-  // Whether the slot images after the first equal the bytes of those slots on disk.
-  int ContinuationsMatch(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
-                         bool& match);
   int WriteImages(const std::vector<uint8_t>& images, const std::vector<SlotNumber>& slots,
                   size_t from, size_t to);
   void FillSlot(std::span<const uint8_t> data, size_t& from, bool first, SlotNumber next,

@@ -267,6 +267,13 @@ int StoreEngine::FindRecordHead(RecordRef from, int32_t step, const RecordHeadVi
   return slots_->FindHead(from, step, visit, found);
 }
 
+int StoreEngine::FindRecord(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                            const RecordHeadVisitor& visit, RecordRef& found) {
+  found = 0;
+  if (!open_) return store_code::kNotOpen;
+  return slots_->FindWhole(from, step, buffer, visit, found);
+}
+
 int StoreEngine::UpdateRecord(RecordRef ref, std::span<const uint8_t> data) {
   if (!open_) return store_code::kNotOpen;
   if (ref == 0) return store_code::kUpdateRefZero;

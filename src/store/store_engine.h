@@ -47,6 +47,8 @@ class StoreEngine {
   int ReadRecord(RecordRef ref, std::span<uint8_t> buffer, size_t& copied);
   int FindRecordHead(RecordRef from, int32_t step, const RecordHeadVisitor& visit,
                      RecordRef& found);
+  int FindRecord(RecordRef from, int32_t step, std::span<uint8_t> buffer,
+                 const RecordHeadVisitor& visit, RecordRef& found);
   int UpdateRecord(RecordRef ref, std::span<const uint8_t> data);
   int DeleteRecord(RecordRef ref);
   int AddKey(int index, RecordRef ref, std::string_view key);

@@ -12,18 +12,31 @@ StoreReadCache::Block* StoreReadCache::Find(int64_t start) {
   return nullptr;
 }
 
+// The blocks are taken in turn: a block read is used at once (a chain, a record's slots),
+// so the oldest one is as good a choice as the least recently used, and costs nothing to
+// find.
 StoreReadCache::Block* StoreReadCache::Victim() {
-  Block* victim = &blocks_[0];
-  for (Block& b : blocks_)
-    if (b.lastUse < victim->lastUse) victim = &b;
+  Block* victim = &blocks_[hand_];
+  hand_ = (hand_ + 1) % kBlockCount;
   return victim;
 }
 
 int StoreReadCache::Load(StoreFile& file, int64_t start, size_t blocks, Block*& out) {
+  out = nullptr;
+  if (blocks == 1) {  // straight into the block
+    Block* block = Victim();
+    block->start = -1;
+    block->bytes.resize(kBlockSize);
+    size_t got = 0;
+    if (int rc = file.ReadAt(start, block->bytes.data(), kBlockSize, got); rc != 0) return rc;
+    block->start = start;
+    block->valid = got;
+    out = block;
+    return 0;
+  }
   scratch_.resize(blocks * kBlockSize);
   size_t got = 0;
   if (int rc = file.ReadAt(start, scratch_.data(), scratch_.size(), got); rc != 0) return rc;
-  out = nullptr;
   for (size_t i = 0; i < blocks; ++i) {
     const int64_t blockStart = start + static_cast<int64_t>(i * kBlockSize);
     const size_t from = i * kBlockSize;
@@ -35,7 +48,6 @@ int StoreReadCache::Load(StoreFile& file, int64_t start, size_t blocks, Block*& 
     block->bytes.assign(scratch_.begin() + static_cast<long>(from),
                         scratch_.begin() + static_cast<long>(from + block->valid));
     block->bytes.resize(kBlockSize);
-    block->lastUse = ++clock_;
     if (i == 0) out = block;
   }
   return 0;
@@ -54,7 +66,6 @@ int StoreReadCache::Read(StoreFile& file, int64_t offset, uint8_t* data, size_t 
       const size_t blocks = forward ? kReadAheadBlocks : 1;
       if (int rc = Load(file, start, blocks, block); rc != 0) return rc;
     }
-    block->lastUse = ++clock_;
     last_ = block;
     const size_t inBlock = static_cast<size_t>(at - start);
     if (inBlock >= block->valid) break;  // the end of the file

@@ -32,7 +32,6 @@ class StoreReadCache {
   struct Block {
     int64_t start = -1;  // file offset, a multiple of kBlockSize; -1 when unused
     size_t valid = 0;    // bytes the file held there when the block was read
-    uint64_t lastUse = 0;
     std::vector<uint8_t> bytes;
   };
   Block* Find(int64_t start);
@@ -41,7 +40,7 @@ class StoreReadCache {
   int Load(StoreFile& file, int64_t start, size_t blocks, Block*& out);
 
   std::array<Block, kBlockCount> blocks_;
-  uint64_t clock_ = 0;
+  size_t hand_ = 0;  // the block Victim gives next
   std::vector<uint8_t> scratch_;
   Block* last_ = nullptr;  // the block used last, looked at first
   int64_t lastEnd_ = -1;   // where the previous read ended; -1 before the first

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/message_record.h"
+#include "fields/text.h"
 
 namespace zr::base {
 namespace {
@@ -40,6 +42,66 @@ TEST(TextMatchTest, CaseBlindForAsciiAndCodePageLetters) {
   }
   EXPECT_TRUE(TextMatch({"", ""}).Empty());
   EXPECT_TRUE(TextMatch({"zzz", "caf\xC3\xA9"}).In("un CAF\xC3\xA9"));  // any of the forms
+}
+
+// Needles longer than the search's window of 64 bytes are found by their first 64 bytes
+// and then checked to their end.
+TEST(TextMatchTest, FindsNeedlesLongerThanTheWindow) {
+  std::string needle;
+  for (int i = 0; needle.size() < 150; ++i) needle += "word" + std::to_string(i) + " ";
+  const std::string upper = fields::UpperCase(needle);
+  struct Case {
+    std::string needle;
+    std::string haystack;
+    bool found;
+  };
+  std::string nearMiss = upper;
+  nearMiss[100] = '#';
+  const Case cases[] = {
+      {needle.substr(0, 64), "x" + upper.substr(0, 64), true},
+      {needle.substr(0, 65), upper.substr(0, 65), true},
+      {needle.substr(0, 65), upper.substr(0, 64), false},
+      {needle, "start " + upper, true},
+      {needle, upper + " end", true},
+      {needle, nearMiss + nearMiss.substr(0, 70) + upper, true},
+      {needle, nearMiss + nearMiss, false},
+      {needle, upper.substr(0, 149), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextMatch({c.needle}).In(c.haystack), c.found) << c.needle << " in " << c.haystack;
+  }
+}
+
+// Texts made of few letters repeat pieces of the needle everywhere: every place a
+// window can end is met. The search must say what a plain comparison at each place says.
+TEST(TextMatchTest, AgreesWithAComparisonAtEveryPlace) {
+  std::mt19937 random(17);
+  const std::string letters = "aAbB\x82\x90@`";  // @ and ` differ in the case bit only
+  auto word = [&](size_t size) {
+    std::string w;
+    while (w.size() < size) w += letters[random() % letters.size()];
+    return w;
+  };
+  auto plainlyIn = [](const std::string& needle, const std::string& haystack) {
+    const std::string n = fields::UpperCase(needle), h = fields::UpperCase(haystack);
+    return h.find(n) != std::string::npos;
+  };
+  size_t found = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const size_t size = std::array<size_t, 6>{1, 2, 3, 7, 64, 66}[round % 6];
+    const std::string needle = word(size > 7 ? size / 8 : size);
+    const std::string repeated = [&] {
+      std::string n;
+      while (n.size() < size) n += needle;
+      return n.substr(0, size);
+    }();
+    const std::string haystack = word(random() % 200) + (round % 2 ? repeated : "") + word(5);
+    ASSERT_EQ(TextMatch({repeated}).In(haystack), plainlyIn(repeated, haystack))
+        << repeated << " in " << haystack;
+    found += plainlyIn(repeated, haystack);
+  }
+  EXPECT_GT(found, 1500u);  // both answers were asked for often
+  EXPECT_LT(found, 3000u);
 }
 
 TEST(TextMatchTest, LooksAtSubjectFromToAndTextUpToItsEnd) {

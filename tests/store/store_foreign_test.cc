@@ -134,6 +134,35 @@ TEST_F(StoreForeignTest, ReorganiseKeepsRecordsOfPartlyFilledSlotsWhole) {
   EXPECT_EQ(Read(*store, 2), LiveRecord("hello"));
 }
 
+// A chain that comes back to a slot it passed (slot 4 continuing to slot 1 again, or to
+// itself) is damage: a rewrite, a delete and the audit refuse the record and leave its
+// slots as they are; a read stops at the first slot that is no continuation, or when its
+// buffer is full.
+TEST_F(StoreForeignTest, AChainThatLoopsIsRefused) {
+  for (int32_t back : {1, 4}) {
+    SCOPED_TRACE(back);
+    Image dat(0);
+    dat.Bytes(0, ForeignDataFile());
+    dat.I32(4 * kSlot + 28, back);
+    Write(dat.Get(), {});
+    {
+      auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+      ASSERT_TRUE(store) << StoreErrorCode();
+      std::vector<uint8_t> buffer(100);
+      EXPECT_EQ(store->ReadRecord(1, buffer), back == 1 ? 0 : buffer.size());
+      EXPECT_FALSE(store->UpdateRecord(1, LiveRecord("ABCDEFGHIK")));
+      EXPECT_EQ(StoreErrorCode(), store_code::kReadShort);
+      EXPECT_FALSE(store->DeleteRecord(1));
+      EXPECT_EQ(StoreErrorCode(), store_code::kReadShort);
+      EXPECT_NE(store->Audit(), "");
+      EXPECT_EQ(Read(*store, 3), LiveRecord("hello"));
+    }
+    const std::vector<uint8_t> after = FileBytes(dir_.Base() + ".DAT");
+    ASSERT_EQ(after.size(), dat.Get().size());
+    EXPECT_TRUE(std::equal(after.begin() + kSlot, after.end(), dat.Get().begin() + kSlot));
+  }
+}
+
 // Index 1 (key length 2, page 688 bytes) and index 2 (key length 1, page 626); a row is
 // 1314 bytes and the file holds rows 0 to 4.
 constexpr size_t kPage1 = 688, kPage2 = 626, kRow = kPage1 + kPage2;

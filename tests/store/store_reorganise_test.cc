@@ -1,6 +1,8 @@
 // Reorganisation: killed records dropped, the order of records kept, indexes rebuilt from
 // the build-key routine, duplicates logged to the MSG file, and a run cut short after the
 // rename picked up again from the SAV file it left.
+#include "store/store_reorganise.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
@@ -174,6 +176,69 @@ TEST_F(StoreReorganiseTest, DuplicateKeyIsLoggedAndItsRecordTakenOut) {
   ASSERT_TRUE(store);
   EXPECT_EQ(LiveRecordsInOrder(*store), (std::vector<std::vector<uint8_t>>{PatternRecord(20, 1)}));
   EXPECT_EQ(store->KeyCount(1), 1);  // the second record's index 1 key was taken back
+  EXPECT_EQ(store->Audit(), "");
+}
+
+// Records of three slots across the first block of slots read, one whose chain was moved
+// far behind it by a rewrite, one whose chain loops and one whose chain leaves the file.
+TEST_F(StoreReorganiseTest, ChainsAcrossBlocksAreReadWholeAndDamagedOnesPassedOver) {
+  constexpr int kRecords = 1000;
+  std::vector<std::vector<uint8_t>> expected;
+  {
+    auto store = KeyedStore::Create(dir_.Base(), 512, indexes_);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < kRecords; ++i) ASSERT_NE(store->AddRecord(PatternRecord(1500, i)), 0);
+    ASSERT_TRUE(store->UpdateRecord(1, PatternRecord(3000, 7)));
+    ASSERT_TRUE(store->Close());
+  }
+  std::vector<uint8_t> dat = FileBytes(dir_.Base() + ".DAT");
+  auto setNext = [&dat](int slot, int32_t next) {
+    for (int b = 0; b < 4; ++b) dat[slot * 512 + 508 + b] = uint8_t(uint32_t(next) >> (8 * b));
+  };
+  setNext(5, 4);       // the record at slot 4 loops back to its first slot
+  setNext(7, 999999);  // the record at slot 7 leaves the file
+  ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", dat), 0);
+  expected.push_back(PatternRecord(3000, 7));
+  for (int i = 3; i < kRecords; ++i) expected.push_back(PatternRecord(1500, i));
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, indexes_, [](auto) { return true; }, BuildKey));
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store), expected);
+  EXPECT_EQ(store->KeyCount(1), kRecords - 2);
+  EXPECT_EQ(store->Audit(), "");
+}
+
+// In indexes without duplicates the keys go in record by record: B is refused in index 3
+// and taken out of index 2 again, so C's key in index 2 is no longer taken.
+TEST_F(StoreReorganiseTest, WithoutDuplicatesEachRecordGetsAllItsKeysBeforeTheNext) {
+  const std::vector<IndexDescription> mixed = {{5, true}, {1, false}, {1, false}};
+  auto keyOf = [](std::span<const uint8_t> record, int index) {
+    return index == 1 ? std::to_string(record.size()) : std::string(1, char(record[8 + index]));
+  };
+  auto withKeys = [](int size, char two, char three) {
+    std::vector<uint8_t> r = PatternRecord(size, size);
+    r[10] = uint8_t(two);
+    r[11] = uint8_t(three);
+    return r;
+  };
+  const std::vector<uint8_t> a = withKeys(20, 'a', 'p'), b = withKeys(30, 'b', 'p'),
+                             c = withKeys(40, 'b', 'q');
+  {
+    auto store = KeyedStore::Create(dir_.Base(), 512, mixed);
+    ASSERT_TRUE(store);
+    for (const auto& r : {a, b, c}) ASSERT_NE(store->AddRecord(r), 0);
+    ASSERT_TRUE(store->Close());
+  }
+  ASSERT_TRUE(ReorganiseStore(
+      dir_.Base(), 512, mixed, [](auto) { return true; }, keyOf));
+  std::vector<uint8_t> log = DuplicateKeyReport("p", 3, b);
+  EXPECT_EQ(FileBytes(dir_.Base() + ".MSG"), log);
+  auto store = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(LiveRecordsInOrder(*store), (std::vector<std::vector<uint8_t>>{a, c}));
+  EXPECT_EQ(testing::IndexPairs(*store, 2), (testing::Pairs{{"a", 1}, {"b", 3}}));
+  EXPECT_EQ(store->KeyCount(1), 2);
   EXPECT_EQ(store->Audit(), "");
 }
 

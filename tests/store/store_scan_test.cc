@@ -1,11 +1,13 @@
-// The scan over the data file's slots (FindRecordHead): it reports exactly the slots that
+// The scans over the data file's slots: FindRecordHead reports exactly the slots that
 // start a live record, in either direction, across the blocks it reads, with the bytes the
-// first slot holds, and stops where its visitor says.
+// first slot holds, and stops where its visitor says; FindRecord reports the same slots
+// with each record's bytes exactly as ReadRecord reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
+#include "platform/file.h"
 #include "store/keyed_store.h"
 #include "store_testing.h"
 
@@ -92,6 +94,85 @@ TEST_F(StoreScanTest, StopsAtTheSlotTheVisitorAccepts) {
   found = store_->FindRecordHead(store_->HighestSlot(), -1,
                                  [&](RecordRef ref, auto) { return ref == refs[1]; });
   EXPECT_EQ(found, refs[1]);
+}
+
+// A base whose records cross the scan's blocks (8 slots of 512 bytes at first, doubling up
+// to 2,048) in both directions, with records whose slots reuse freed ones (continuations before
+// their first slot, and blocks away from it), freed slots, a killed record and a damaged chain.
+TEST_F(StoreScanTest, ReadsWholeRecordsAsTheChainReadDoes) {
+  std::vector<RecordRef> refs;
+  for (int i = 0; i < 2600; ++i) {
+    const size_t size = i % 37 == 5 ? 3000 : (i % 11 == 3 ? 900 : 40 + static_cast<size_t>(i % 9));
+    std::vector<uint8_t> record = PatternRecord(size, i);
+    if (i % 101 == 7) record[1] = 1;  // killed: its first four bytes are not 0
+    refs.push_back(store_->AddRecord(record));
+    ASSERT_NE(refs.back(), 0);
+  }
+  const RecordRef damaged = store_->AddRecord(PatternRecord(900, 1));  // slots damaged, +1
+  ASSERT_NE(damaged, 0);
+  // Freed slots taken again by records of three slots: the free chain ends up as the
+  // slots of 60, 100, 40, 2577 (two slots) and 5 (six), so the first new record goes on
+  // backwards in its block, the second jumps from one block to another, the third runs on.
+  for (int i : {5, 2577, 40, 100, 60}) ASSERT_TRUE(store_->DeleteRecord(refs[i]));
+  for (int i = 0; i < 3; ++i) ASSERT_NE(store_->AddRecord(PatternRecord(1400, 900 + i)), 0);
+  ASSERT_TRUE(store_->Close());
+  store_.reset();
+
+  std::vector<uint8_t> dat = testing::FileBytes(dir_.Base() + ".DAT");
+  const size_t countAt = static_cast<size_t>(damaged + 1) * 512 + 506;
+  ASSERT_LT(countAt + 2, dat.size());
+  dat[countAt] = dat[countAt + 1] = 0;  // a continuation slot holding no bytes
+  ASSERT_EQ(platform::WriteWholeFile(dir_.Base() + ".DAT", dat), 0);
+  store_ = KeyedStore::Open(dir_.Base(), StoreMode::Normal);
+  ASSERT_TRUE(store_);
+
+  using Visits = std::vector<std::pair<RecordRef, std::vector<uint8_t>>>;
+  const RecordRef highest = store_->HighestSlot();
+  struct Case {
+    RecordRef from;
+    int32_t step;
+    size_t bufferSize;
+    bool damagedReadsEmpty;  // the buffer wants the damaged slot's bytes
+  };
+  for (const Case& c :
+       {Case{1, 1, 65536, true}, Case{highest, -1, 65536, true}, Case{1000, 1, 65536, true},
+        Case{1, 1, 700, true}, Case{highest, -1, 100, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.from << " " << c.step << " " << c.bufferSize);
+    Visits expected;
+    std::vector<uint8_t> buffer(c.bufferSize);
+    for (const auto& [ref, head] : Visited(c.from, c.step)) {
+      const size_t n = store_->ReadRecord(ref, buffer);
+      expected.emplace_back(ref, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n));
+    }
+    Visits seen;
+    std::vector<uint8_t> scanBuffer(c.bufferSize);
+    EXPECT_EQ(store_->FindRecord(c.from, c.step, scanBuffer,
+                                 [&](RecordRef ref, std::span<const uint8_t> record) {
+                                   seen.emplace_back(
+                                       ref, std::vector<uint8_t>(record.begin(), record.end()));
+                                   return false;
+                                 }),
+              0);
+    EXPECT_TRUE(StoreOk());
+    EXPECT_EQ(seen, expected);
+    const auto damagedVisit =
+        std::find_if(seen.begin(), seen.end(), [&](const auto& v) { return v.first == damaged; });
+    ASSERT_NE(damagedVisit, seen.end());
+    EXPECT_EQ(damagedVisit->second.empty(), c.damagedReadsEmpty);
+  }
+
+  // The reused slots: the three new records read back whole.
+  size_t wholeNew = 0;
+  std::vector<uint8_t> buffer(65536);
+  store_->FindRecord(1, 1, buffer, [&](RecordRef, std::span<const uint8_t> record) {
+    for (int i = 0; i < 3; ++i)
+      if (std::ranges::equal(record, PatternRecord(1400, 900 + i))) ++wholeNew;
+    return false;
+  });
+  EXPECT_EQ(wholeNew, 3u);
+  EXPECT_EQ(store_->FindRecord(highest, -1, buffer,
+                               [&](RecordRef ref, auto) { return ref == refs[2000]; }),
+            refs[2000]);
 }
 
 }  // namespace
