@@ -48,6 +48,7 @@ int StorePager::Write(StoreFileId file, int64_t offset, const uint8_t* data, siz
   if (!Safe()) {
     ++modifications_;
     if (file == StoreFileId::Dat) return Gather(offset, data, size);
+    MarkUnsynced(file);
     return StoreCodeFromErrno(File(file).WriteAt(offset, data, size));
   }
   Pending& p = pending_[{file, offset}];
@@ -85,6 +86,7 @@ int StorePager::DatEnd(int64_t& end) {
 }
 
 int StorePager::WriteDatNow(int64_t offset, const uint8_t* data, size_t size) {
+  MarkUnsynced(StoreFileId::Dat);
   int rc = dat_->WriteAt(offset, data, size);
   if (rc == 0) {
     datCache_.Wrote(offset, data, size);
@@ -126,6 +128,7 @@ int StorePager::EnsureSize(StoreFileId file, int64_t size) {
     datCache_.Invalidate();
     datEnd_ = -1;
   }
+  MarkUnsynced(file);
   return StoreCodeFromErrno(File(file).Truncate(size));
 }
 
@@ -161,6 +164,7 @@ int StorePager::BuildJournal(JournalContents& journal) {
 
 int StorePager::ApplyPending() {
   for (const auto& [where, write] : pending_) {
+    MarkUnsynced(where.first);
     if (int rc = File(where.first).WriteAt(where.second, write.bytes.data(), write.bytes.size());
         rc != 0)
       return StoreCodeFromErrno(rc);
@@ -169,6 +173,7 @@ int StorePager::ApplyPending() {
     int64_t now = 0;
     if (int rc = File(file).Size(now); rc != 0) return StoreCodeFromErrno(rc);
     if (now < size) {
+      MarkUnsynced(file);
       if (int rc = File(file).Truncate(size); rc != 0) return StoreCodeFromErrno(rc);
     }
   }
@@ -192,6 +197,8 @@ int StorePager::Commit() {
     if (rc == 0) rc = StoreCodeFromErrno(journal_->Truncate(0));
     // The files may hold part of the change: put the before-images back. If even that
     // fails, the journal stays on disk and the next open replays it.
+    MarkUnsynced(StoreFileId::Dat);
+    MarkUnsynced(StoreFileId::Ix);
     if (rc != 0 && ApplyJournal(journal, *dat_, *ix_) == 0) journal_->Truncate(0);
   } else {
     journal_->Truncate(0);  // nothing reached the files; a cut-off journal replays nothing
@@ -202,8 +209,13 @@ int StorePager::Commit() {
 
 int StorePager::SyncFiles() {
   if (int rc = WriteGathered(); rc != 0) return rc;
-  if (int rc = dat_->Sync(); rc != 0) return StoreCodeFromErrno(rc);
-  return StoreCodeFromErrno(ix_->Sync());
+  for (StoreFileId file : {StoreFileId::Dat, StoreFileId::Ix}) {
+    bool& unsynced = unsynced_[file == StoreFileId::Dat ? 0 : 1];
+    if (!unsynced) continue;
+    if (int rc = File(file).Sync(); rc != 0) return StoreCodeFromErrno(rc);
+    unsynced = false;
+  }
+  return 0;
 }
 
 int StorePager::CloseFiles() {

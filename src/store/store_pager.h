@@ -87,6 +87,9 @@ class StorePager {
   int DatEnd(int64_t& end);
   int BuildJournal(JournalContents& journal);
 
+  void MarkUnsynced(StoreFileId file) { unsynced_[file == StoreFileId::Dat ? 0 : 1] = true; }
+  // Whether a file may hold writes that no sync has made durable yet.
+  bool unsynced_[2] = {true, true};
   std::unique_ptr<StoreFile> dat_;
   std::unique_ptr<StoreFile> ix_;
   std::unique_ptr<StoreFile> journal_;

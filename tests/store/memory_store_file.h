@@ -38,7 +38,10 @@ class MemoryFile : public StoreFile {
     bytes.resize(static_cast<size_t>(size), 0);
     return 0;
   }
-  int Sync() override { return 0; }
+  int Sync() override {
+    ++syncs;
+    return 0;
+  }
   int TryLockExclusive() override { return 0; }
   int Close() override { return 0; }
 
@@ -46,6 +49,7 @@ class MemoryFile : public StoreFile {
   int reads = 0;
   size_t bytesRead = 0;
   int writes = 0;
+  int syncs = 0;
   bool failWrites = false;
 };
 

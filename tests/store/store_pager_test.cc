@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "memory_store_file.h"
 #include "store/store_types.h"
@@ -149,6 +151,44 @@ TEST_F(StorePagerTest, AFailedRunWriteIsReportedAndTriedAgain) {
   ASSERT_EQ(pager_->SyncFiles(), 0);
   EXPECT_EQ(dat_->bytes, model_);
   EXPECT_TRUE(pager_->WriteLost());  // the store still asks for a rebuild
+}
+
+// A flush syncs only the files written since the last sync: a flag rewrite touches the data
+// file alone, and an unchanged index file costs no sync. The first sync covers both, since
+// the files may hold writes from before the open.
+TEST(StorePagerSyncTest, SyncsOnlyTheFilesWrittenSinceTheLastSync) {
+  auto datFile = std::make_unique<MemoryFile>();
+  auto ixFile = std::make_unique<MemoryFile>();
+  MemoryFile* dat = datFile.get();
+  MemoryFile* ix = ixFile.get();
+  dat->bytes.assign(2048, 0);
+  ix->bytes.assign(2048, 0);
+  StorePager pager(std::move(datFile), std::move(ixFile));
+  const uint8_t bytes[16] = {1, 2, 3};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int datSyncs, ixSyncs;
+  };
+  const std::vector<Step> steps = {
+      {"first sync", [] {}, 1, 1},
+      {"nothing written", [] {}, 1, 1},
+      {"data slot rewritten in place",
+       [&] { ASSERT_EQ(pager.Write(StoreFileId::Dat, 512, bytes, sizeof bytes), 0); }, 2, 1},
+      {"index page written",
+       [&] { ASSERT_EQ(pager.Write(StoreFileId::Ix, 1024, bytes, sizeof bytes), 0); }, 2, 2},
+      {"data appended into the run",
+       [&] { ASSERT_EQ(pager.Write(StoreFileId::Dat, 2048, bytes, sizeof bytes), 0); }, 3, 2},
+      {"index file extended", [&] { ASSERT_EQ(pager.EnsureSize(StoreFileId::Ix, 4096), 0); }, 3, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_EQ(pager.SyncFiles(), 0);
+    EXPECT_EQ(dat->syncs, step.datSyncs);
+    EXPECT_EQ(ix->syncs, step.ixSyncs);
+  }
+  EXPECT_EQ(dat->bytes.size(), 2048u + sizeof bytes);  // the run reached the file first
 }
 
 }  // namespace
