@@ -1,5 +1,7 @@
 #include "base/keys.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "fields/text.h"
@@ -155,9 +157,22 @@ void BuildKeys(const MessageRecord& r, KeySet& keys) {
   keys[6].assign(key6).push_back(r.PersonalRead == 1 ? 'Y' : 'N');
 }
 
+// A reorganisation asks for the keys of one record an index after another: the header is
+// decoded and its seven keys built once, and kept while the same header bytes come back
+// (compared whole, since the caller's buffer serves one record after another).
 std::string BuildKeyOfStoredRecord(std::span<const uint8_t> bytes, int index) {
   if (bytes.size() < kRecordHeaderSize) return std::string();
-  return BuildKey(DecodeHeader(bytes.first<kRecordHeaderSize>()), index);
+  const std::span<const uint8_t, kRecordHeaderSize> header = bytes.first<kRecordHeaderSize>();
+  if (index < 1 || index > kIndexCount) return BuildKey(DecodeHeader(header), index);
+  thread_local std::array<uint8_t, kRecordHeaderSize> lastHeader{};
+  thread_local KeySet lastKeys;
+  thread_local bool built = false;
+  if (!built || !std::equal(header.begin(), header.end(), lastHeader.begin())) {
+    BuildKeys(DecodeHeader(header), lastKeys);
+    std::copy(header.begin(), header.end(), lastHeader.begin());
+    built = true;
+  }
+  return lastKeys[static_cast<size_t>(index - 1)];
 }
 
 }  // namespace zr::base

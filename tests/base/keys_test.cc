@@ -240,6 +240,24 @@ TEST(Keys, StoredRecordKeysAreTheKeysOfTheDecodedHeader) {
   EXPECT_EQ(BuildKeyOfStoredRecord(std::span(bytes.data(), kRecordHeaderSize - 1), 1), "");
 }
 
+// The keys of a stored record are kept from one index to the next; one buffer that holds
+// one record after another, and a header changed in a single byte, still get their own.
+TEST(Keys, StoredRecordKeysFollowTheBytesOfOneReusedBuffer) {
+  MessageRecord first = KeyRecord();
+  MessageRecord second = KeyRecord();
+  second.From = "ANOTHER WRITER";
+  second.Number = "1234568";
+  MessageRecord third = second;
+  third.PersonalRead = 1;
+  std::vector<uint8_t> buffer;
+  for (const MessageRecord* r : {&first, &second, &first, &third, &second}) {
+    const std::vector<uint8_t> bytes = EncodeRecord(*r);
+    buffer.assign(bytes.begin(), bytes.end());
+    for (int index : {1, 7, 2, 6, 3, 5, 4, 1})
+      EXPECT_EQ(BuildKeyOfStoredRecord(buffer, index), BuildKey(*r, index)) << index;
+  }
+}
+
 TEST(Keys, DeclaredLengths) {
   const size_t expected[] = {0, 15, 15, 15, 8, 1, 33, 34, 0};
   for (int i = 0; i <= 8; ++i) EXPECT_EQ(DeclaredKeyLength(i), expected[i]) << i;
