@@ -112,7 +112,8 @@ std::vector<uint8_t> EncodeRecord(const MessageRecord& r) {
   std::vector<uint8_t> bytes(kRecordHeaderSize + textLength, 0);
   EncodeHeader(r, std::span(bytes).first<kRecordHeaderSize>());
   fields::PutInt16(bytes.data() + field::kTextLength, static_cast<uint16_t>(textLength));
-  std::memcpy(bytes.data() + kRecordHeaderSize, r.Text.data(), std::min(textLength, r.Text.size()));
+  // copy_n, not memcpy: a record without text may have no text storage at all.
+  std::copy_n(r.Text.data(), std::min(textLength, r.Text.size()), bytes.data() + kRecordHeaderSize);
   return bytes;
 }
 
