@@ -197,9 +197,11 @@ int StorePager::Commit() {
     if (rc == 0) rc = StoreCodeFromErrno(journal_->Truncate(0));
     // The files may hold part of the change: put the before-images back. If even that
     // fails, the journal stays on disk and the next open replays it.
-    MarkUnsynced(StoreFileId::Dat);
-    MarkUnsynced(StoreFileId::Ix);
-    if (rc != 0 && ApplyJournal(journal, *dat_, *ix_) == 0) journal_->Truncate(0);
+    if (rc != 0) {
+      MarkUnsynced(StoreFileId::Dat);
+      MarkUnsynced(StoreFileId::Ix);
+      if (ApplyJournal(journal, *dat_, *ix_) == 0) journal_->Truncate(0);
+    }
   } else {
     journal_->Truncate(0);  // nothing reached the files; a cut-off journal replays nothing
   }

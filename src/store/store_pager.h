@@ -67,7 +67,8 @@ class StorePager {
   // Normal mode: how many writes and extensions were asked for so far.
   int64_t Modifications() const { return modifications_; }
 
-  // Writes the run, then makes both files durable.
+  // Writes the run, then makes durable each file written since the last sync (both after
+  // the open, since a file may hold writes from before it).
   int SyncFiles();
   // Writes the run and closes all files; returns the first failure's store code.
   int CloseFiles();
