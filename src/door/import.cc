@@ -12,6 +12,7 @@
 #include "door/door_text.h"
 #include "door/mail_stream.h"
 #include "door/qwk_import.h"
+#include "door/sent_packets.h"
 #include "door/work_room.h"
 #include "fields/text.h"
 #include "platform/directory.h"
@@ -42,13 +43,6 @@ std::string BaseName(const std::string& path) {
 }
 
 // The file `name` in `directory` whatever its case on disk, or "" when there is none.
-std::string FindFile(const std::string& directory, const std::string& name) {
-  std::string onDisk;
-  if (!platform::FindNameCaseBlind(directory, name, onDisk)) return "";
-  std::string path = platform::JoinPath(directory, onDisk);
-  return platform::IsRegularFile(path) ? path : "";
-}
-
 // The listing is read up to its 1025 entries; what lies behind them is never used.
 constexpr size_t kListingReadBound =
     kListingHeaderSize + (kMaxListingEntries + 1) * kListingEntrySize;
@@ -138,7 +132,7 @@ bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   }
   std::vector<FoundPacket> found;
   for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
-    std::string path = FindFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
+    std::string path = FindRegularFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
     if (!path.empty()) found.push_back({packet.id, BaseName(path), kind});
   }
   if (found.empty()) {
@@ -421,10 +415,17 @@ bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
 }
 
 void PacketImport::RemovePackets(const FoundPacket& packet) {
-  std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
-  for (const std::string& path :
-       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, upload)}) {
-    if (!path.empty()) platform::RemoveFile(path);
+  const std::string download = FindRegularFile(s_.downloadDir, packet.fileName);
+  if (!download.empty()) platform::RemoveFile(download);
+  // The reply packet of the last export may never have been uploaded: it is kept in
+  // sent/ instead of being deleted.
+  const std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
+  const std::string waiting = FindRegularFile(s_.uploadDir, upload);
+  if (waiting.empty()) return;
+  std::string kept;
+  if (int rc = KeepSentPacket(s_.uploadDir, packet.id, waiting, kept); rc != 0) {
+    host_.ShowStatus("Unable to move " + upload + " into " + SentFolder(s_.uploadDir) + " : " +
+                     std::strerror(rc) + " - it stays in the Upload Directory.");
   }
 }
 

@@ -135,7 +135,8 @@ class PacketImport {
   // False when a message could not be stored: the import stops there.
   bool ImportMail(const std::string& id);
   bool ImportDoorText(const std::string& id, bool storeAsMessages);
-  // Deletes the imported packet and the previous upload packet (.UL, or .REP for QWK).
+  // Deletes the imported packet and moves the previous upload packet (.UL, or .REP for
+  // QWK) into sent/ (sent_packets.h).
   void RemovePackets(const FoundPacket& packet);
 
   // Messages added by this import that the base keeps (in safe mode: made durable by a

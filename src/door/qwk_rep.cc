@@ -1,6 +1,7 @@
 #include "door/qwk_rep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/day_number.h"
@@ -131,22 +132,111 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
   return entry->Number;
 }
 
+bool DecodeToDoorExt(std::span<const uint8_t> bytes, std::vector<AreaChange>& changes) {
+  changes.clear();
+  const std::string text(bytes.begin(), bytes.end());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line.size() < 8 || line.compare(0, 5, "AREA ") != 0 || line[line.size() - 2] != ' ') {
+      return false;
+    }
+    const char kind = static_cast<char>(fields::UpperCaseChar(static_cast<uint8_t>(line.back())));
+    int32_t number = 0;
+    if ((kind != 'A' && kind != 'D') ||
+        !fields::TryParseNumber(line.substr(5, line.size() - 7), number) || number < 0 ||
+        number > UINT16_MAX) {
+      return false;
+    }
+    changes.push_back({static_cast<uint16_t>(number), kind == 'A'});
+  }
+  return true;
+}
+
+bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
+                    std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
+                    WaitingRep& waiting) {
+  RepContents contents = DecodeRep(msg);
+  if (contents.status != QwkReadStatus::End ||
+      fields::UpperCase(contents.bbsId) != fields::UpperCase(bbsId) ||
+      !DecodeToDoorExt(toDoor, waiting.changes)) {
+    return false;
+  }
+  waiting.files.msg.assign(msg.begin(), msg.end());
+  waiting.files.headers.assign(headers.begin(), headers.end());
+  waiting.replies = contents.messages.size();
+  return true;
+}
+
+namespace {
+
+// True when the blocks of one reply (header and text, as `chunk`) stand in `msg` at the
+// start of a reply.
+bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chunk) {
+  QwkMessageReader reader(msg);
+  QwkMessage message;
+  while (reader.Next(message) == QwkReadStatus::Message) {
+    if (message.offset + chunk.size() <= msg.size() &&
+        std::equal(chunk.begin(), chunk.end(), msg.begin() + message.offset)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The waiting changes of conferences not in `changes`, then `changes`.
+std::vector<AreaChange> AfterWaiting(const std::vector<AreaChange>& waiting,
+                                     const std::vector<AreaChange>& changes) {
+  std::vector<AreaChange> all;
+  for (const AreaChange& w : waiting) {
+    if (std::none_of(changes.begin(), changes.end(),
+                     [&](const AreaChange& c) { return c.number == w.number; })) {
+      all.push_back(w);
+    }
+  }
+  all.insert(all.end(), changes.begin(), changes.end());
+  return all;
+}
+
+}  // namespace
+
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
-                    std::vector<QwkMapEntry> map,
-                    const std::vector<ConferenceRecord>& conferences) {
+                    std::vector<QwkMapEntry> map, const std::vector<ConferenceRecord>& conferences,
+                    const WaitingRep* waiting) {
   RepBuild build;
-  std::vector<RepMessage> replies;
+  build.files = waiting != nullptr ? waiting->files : EncodeRep(bbsId, {});
+  build.replies = waiting != nullptr ? waiting->replies : 0;
+  const std::vector<uint8_t> held = build.files.msg;
   for (size_t i = 0; i < outgoing.size(); ++i) {
     std::optional<uint16_t> number = RepConference(map, outgoing[i].Conference);
     if (!number) {
       build.unknown.push_back(outgoing[i].Conference);
       continue;
     }
-    replies.push_back({outgoing[i], *number});
     build.included.push_back(i);
+    auto append = [&](RepFiles& files) {
+      AppendQwkMessage(files, outgoing[i], *number, std::to_string(*number),
+                       outgoing[i].Security != 0 ? '*' : ' ');
+    };
+    RepFiles alone;
+    alone.msg.assign(kQwkBlockSize, ' ');
+    append(alone);
+    if (waiting != nullptr &&
+        HoldsReply(held,
+                   std::vector<uint8_t>(alone.msg.begin() + kQwkBlockSize, alone.msg.end()))) {
+      continue;
+    }
+    append(build.files);
+    ++build.replies;
   }
-  build.files = EncodeRep(bbsId, replies);
-  build.toDoor = EncodeToDoorExt(AreaChanges(map, conferences));
+  std::vector<AreaChange> changes = AreaChanges(map, conferences);
+  build.toDoor =
+      EncodeToDoorExt(waiting != nullptr ? AfterWaiting(waiting->changes, changes) : changes);
   build.mapAfter = std::move(map);
   return build;
 }

@@ -79,6 +79,24 @@ std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes);
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference);
 
+// Reads the lines of a TODOOR.EXT as EncodeToDoorExt writes them; false when a line is
+// no "AREA <number> a" or "AREA <number> d".
+bool DecodeToDoorExt(std::span<const uint8_t> bytes, std::vector<AreaChange>& changes);
+
+// A REP waiting in the upload directory that the next one continues: its files and the
+// TODOOR.EXT changes it asks for.
+struct WaitingRep {
+  RepFiles files;
+  std::vector<AreaChange> changes;
+  size_t replies = 0;  // the replies its <BBSID>.MSG holds
+};
+
+// Reads a waiting REP's members into `waiting`; false when its <BBSID>.MSG is damaged or
+// names another BBS, or its TODOOR.EXT is no list of area changes.
+bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
+                    std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
+                    WaitingRep& waiting);
+
 // What an export of a QWK BBS writes, from its outgoing records, its <BBSID>.QCN and its
 // <BBSID>.CNF. The caller writes the files and zips them into <BBSID>.REP; only once the
 // REP exists does it clear the Outgoing flags of the records in `included` and save
@@ -89,8 +107,13 @@ struct RepBuild {
   std::vector<QwkMapEntry> mapAfter;  // MailSent brought up to date
   std::vector<size_t> included;       // indexes into `outgoing` of the replies written
   std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
+  size_t replies = 0;                 // the replies the files hold in all
 };
+// With `waiting`, the files continue the waiting REP: its replies first, then the
+// outgoing ones it does not hold yet (one it holds already is in `included` but written
+// once), and TODOOR.EXT holds its changes of the conferences not changed again since.
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
-                    std::vector<QwkMapEntry> map, const std::vector<ConferenceRecord>& conferences);
+                    std::vector<QwkMapEntry> map, const std::vector<ConferenceRecord>& conferences,
+                    const WaitingRep* waiting = nullptr);
 
 }  // namespace zr::door

@@ -52,4 +52,11 @@ PacketMember FindPacketMember(const std::string& directory, const std::string& n
   return member;
 }
 
+std::string FindRegularFile(const std::string& directory, const std::string& name) {
+  std::string onDisk;
+  if (!platform::FindNameCaseBlind(directory, name, onDisk)) return "";
+  std::string path = platform::JoinPath(directory, onDisk);
+  return platform::IsRegularFile(path) ? path : "";
+}
+
 }  // namespace zr::door

@@ -44,4 +44,8 @@ struct PacketMember {
 // own is Refused.
 PacketMember FindPacketMember(const std::string& directory, const std::string& name);
 
+// The path of the regular file `name` in `directory` whatever its case; "" when there is
+// none.
+std::string FindRegularFile(const std::string& directory, const std::string& name);
+
 }  // namespace zr::door

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "base/message_base.h"
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
+#include "door/door_message.h"
 #include "door/qwk_conferences.h"
 #include "door/qwk_rep.h"
 #include "door_fixture.h"
@@ -68,7 +70,7 @@ class FakeHost : public ExportHost {
   }
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) override {
-    EXPECT_EQ(title, "PKZIP.EXE");
+    EXPECT_TRUE(title == "PKZIP.EXE" || title == "PKUNZIP.EXE") << title;
     runs.push_back(arguments);
     runDirectories.push_back(workingDirectory);
     baseOpenWhileArchiverRan = baseOpenWhileArchiverRan || base_.IsOpen();
@@ -143,6 +145,7 @@ class ExportTest : public ::testing::Test {
     settings_.workDir = dir_.File("work");
     settings_.listDirectory = dir_.File("lists");
     settings_.pkzipPath = platform::FindProgramOnPath("zip");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
     base_.Init({"/BASENAME", dir_.File("MESSAGES")});
   }
   void TearDown() override {
@@ -180,6 +183,27 @@ class ExportTest : public ::testing::Test {
     return PacketExport(settings_, host_).ExportPacketBatch(id);
   }
   bool Batch(const std::string& id) { return PacketExport(settings_, host_).ExportPacketBatch(id); }
+  // The bytes of `member` in the zip `packet` (a name below the test directory).
+  std::vector<uint8_t> MemberOf(const std::string& packet, const std::string& member) {
+    const std::string out = dir_.File("unzipped-" + std::to_string(++unzips_));
+    platform::MakeDirectory(out);
+    platform::ChildRequest unzip;
+    unzip.arguments = {settings_.pkunzipPath, "-q", dir_.File(packet), member, "-d", out};
+    EXPECT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded()) << packet << " " << member;
+    return test::ReadBytes(out + "/" + member);
+  }
+  // The texts of the replies in the upload mail of `packet`, in order.
+  std::vector<std::string> UploadedTexts(const std::string& packet, const std::string& id) {
+    std::vector<uint8_t> uml = MemberOf(packet, id + ".UML");
+    DoorMessageReader reader(uml, HeaderForm::Short);
+    std::vector<std::string> texts;
+    base::MessageRecord record;
+    while (reader.Next(record) == ReadStatus::Message) {
+      texts.emplace_back(record.Text.begin(), record.Text.end() - 1);
+    }
+    EXPECT_EQ(reader.Position(), uml.size());
+    return texts;
+  }
 
   platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
   test::TempDir dir_;
@@ -187,6 +211,7 @@ class ExportTest : public ::testing::Test {
   Recorder reporter_;
   base::MessageBase base_{&reporter_};
   FakeHost host_{base_};
+  int unzips_ = 0;
 };
 
 TEST_F(ExportTest, InstructHoldsTheCodesOfEveryRequestTypeWithAndWithoutPointerUpdate) {
@@ -250,7 +275,7 @@ TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
   }
 }
 
-TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags) {
+TEST_F(ExportTest, ASecondExportKeepsTheWaitingUploadFileAndClearsOnlyThatBbsFlags) {
   store::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
   store::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
@@ -258,9 +283,11 @@ TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags)
   EXPECT_EQ(OutgoingOf(mine), 0);
   EXPECT_EQ(OutgoingOf(other), 1);
 
+  // Nothing new: the upload file still waiting is left as it is (it used to be emptied,
+  // losing the reply it held).
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  ASSERT_TRUE(test::Exists(Work("MYBBS.UML")));
-  EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
+  EXPECT_EQ(test::ReadBytes(Work("MYBBS.UML")), ExpectedUploadMessage("MAIN", "Mine\r\n", false));
+  EXPECT_EQ(host_.statuses.back(), "MYBBS.UL waits for upload; there is nothing new to add to it.");
   // Only the two members stay in the work directory; the private build directory is gone.
   EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"INSTRUCT", "MYBBS.UML"}));
 }
@@ -282,8 +309,11 @@ TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) 
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"No Conference Information Available."});
   ASSERT_EQ(host_.runs.size(), 1u);
   const std::string archive = dir_.File("ul/NEWBBS.UL");
-  EXPECT_EQ(host_.runs[0], (std::vector<std::string>{settings_.pkzipPath, "-m", archive, "INSTRUCT",
-                                                     "NEWBBS.UML"}));
+  // The packet is made in the private build directory and moved into place once proven.
+  EXPECT_EQ(host_.runs[0],
+            (std::vector<std::string>{settings_.pkzipPath, "-m",
+                                      platform::JoinPath(host_.runDirectories[0], "NEWBBS.UL"),
+                                      "INSTRUCT", "NEWBBS.UML"}));
   EXPECT_FALSE(host_.baseOpenWhileArchiverRan);
   EXPECT_EQ(OutgoingOf(ref), 0);
   EXPECT_TRUE(WorkEntries().empty());
@@ -418,6 +448,91 @@ TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequest
   EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), expected);
 }
 
+TEST_F(ExportTest, AWaitingPacketKeepsItsRepliesAndGetsTheNewOnesBehindThem) {
+  store::RecordRef first = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  store::RecordRef second = Store(Reply("MYBBS", "MAIN", "Two\r\n"));
+  store::RecordRef third = Store(Reply("MYBBS", "LOCAL", "Three\r\n"));
+  // A reply already in the waiting packet whose flag was left set is sent once.
+  base::MessageRecord again = Reply("MYBBS", "MAIN", "One\r\n");
+  store::RecordRef twin = Store(again);
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(UploadedTexts("ul/MYBBS.UL", "MYBBS"),
+            (std::vector<std::string>{"One\r\n", "Two\r\n", "Three\r\n"}));
+  for (store::RecordRef ref : {first, second, third, twin}) EXPECT_EQ(OutgoingOf(ref), 0);
+  EXPECT_EQ(host_.runs[1][0], settings_.pkunzipPath);  // the waiting packet read back
+
+  // Nothing new: the waiting packet stays byte for byte.
+  const std::vector<uint8_t> waiting = test::ReadBytes(dir_.File("ul/MYBBS.UL"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(test::ReadBytes(dir_.File("ul/MYBBS.UL")), waiting);
+  EXPECT_EQ(host_.statuses.back(), "MYBBS.UL waits for upload; there is nothing new to add to it.");
+  EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(ExportTest, AWaitingPacketThatCannotBeReadStopsTheExportWithEveryFlagSet) {
+  // A zip whose upload mail ends inside a header.
+  platform::MakeDirectory(dir_.File("bad"));
+  dir_.WriteFile("bad/MYBBS.UML", std::string_view("MAIN\0\0"));
+  platform::ChildRequest zip;
+  zip.arguments = {settings_.pkzipPath, "-q", "-j", dir_.File("bad.zip"),
+                   dir_.File("bad/MYBBS.UML")};
+  ASSERT_TRUE(platform::RunCaptured(zip, nullptr).Succeeded());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> packet;
+    std::string unzip;
+    std::string message;
+  } cases[] = {
+      {"no zip",
+       {'P', 'K', 3, 4, 9},
+       settings_.pkunzipPath,
+       "Unable to read MYBBS.UL waiting in the Upload Directory: nothing was exported."},
+      {"damaged replies", test::ReadBytes(dir_.File("bad.zip")), settings_.pkunzipPath,
+       "The replies in the waiting MYBBS.UL cannot be read: nothing was exported."},
+      {"no unzip", test::ReadBytes(dir_.File("bad.zip")), "",
+       "You must define a path to PKUNZIP before exporting: MYBBS.UL waits in the Upload "
+       "Directory."},
+  };
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "Keep me\r\n"));
+  for (const auto& c : cases) {
+    test::WriteBytes(dir_.File("ul/MYBBS.UL"), c.packet);
+    settings_.pkunzipPath = c.unzip;
+    EXPECT_FALSE(Batch("MYBBS")) << c.name;
+    EXPECT_EQ(host_.statuses.back(), c.message) << c.name;
+    EXPECT_EQ(test::ReadBytes(dir_.File("ul/MYBBS.UL")), c.packet) << c.name;
+    EXPECT_EQ(OutgoingOf(ref), 1) << c.name;
+    EXPECT_TRUE(WorkEntries().empty()) << c.name;
+  }
+}
+
+TEST_F(ExportTest, AnArchiverThatEndsWellButPacksSomethingElseSendsNothing) {
+  // A packet of other replies, for the archiver that leaves a stale one.
+  store::RecordRef old = Store(Reply("OTHER", "MAIN", "Old\r\n"));
+  ASSERT_TRUE(Batch("OTHER"));
+  ASSERT_EQ(OutgoingOf(old), 0);
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"writes nothing", "exit 0"},
+      {"writes an empty file", ": > \"$2\""},
+      {"leaves a stale packet", "cp '" + dir_.File("ul/OTHER.UL") + "' \"$2\""},
+      {"packs one member", "exec '" + settings_.pkzipPath + "' -q -m \"$2\" INSTRUCT"},
+  };
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "Keep me\r\n"));
+  for (const auto& c : cases) {
+    dir_.WriteFile("odd-zip", "#!/bin/sh\n" + c.script + "\n", true);
+    settings_.pkzipPath = dir_.File("odd-zip");
+    EXPECT_FALSE(Batch("MYBBS")) << c.name;
+    EXPECT_EQ(OutgoingOf(ref), 1) << c.name;
+    EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+    EXPECT_TRUE(WorkEntries().empty()) << c.name;
+  }
+  EXPECT_EQ(host_.statuses.back(),
+            "Error Zipping File! MYBBS.UL does not hold the replies: nothing was marked sent.");
+}
+
 TEST_F(ExportTest, NoBbsPickedEndsSilently) {
   host_.picked = "";
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
@@ -464,7 +579,8 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
                                 "1 message(s) in conferences the BBS does not list stay unsent."});
   ASSERT_EQ(host_.runs.size(), 1u);
   EXPECT_EQ(host_.runs[0],
-            (std::vector<std::string>{settings_.pkzipPath, "-m", dir_.File("ul/MYBBS.REP"),
+            (std::vector<std::string>{settings_.pkzipPath, "-m",
+                                      platform::JoinPath(host_.runDirectories[0], "MYBBS.REP"),
                                       "MYBBS.MSG", "HEADERS.DAT", "TODOOR.EXT"}));
   EXPECT_EQ(Unzipped(), (std::vector<std::string>{"HEADERS.DAT", "MYBBS.MSG", "TODOOR.EXT"}));
   RepContents rep = DecodeRep(test::ReadBytes(dir_.File("out/MYBBS.MSG")));
@@ -484,6 +600,44 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
             (std::vector<QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(QwkExportTest, AWaitingRepKeepsItsRepliesAndRequestsAndGetsTheNewOnesBehindThem) {
+  base::MessageRecord longTo = Reply("MYBBS", "General", "First\r\n");
+  longTo.To = "Somebody With A Long Name!";
+  store::RecordRef first = Store(longTo);
+  ASSERT_TRUE(Batch("MYBBS"));
+  base::MessageRecord longSubject = Reply("MYBBS", "General", "Second\r\n");
+  longSubject.Subject = "Longer than twenty-five chars";
+  store::RecordRef second = Store(longSubject);
+  ASSERT_TRUE(Batch("MYBBS"));
+
+  RepContents rep = DecodeRep(MemberOf("ul/MYBBS.REP", "MYBBS.MSG"));
+  EXPECT_EQ(rep.status, QwkReadStatus::End);
+  ASSERT_EQ(rep.messages.size(), 2u);
+  EXPECT_EQ(rep.messages[0].to, "Somebody With A Long Name");
+  EXPECT_EQ(rep.messages[1].subject, "Longer than twenty-five c");
+  const std::vector<uint8_t> headers = MemberOf("ul/MYBBS.REP", "HEADERS.DAT");
+  EXPECT_EQ(
+      std::string(headers.begin(), headers.end()),
+      "[80]\r\nTo: Somebody With A Long Name!\r\n[" +
+          [&] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%zx", rep.messages[1].offset);
+            return std::string(hex);
+          }() +
+          "]\r\nSubject: Longer than twenty-five chars\r\n");
+  // The requests of the first REP are still asked for.
+  const std::vector<uint8_t> toDoor = MemberOf("ul/MYBBS.REP", "TODOOR.EXT");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(OutgoingOf(first), 0);
+  EXPECT_EQ(OutgoingOf(second), 0);
+
+  const std::vector<uint8_t> waiting = test::ReadBytes(dir_.File("ul/MYBBS.REP"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(test::ReadBytes(dir_.File("ul/MYBBS.REP")), waiting);
+  EXPECT_EQ(host_.statuses.back(),
+            "MYBBS.REP waits for upload; there is nothing new to add to it.");
 }
 
 TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {

@@ -13,6 +13,7 @@
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
+#include "door/sent_packets.h"
 #include "door_fixture.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
@@ -127,6 +128,11 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   for (const char* gone : {"work/MYBBS.LST", "work/mybbs.ML", "work/MYBBS.TXT", "ul/MYBBS.UL"}) {
     EXPECT_FALSE(test::Exists(dir_.File(gone))) << gone;
   }
+  // The reply packet of the last export is kept, named by the time of the import.
+  EXPECT_EQ(ListSentPackets(settings_.uploadDir, "MYBBS"),
+            std::vector<std::string>{dir_.File("ul/sent/MYBBS-20261222-103000.UL")});
+  EXPECT_EQ(test::ReadBytes(dir_.File("ul/sent/MYBBS-20261222-103000.UL")),
+            std::vector<uint8_t>{1});
   EXPECT_TRUE(host_.runs.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door/qwk_conferences.h"
+#include "door/sent_packets.h"
 #include "door_fixture.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
@@ -161,6 +162,7 @@ TEST_F(QwkImportTest, SamplePackets) {
     EXPECT_EQ(CnfNames(c.sample), c.cnf);
     EXPECT_EQ(test::Exists(dir_.File("dl/" + c.sample + ".QWK")), c.kept);
     EXPECT_EQ(test::Exists(dir_.File("ul/" + c.sample + ".REP")), c.kept);
+    EXPECT_EQ(ListSentPackets(settings_.uploadDir, c.sample).size(), c.kept ? 0u : 1u);
     if (c.report.empty()) {
       EXPECT_TRUE(host_.shown.empty());
     } else {
