@@ -53,6 +53,13 @@ bool HoldsNoMessage(const std::string& dataFile) {
          file.Size(size) == 0 && size <= kMessageSlotLength;
 }
 
+bool IsEmptyFile(const std::string& path) {
+  platform::File file;
+  int64_t size = 0;
+  return platform::File::Open(path, platform::OpenMode::Read, file) == 0 && file.Size(size) == 0 &&
+         size == 0;
+}
+
 }  // namespace
 
 std::vector<store::IndexDescription> MessageIndexDescriptions() {
@@ -113,8 +120,18 @@ void MessageBase::Open() {
     Report().ShowStatus(kRebuildText);
     return;
   }
-  if (!platform::IsRegularFile(store::StoreFileName(baseName_, "DAT")) ||
-      !platform::IsRegularFile(store::StoreFileName(baseName_, "IX"))) {
+  const std::string dataFile = store::StoreFileName(baseName_, "DAT");
+  const std::string indexFile = store::StoreFileName(baseName_, "IX");
+  const bool hasData = platform::IsRegularFile(dataFile);
+  const bool hasIndex = platform::IsRegularFile(indexFile);
+  if (hasData != hasIndex && (hasData ? !HoldsNoMessage(dataFile) : !IsEmptyFile(indexFile))) {
+    // One file of a base that held messages is gone: a new base would be made over the
+    // other. A pack rebuilds the indexes from the data file.
+    lock_.Release();
+    Report().ShowStatus(kRebuildText);
+    return;
+  }
+  if (!hasData || !hasIndex) {
     Create();
     return;
   }

@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "base/pack.h"
 #include "message_base_fixture.h"
 #include "store/keyed_store.h"
 #include "store/store_io.h"
@@ -87,18 +88,63 @@ TEST_F(MessageBaseOpenTest, SafetyOnANewBaseOpensItSafe) {
   EXPECT_TRUE(base.OpenedSafe());
 }
 
-TEST_F(MessageBaseOpenTest, EitherFileMissingCreatesANewEmptyBase) {
-  for (const char* present : {"DAT", "IX"}) {
+// One file of a base that holds messages gone: opening it must not make a new base over
+// the other (it did, wiping the data file); a pack rebuilds it from the data file alone.
+TEST_F(MessageBaseOpenTest, EitherFileMissingOfABaseWithMailAsksForARebuild) {
+  for (const char* gone : {"IX", "DAT"}) {
     ScratchDir dir;
     const std::string name = dir.File("MESSAGES");
-    ASSERT_EQ(platform::WriteWholeFile(name + "." + present, std::vector<uint8_t>(3000, 0xAB)), 0);
+    {
+      MessageBase base(&reporter_);
+      base.Init({"/BASENAME", name});
+      base.Open();
+      for (const char* number : {"1", "2", "3"}) {
+        ASSERT_NE(base.Add(MakeMessage({"ALPHA", "General", number, "YOU"})), 0);
+      }
+      base.Close();
+    }
+    std::vector<uint8_t> data;
+    ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
+    ASSERT_EQ(platform::RemoveFile(name + "." + gone), 0);
+    reporter_.statuses.clear();
     MessageBase base(&reporter_);
     base.Init({"/BASENAME", name});
     base.Open();
-    ASSERT_TRUE(base.IsOpen()) << present;
-    MessageRecord found;
+    EXPECT_FALSE(base.IsOpen()) << gone;
+    EXPECT_EQ(reporter_.statuses,
+              std::vector<std::string>{"REBUILD NEEDED - Unable to Open MESSAGES File!"})
+        << gone;
+    EXPECT_EQ(platform::IsRegularFile(name + "." + gone), false) << gone;
+    if (std::string(gone) == "DAT") continue;
+    std::vector<uint8_t> after;
+    ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
+    EXPECT_EQ(after, data);
+    // The pack gives the three messages back with every index.
+    ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+    base.Open();
+    ASSERT_TRUE(base.IsOpen());
+    EXPECT_EQ(base.Store()->Audit(), "");
+    int found = 0;
+    MessageRecord record;
     store::RecordRef ref = 0;
-    EXPECT_FALSE(base.FindNext(true, ClearedExample(), found, ref)) << present;
+    for (bool first = true; base.FindNext(first, ClearedExample(), record, ref); first = false) {
+      ++found;
+    }
+    EXPECT_EQ(found, 3);
+  }
+}
+
+// Files that hold no message (a creation cut short) are made afresh.
+TEST_F(MessageBaseOpenTest, ALoneFileWithoutMailGivesANewBase) {
+  for (const auto& [present, size] :
+       {std::pair<const char*, size_t>{"DAT", 0}, {"DAT", 100}, {"IX", 0}}) {
+    ScratchDir dir;
+    const std::string name = dir.File("MESSAGES");
+    ASSERT_EQ(platform::WriteWholeFile(name + "." + present, std::vector<uint8_t>(size, 0xAB)), 0);
+    MessageBase base(&reporter_);
+    base.Init({"/BASENAME", name});
+    base.Open();
+    ASSERT_TRUE(base.IsOpen()) << present << size;
     EXPECT_EQ(base.Store()->Audit(), "") << present;
     EXPECT_NE(base.Add(MakeMessage({"ALPHA", "General", "1", "YOU"})), 0) << present;
   }
