@@ -12,6 +12,7 @@
 
 #include "base/message_record.h"
 #include "reader/reader_state.h"
+#include "store/store_types.h"
 #include "tui/memo_view.h"
 
 namespace zr::composer {
@@ -20,6 +21,12 @@ struct Composition {
   base::MessageRecord message;          // Text is the editor's buffer
   std::optional<tui::MemoView> editor;  // over message.Text; kept while suspended
   uint16_t lineLimit = 99;              // of message.BbsId, looked up again as it may change
+  // A save whose add went through but whose flush failed: the record added (with its tag
+  // block) and the message it was made from, so that saving again makes that record
+  // durable instead of adding it once more.
+  store::RecordRef addedRef = 0;
+  base::MessageRecord added;
+  base::MessageRecord written;
 };
 
 // Runs the editor over the composition until it is stored, discarded or suspended. A
