@@ -2,6 +2,7 @@
 
 #include "base/day_number.h"
 #include "door/bbs_list.h"
+#include "door/qwk_cut_check.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -17,6 +18,8 @@ constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADE
                                            "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
 constexpr const char* kBulletinPattern = "BLT-*";
 constexpr size_t kShownNameLength = 20;
+// An index of more records than a packet can have messages is read up to this bound.
+constexpr size_t kLongestIndex = 16 * 1024 * 1024;
 
 // Outside text made safe for a status line: cut, control bytes shown as "?".
 std::string Shown(const std::string& text) {
@@ -155,13 +158,34 @@ QwkImport::MessagesRead QwkImport::ReadMessages() const {
   std::string path = WorkFile(kMessagesName);
   read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
   if (!read.present) return read;
+  read.fileSize = bytes.size();
   QwkMessageReader reader(bytes);
   QwkMessage message;
   while ((read.status = reader.Next(message)) == QwkReadStatus::Message) {
+    read.headerOffsets.push_back(message.offset);
     if (!message.deleted) read.messages.push_back(std::move(message));
   }
   read.stoppedAt = reader.Position();
   return read;
+}
+
+std::string QwkImport::CutShort(const QwkControl& control, const MessagesRead& read) const {
+  QwkSizeClaims claims;
+  claims.controlTotal = control.totalMessages;
+  std::vector<platform::DirectoryEntry> indexes;
+  platform::FindEntries(platform::JoinPath(s_.workDir, "*.NDX"), indexes);
+  for (const platform::DirectoryEntry& e : indexes) {
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    const std::string path = platform::JoinPath(s_.workDir, e.name);
+    if (!platform::IsRegularFileNotLink(path) ||
+        platform::ReadFileBounded(path, kLongestIndex, bytes, cut) != 0) {
+      continue;
+    }
+    claims.ndxFiles.push_back(NdxHeaderBlocks(bytes));
+  }
+  for (const auto& [offset, fields] : read.headers) claims.sectionOffsets.push_back(offset);
+  return CutShortEvidence(read.fileSize, read.headerOffsets, claims);
 }
 
 size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& context,
@@ -217,6 +241,9 @@ QwkImportResult QwkImport::Import(const std::string& id) {
     result.complete = false;
   } else if (read.status != QwkReadStatus::End) {
     host_.ShowStatus(DescribeDamage(read.status, read.stoppedAt));
+    result.complete = false;
+  } else if (std::string cut = CutShort(control, read); !cut.empty()) {
+    host_.ShowStatus("MESSAGES.DAT is cut short: " + cut + ".");
     result.complete = false;
   } else if (read.messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");

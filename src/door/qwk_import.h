@@ -57,10 +57,15 @@ class QwkImport {
   struct MessagesRead {
     bool present = false;  // MESSAGES.DAT is there
     QwkReadStatus status = QwkReadStatus::End;
-    size_t stoppedAt = 0;              // where a damage stopped the reading
-    std::vector<QwkMessage> messages;  // the live messages before any damage
+    size_t stoppedAt = 0;               // where a damage stopped the reading
+    std::vector<QwkMessage> messages;   // the live messages before any damage
+    std::vector<size_t> headerOffsets;  // of every message read, deleted ones included
+    size_t fileSize = 0;
     QwkHeaders headers;
   };
+  // What shows that a MESSAGES.DAT read to its end is cut short (qwk_cut_check.h); "" when
+  // nothing does.
+  std::string CutShort(const QwkControl& control, const MessagesRead& read) const;
   MessagesRead ReadMessages() const;
   // Adds the messages with text to the base; how many were added.
   size_t AddMessages(const MessagesRead& read, const QwkRecordContext& context,

@@ -12,8 +12,10 @@
 #include "door/bbs_list.h"
 #include "door/conference_file.h"
 #include "door/qwk_conferences.h"
+#include "door/qwk_rep.h"
 #include "door/sent_packets.h"
 #include "door_fixture.h"
+#include "fields/text.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -292,6 +294,74 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
                                          " message(s) read before the damage were added.");
     for (const std::string& status : host_.statuses) EXPECT_LE(status.size(), 75u) << status;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+  }
+}
+
+// Real packets whose MESSAGES.DAT is cut at each block boundary before its end: the cut
+// file reads without damage, so what the packet says of its size elsewhere tells it (the
+// message count of CONTROL.DAT in one, the .NDX files in the others; MULTICNF's wrong
+// index is not trusted). The packet is kept and the messages before the cut are added.
+TEST_F(QwkImportTest, AMessagesFileCutAtABlockBoundaryKeepsThePacket) {
+  const struct {
+    const char* sample;
+    size_t messages;
+    const char* evidence;
+  } cases[] = {
+      {"MULTICNF", 3, "MESSAGES.DAT is cut short: CONTROL.DAT counts 3 messages, it holds "},
+      {"VISION3", 2, "MESSAGES.DAT is cut short: an index names block "},
+      {"TESTBBS", 1, "MESSAGES.DAT is cut short: an index names block "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const std::string unpacked = dir_.File(std::string("unpacked-") + c.sample);
+    platform::MakeDirectory(unpacked);
+    platform::ChildRequest unzip;
+    unzip.arguments = {platform::FindProgramOnPath("unzip"),
+                       "-q",
+                       "-j",
+                       test::QwkSample(std::string(c.sample) + ".QWK"),
+                       "-d",
+                       unpacked};
+    ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
+    std::vector<uint8_t> messages;
+    std::vector<platform::DirectoryEntry> entries;
+    platform::FindEntries(unpacked + "/*", entries);
+    for (const auto& e : entries) {
+      std::vector<uint8_t> bytes = test::ReadBytes(unpacked + "/" + e.name);
+      if (fields::UpperCase(e.name) == "MESSAGES.DAT") {
+        messages = bytes;
+      } else {
+        members.emplace_back(e.name, bytes);
+      }
+    }
+    ASSERT_FALSE(messages.empty());
+    members.emplace_back("MESSAGES.DAT", std::vector<uint8_t>{});
+    size_t boundaries = 0;
+    for (size_t size = kQwkBlockSize; size <= messages.size(); size += kQwkBlockSize) {
+      SCOPED_TRACE(size);
+      host_ = test::FakeHost{};
+      members.back().second.assign(messages.begin(),
+                                   messages.begin() + static_cast<std::ptrdiff_t>(size));
+      const bool complete = ImportMembers(c.sample, members);
+      const size_t read = DecodeRep(members.back().second).messages.size();
+      const bool toldCut =
+          std::any_of(host_.statuses.begin(), host_.statuses.end(),
+                      [&](const std::string& t) { return t.starts_with(c.evidence); });
+      if (size == messages.size()) {
+        EXPECT_FALSE(toldCut) << ::testing::PrintToString(host_.statuses);
+        EXPECT_EQ(read, c.messages);
+        continue;
+      }
+      if (DecodeRep(members.back().second).status != QwkReadStatus::End) continue;
+      ++boundaries;
+      EXPECT_FALSE(complete);
+      EXPECT_TRUE(toldCut) << ::testing::PrintToString(host_.statuses);
+      EXPECT_EQ(host_.statuses.back(), std::string(c.sample) + ".QWK is kept; " +
+                                           std::to_string(read) +
+                                           " message(s) read before the damage were added.");
+    }
+    EXPECT_EQ(boundaries, c.messages);  // before each message and at the end of none
   }
 }
 

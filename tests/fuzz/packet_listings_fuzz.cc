@@ -1,11 +1,12 @@
-// Lists the input as a zip archive and checks what the lister promises: it stops, never
-// reads past the input, and every name it gives lies inside the input.
+// Lists the input as a zip archive and as a QWK .NDX file and checks what the readers
+// promise: they stop, never read past the input, and what they give lies inside it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "door/qwk_cut_check.h"
 #include "door/zip_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (names > size) std::abort();
   }
   door::ZipCrc32(std::span(data, size));
+  if (door::NdxHeaderBlocks(std::span(data, size)).size() > size / 5) std::abort();
   return 0;
 }
