@@ -212,6 +212,11 @@ bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   if (alreadyThere_ > 0) {
     host_.ShowStatus(std::to_string(alreadyThere_) + " messages were in the base already.");
   }
+  if (mailIncomplete_) {
+    host_.ShowStatus(packet.fileName + " is kept; " + std::to_string(StoredCount()) +
+                     " message(s) read before the damage were added.");
+    return false;
+  }
   if (s_.noZip) {
     for (const std::string& path : consumed_) platform::RemoveFile(path);
   }
@@ -323,7 +328,8 @@ bool PacketImport::ImportMail(const std::string& id) {
   DoorMailStream mail;
   if (path.empty() || mail.Open(path) != 0) {
     host_.CloseBusy();
-    host_.ShowStatus("No Mail from BBS...");
+    host_.ShowStatus("No mail file " + id + ".ml in the packet!");
+    mailIncomplete_ = true;
     return true;
   }
   ReadStatus status = ReadStatus::End;
@@ -344,6 +350,7 @@ bool PacketImport::ImportMail(const std::string& id) {
   consumed_.push_back(path);
   if (status != ReadStatus::End) {
     host_.ShowStatus("error : Bad Messages File from Door!");
+    mailIncomplete_ = true;
   } else if (!anyMessage) {
     host_.ShowStatus("No Mail from BBS...");
   }

@@ -178,6 +178,8 @@ class PacketImport {
   size_t durable_ = 0;    // of stored_, those a flush made durable
   bool grouped_ = false;  // the adds go in groups (safe mode)
   size_t alreadyThere_ = 0;
+  // The mail file is missing or damaged: what was read is stored, the packet is kept.
+  bool mailIncomplete_ = false;
 };
 
 }  // namespace zr::door

@@ -18,6 +18,7 @@
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "screen/fatal_error.h"
 #include "tui/ui.h"
@@ -147,6 +148,46 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
   EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
   EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+}
+
+// A mail file damaged in the middle, or none at all: what was read is stored, the packet
+// is kept, and the import counts as failed (it used to delete the packet).
+TEST_F(ImportTest, ADamagedOrMissingMailFileKeepsThePacket) {
+  std::vector<uint8_t> damaged;
+  AppendDoorMessage(damaged, Message("General", "First\r\n\x1a"), HeaderForm::Long);
+  AppendDoorMessage(damaged, Message("General", "Second\r\n\x1a"), HeaderForm::Long);
+  const size_t whole = damaged.size();
+  AppendDoorMessage(damaged, Message("General", "Third, cut\r\n\x1a"), HeaderForm::Long);
+  damaged.resize(whole + 150);
+  const struct {
+    const char* name;
+    std::optional<std::vector<uint8_t>> mail;
+    size_t added;
+    std::string status;
+  } cases[] = {
+      {"damaged", damaged, 2, "error : Bad Messages File from Door!"},
+      {"missing", std::nullopt, 0, "No mail file MYBBS.ml in the packet!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_ = test::FakeHost{};
+    WriteListing("MYBBS.LST", ListingHeader{16, 120}, {{"General", "Talk", 0, 0, 1}});
+    if (c.mail) test::WriteBytes(Work("MYBBS.ml"), *c.mail);
+    test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+    settings_.noZip = true;
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+    EXPECT_EQ(host_.added.size(), c.added);
+    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.status),
+              host_.statuses.end())
+        << ::testing::PrintToString(host_.statuses);
+    EXPECT_EQ(host_.statuses.back(), "MYBBS.DL is kept; " + std::to_string(c.added) +
+                                         " message(s) read before the damage were added.");
+    EXPECT_EQ(test::Exists(Work("MYBBS.ml")), c.mail.has_value());
+    // Imported again, the kept packet adds nothing twice.
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+    EXPECT_EQ(host_.added.size(), c.added);
+    platform::RemoveFile(Work("MYBBS.ml"));
+  }
 }
 
 TEST_F(ImportTest, BatchWithoutAPacketFails) {
@@ -299,7 +340,7 @@ TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
     EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF"))) << c.name;
   }
   const Case mailCases[] = {
-      {"no mail", nullptr, {}, "No Mail from BBS..."},
+      {"no mail", nullptr, {}, "No mail file MYBBS.ml in the packet!"},
       {"0-byte mail", "MYBBS.ml", {}, "No Mail from BBS..."},
       {"truncated header", "MYBBS.ml", truncated, "error : Bad Messages File from Door!"},
   };
