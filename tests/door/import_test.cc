@@ -176,12 +176,7 @@ TEST_F(ImportTest, ADamagedOrMissingMailFileKeepsThePacket) {
     test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
     settings_.noZip = true;
     EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
-    EXPECT_EQ(host_.added.size(), c.added);
-    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.status),
-              host_.statuses.end())
-        << ::testing::PrintToString(host_.statuses);
-    EXPECT_EQ(host_.statuses.back(), "MYBBS.DL is kept; " + std::to_string(c.added) +
-                                         " message(s) read before the damage were added.");
+    test::ExpectKeptAfterDamage(host_, "MYBBS.DL", c.added, c.status);
     EXPECT_EQ(test::Exists(Work("MYBBS.ml")), c.mail.has_value());
     // Imported again, the kept packet adds nothing twice.
     EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));

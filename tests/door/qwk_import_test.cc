@@ -286,12 +286,7 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
     host_ = test::FakeHost{};
     test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
     EXPECT_FALSE(ImportMembers("MYBBS", c.members));
-    EXPECT_EQ(host_.added.size(), c.added);
-    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
-              host_.statuses.end())
-        << ::testing::PrintToString(host_.statuses);
-    EXPECT_EQ(host_.statuses.back(), "MYBBS.QWK is kept; " + std::to_string(c.added) +
-                                         " message(s) read before the damage were added.");
+    test::ExpectKeptAfterDamage(host_, "MYBBS.QWK", c.added, c.message);
     for (const std::string& status : host_.statuses) EXPECT_LE(status.size(), 75u) << status;
     EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
   }
