@@ -43,6 +43,13 @@ int SurveyBase(const std::string& baseName, BaseSurvey& survey) {
   return rc;
 }
 
+bool BaseOpensWhole(const std::string& baseName) {
+  if (store::CurrentStoreFileSystem().Exists(store::StoreFileName(baseName, "SAV"))) return false;
+  std::unique_ptr<store::KeyedStore> store =
+      store::KeyedStore::Open(baseName, store::StoreMode::Normal);
+  return store && store->Close();
+}
+
 bool ConvertBase(const std::string& baseName) {
   return store::ReorganiseStoreConverting(
       baseName, base::kMessageSlotLength, base::MessageIndexDescriptions(),

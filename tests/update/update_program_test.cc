@@ -15,6 +15,7 @@
 #include "old_base_fixture.h"
 #include "platform/process.h"
 #include "store/keyed_store.h"
+#include "support/store_fault_io.h"
 #include "support/temp_directory.h"
 
 namespace zr::update {
@@ -214,6 +215,53 @@ TEST_F(UpdateProgramTest, TheProgramReadsItsAnswerFromStandardInput) {
   platform::ChildResult done = platform::RunCaptured(request, keep);
   EXPECT_EQ(done.exitCode, kUpdateDone) << output;
   EXPECT_NE(output.find("Base converted."), std::string::npos);
+}
+
+// The conversion stopped at every one of its writes (as by a kill), then run again: the
+// second run finishes or repairs the conversion instead of calling the base converted;
+// the base then opens whole and holds every live message. A write that fails (a full
+// disk) ends the run with its message on standard error.
+TEST_F(UpdateProgramTest, StoppedOrFailingAtEveryWriteTheNextRunFinishesTheConversion) {
+  const auto dat = Bytes("MESSAGES.DAT"), ix = Bytes("MESSAGES.IX");
+  store::FaultInjectingFileSystem counter(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&counter);
+  ASSERT_EQ(Run("\n"), kUpdateDone);
+  store::SetStoreFileSystem(nullptr);
+  const int64_t writes = counter.ModificationsSeen();
+  ASSERT_GT(writes, 0);
+  for (auto how : {store::FaultInjectingFileSystem::Failure::TornStop,
+                   store::FaultInjectingFileSystem::Failure::FailOne}) {
+    for (int64_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(
+          "write " + std::to_string(n) +
+          (how == store::FaultInjectingFileSystem::Failure::FailOne ? " failed" : " stopped"));
+      dir_.WriteFile("MESSAGES.DAT", dat);
+      dir_.WriteFile("MESSAGES.IX", ix);
+      store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
+      fault.FailAt(n, how);
+      store::SetStoreFileSystem(&fault);
+      const int first = Run("\n");
+      store::SetStoreFileSystem(nullptr);
+      if (first != kUpdateDone) {
+        EXPECT_NE(err_.str().find("Fatal Error : "), std::string::npos) << out_.str();
+      }
+      const int second = Run("\n");
+      ASSERT_EQ(second, kUpdateDone) << out_.str() << err_.str();
+      base::MessageBase base;
+      base.Init({});
+      base.Open();
+      ASSERT_TRUE(base.IsOpen()) << out_.str();
+      EXPECT_EQ(base.Store()->Audit(), "");
+      std::vector<base::MessageRecord> found;
+      base::MessageRecord record;
+      store::RecordRef ref = 0;
+      for (bool f = true; base.FindNext(f, base::ClearedExample(), record, ref); f = false) {
+        found.push_back(record);
+      }
+      EXPECT_EQ(found.size(), expected_.size());
+      base.Close();
+    }
+  }
 }
 
 }  // namespace
