@@ -32,7 +32,8 @@ bool KeepMessage(const PurgeChoices& choices, const MessageRecord& record);
 PurgeChoices BatchPurgeChoices(int32_t days);
 
 // Closes the base and rewrites it with the choices; the base is left closed. A record
-// that is not a valid message (cut short, or a text length over 40000) is dropped too.
+// that is not a valid message (cut short, or a text length over 40000) leaves the base
+// too, its bytes kept in <base>.BAD (damaged_records.h), and the user is told how many.
 // False when the rewrite failed (the user has been told).
 bool PackMessageBase(MessageBase& base, const PurgeChoices& choices);
 // The same on the program-wide base with CurrentPurgeChoices().

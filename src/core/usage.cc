@@ -53,8 +53,10 @@ Files (in the current directory unless configured otherwise):
   BBS.LST, <bbsid>.CNF                             the BBSs and their conferences
   MESSAGES.DAT, MESSAGES.IX, MESSAGES.LCK          the message base and its lock
   MESSAGES.DIA, MESSAGES.SAV, MESSAGES.MSG         safe-mode journal and repair files
+  MESSAGES.BAD                                     damaged records a pack took out
   download directory: <bbsid>.DL                   packets imported (deleted after)
   upload directory: <bbsid>.UL                     packets exported
+  upload directory: sent/                          reply packets kept after an import
   work directory                                   packets unpacked and packed here
   saved messages and block files                   the names typed in the reader
 

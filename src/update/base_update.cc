@@ -50,11 +50,13 @@ bool BaseOpensWhole(const std::string& baseName) {
   return store && store->Close();
 }
 
-bool ConvertBase(const std::string& baseName) {
+bool ConvertBase(const std::string& baseName, base::DamagedRecords& damaged) {
   return store::ReorganiseStoreConverting(
       baseName, base::kMessageSlotLength, base::MessageIndexDescriptions(),
-      [](std::span<const uint8_t> record, std::vector<uint8_t>& converted) {
-        if (!ConvertRecord(record, converted)) converted.assign(record.begin(), record.end());
+      [&damaged](std::span<const uint8_t> record, std::vector<uint8_t>& converted) {
+        if (ConvertRecord(record, converted)) return true;
+        if (LayoutOf(record) == RecordLayout::Neither && damaged.Keep(record)) return false;
+        converted.assign(record.begin(), record.end());
         return true;
       },
       base::BuildKeyOfStoredRecord);

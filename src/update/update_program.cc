@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "base/damaged_records.h"
 #include "base/message_base.h"
 #include "base/message_base_lock.h"
 #include "fields/text.h"
@@ -82,11 +83,13 @@ bool OpensWhole(const std::string& baseName, std::ostream& err) {
 bool Convert(const std::string& baseName, std::ostream& err) {
   if (!AllocateBuffers(err)) return false;
   bool converted = false;
+  base::DamagedRecords damaged(baseName);
   {
     // A stop asked for meanwhile waits until the base is whole again.
     platform::DeferredTermination holdSignals;
-    converted = ConvertBase(baseName);
+    converted = ConvertBase(baseName, damaged);
   }
+  if (std::string summary = damaged.Summary(); !summary.empty()) err << summary << "\n";
   const int code = store::StoreErrorCode();
   FreeBuffers();
   if (!converted) {

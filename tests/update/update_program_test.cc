@@ -128,6 +128,34 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   store::FreePageBuffers();
 }
 
+// A record of neither layout (cut short) is no message: the conversion moves its bytes
+// into MESSAGES.BAD and says so, and converts the others.
+TEST_F(UpdateProgramTest, ARecordOfNeitherLayoutIsKeptInTheBadFile) {
+  std::vector<uint8_t> cut = test::OldRecordBytes(Old("Cut", 50));
+  cut.pop_back();
+  test::OldDataFile dat;
+  dat.PlaceRecord(test::OldRecordBytes(Old("First", 20)), {1});
+  dat.PlaceRecord(cut, {2});
+  dir_.WriteFile("MESSAGES.DAT", dat.Bytes(0, 0));
+  ASSERT_EQ(Run("\n"), kUpdateDone) << err_.str();
+  EXPECT_EQ(err_.str(),
+            "1 damaged record(s) could not be read; their bytes are kept in "
+            "MESSAGES.BAD.\n");
+  std::vector<uint8_t> expected(4);
+  fields::PutInt32(expected.data(), static_cast<int32_t>(cut.size()));
+  expected.insert(expected.end(), cut.begin(), cut.end());
+  EXPECT_EQ(Bytes("MESSAGES.BAD"), expected);
+  base::MessageBase base;
+  base.Init({});
+  base.Open();
+  ASSERT_TRUE(base.IsOpen());
+  base::MessageRecord record;
+  store::RecordRef ref = 0;
+  ASSERT_TRUE(base.FindNext(true, base::ClearedExample(), record, ref));
+  EXPECT_EQ(record, test::CurrentRecordOf(Old("First", 20)));
+  EXPECT_FALSE(base.FindNext(false, base::ClearedExample(), record, ref));
+}
+
 TEST_F(UpdateProgramTest, ASecondRunRecognisesTheCurrentLayoutAndChangesNothing) {
   ASSERT_EQ(Run("\n"), kUpdateDone);
   const auto dat = Bytes("MESSAGES.DAT"), ix = Bytes("MESSAGES.IX");
