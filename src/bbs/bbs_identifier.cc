@@ -1,6 +1,6 @@
-#include "door/bbs_identifier.h"
+#include "bbs/bbs_identifier.h"
 
-namespace zr::door {
+namespace zr::bbs {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::string BbsIdRefusal(std::string_view id) {
   return "\"" + shown + "\" is not a valid BBS ID (1 to 8 letters, digits or _-$!#%&@^~)";
 }
 
-}  // namespace zr::door
+}  // namespace zr::bbs

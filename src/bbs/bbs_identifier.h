@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zr::door {
+namespace zr::bbs {
 
 constexpr size_t kMaxBbsIdLength = 8;
 
@@ -20,4 +20,4 @@ bool IsValidBbsId(std::string_view id);
 // message itself stays plain text.
 std::string BbsIdRefusal(std::string_view id);
 
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -1,14 +1,14 @@
-#include "door/bbs_list.h"
+#include "bbs/bbs_list.h"
 
 #include <cerrno>
 
-#include "door/bbs_identifier.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_identifier.h"
+#include "bbs/conference_file.h"
 #include "fields/byte_fields.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
-namespace zr::door {
+namespace zr::bbs {
 
 using platform::File;
 using platform::OpenMode;
@@ -178,4 +178,4 @@ RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& dire
   return RemoveBbsResult::Removed;
 }
 
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door {
+namespace zr::bbs {
 
 constexpr size_t kBbsRecordSize = 12;
 constexpr uint16_t kDefaultMaxLines = 99;
@@ -68,4 +68,4 @@ enum class RemoveBbsResult { Removed, CannotRename, CannotOpenRenamed, CannotRec
 // CannotRecreate: the new list cannot be written (the old one then stays as it was).
 RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& directory = "");
 
-}  // namespace zr::door
+}  // namespace zr::bbs

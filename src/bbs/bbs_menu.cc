@@ -1,10 +1,10 @@
-#include "door/bbs_menu.h"
+#include "bbs/bbs_menu.h"
 
 #include <vector>
 
-#include "door/bbs_identifier.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_identifier.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "fields/text.h"
 #include "platform/clock.h"
 #include "screen/entry.h"
@@ -13,7 +13,7 @@
 #include "screen/program_values.h"
 #include "screen/windows.h"
 
-namespace zr::door {
+namespace zr::bbs {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string SelectConference(const std::string& id, const std::string& directory
   return PickName(names, true, "Select Conference", 2);
 }
 
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zr::door {
+namespace zr::bbs {
 
 // Lists hold at most this many entries, a blank entry included.
 constexpr size_t kMaxPickEntries = 1024;
@@ -24,4 +24,4 @@ std::string SelectBbs(bool offerBlank, const std::string& directory = "");
 // A conference name picked from <id>.CNF (created empty when missing), or "".
 std::string SelectConference(const std::string& id, const std::string& directory = "");
 
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -1,4 +1,4 @@
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 
 #include <cerrno>
 #include <unordered_map>
@@ -7,7 +7,7 @@
 #include "platform/directory.h"
 #include "platform/file.h"
 
-namespace zr::door {
+namespace zr::bbs {
 
 std::string ConferenceFileName(const std::string& id) {
   return id + ".CNF";
@@ -89,4 +89,4 @@ std::vector<ConferenceRecord> KeepRequests(const std::vector<ConferenceRecord>& 
   return fresh;
 }
 
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door {
+namespace zr::bbs {
 
 constexpr size_t kConferenceRecordSize = 91;
 constexpr size_t kConferenceNameWidth = 15;
@@ -74,4 +74,4 @@ int SaveConferenceFile(const std::string& id, const std::vector<ConferenceRecord
 std::vector<ConferenceRecord> KeepRequests(const std::vector<ConferenceRecord>& old,
                                            std::vector<ConferenceRecord> fresh);
 
-}  // namespace zr::door
+}  // namespace zr::bbs

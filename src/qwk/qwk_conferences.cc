@@ -1,4 +1,4 @@
-#include "door/qwk_conferences.h"
+#include "qwk/qwk_conferences.h"
 
 #include <map>
 #include <set>
@@ -9,7 +9,7 @@
 #include "platform/directory.h"
 #include "platform/file.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -19,12 +19,12 @@ namespace {
 // the same 15 characters cost no search from "~2" each time.
 std::string DistinctName(const std::string& name, std::set<std::string>& taken,
                          std::map<std::string, int>& nextSuffix) {
-  std::string cut = name.substr(0, kConferenceNameWidth);
+  std::string cut = name.substr(0, bbs::kConferenceNameWidth);
   std::string candidate = cut;
   int& n = nextSuffix.try_emplace(cut, 2).first->second;
   while (taken.count(candidate) != 0) {
     std::string suffix = "~" + std::to_string(n++);
-    candidate = name.substr(0, kConferenceNameWidth - suffix.size()) + suffix;
+    candidate = name.substr(0, bbs::kConferenceNameWidth - suffix.size()) + suffix;
   }
   taken.insert(candidate);
   return candidate;
@@ -41,7 +41,7 @@ std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) {
     uint8_t* at = bytes.data() + i * kQwkMapRecordSize;
     fields::PutInt16(at, entries[i].Number);
-    fields::PutString(at + 2, kConferenceNameWidth, entries[i].Name);
+    fields::PutString(at + 2, bbs::kConferenceNameWidth, entries[i].Name);
     at[18] = entries[i].MailSent;
   }
   return bytes;
@@ -52,7 +52,7 @@ std::vector<QwkMapEntry> DecodeQwkMap(std::span<const uint8_t> bytes) {
   for (size_t at = 0; at + kQwkMapRecordSize <= bytes.size(); at += kQwkMapRecordSize) {
     const uint8_t* record = bytes.data() + at;
     entries.push_back({fields::GetInt16(record),
-                       fields::GetString(record + 2, kConferenceNameWidth), record[18]});
+                       fields::GetString(record + 2, bbs::kConferenceNameWidth), record[18]});
   }
   return entries;
 }
@@ -106,9 +106,9 @@ QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
   for (const QwkConference& c : all) {
     std::string full = fields::TrimBlanks(c.name);
     if (full.empty()) full = std::to_string(c.number);
-    ConferenceRecord record;
+    bbs::ConferenceRecord record;
     record.Name = DistinctName(full, taken, nextSuffix);
-    record.Description = full.substr(0, kConferenceDescriptionWidth);
+    record.Description = full.substr(0, bbs::kConferenceDescriptionWidth);
     set.map.push_back({c.number, record.Name, 0});
     set.records.push_back(std::move(record));
   }
@@ -123,4 +123,4 @@ void KeepMailSent(const std::vector<QwkMapEntry>& old, std::vector<QwkMapEntry>&
   }
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

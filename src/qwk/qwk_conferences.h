@@ -1,5 +1,5 @@
 // Owns the conferences of a QWK BBS: the names the reader gives them (cut to the 15
-// characters of a ConferenceRecord and kept distinct within the BBS) and the file
+// characters of a bbs::ConferenceRecord and kept distinct within the BBS) and the file
 // <BBSID>.QCN beside <BBSID>.CNF that keeps each conference's QWK number, which the
 // 91-byte conference record has no room for and which the REP needs. Relies on
 // conference_file.h and platform/file.h.
@@ -7,7 +7,7 @@
 //   <BBSID>.QCN, records of 19 bytes, integers little-endian, no file header:
 //   offset size field      meaning
 //   0      2    Number     uint16, the conference's number on the BBS
-//   2      16   Name       string of at most 15: the ConferenceRecord.Name it belongs to
+//   2      16   Name       string of at most 15: the bbs::ConferenceRecord.Name it belongs to
 //   18     1    MailSent   1 = at the last REP the conference's request asked for mail;
 //                          0 = it was No Mail (tells which conferences to add or drop)
 //
@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
-#include "door/qwk_control.h"
+#include "bbs/conference_file.h"
+#include "qwk/qwk_control.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 constexpr size_t kQwkMapRecordSize = 19;
 
@@ -55,8 +55,8 @@ std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uin
 std::optional<QwkMapEntry> FindByName(const std::vector<QwkMapEntry>& map, const std::string& name);
 
 struct QwkConferenceSet {
-  std::vector<ConferenceRecord> records;  // for <id>.CNF, requests at their defaults
-  std::vector<QwkMapEntry> map;           // the same conferences with their numbers
+  std::vector<bbs::ConferenceRecord> records;  // for <id>.CNF, requests at their defaults
+  std::vector<QwkMapEntry> map;                // the same conferences with their numbers
 };
 
 // The conferences of CONTROL.DAT in order (a number listed twice counts once), then the
@@ -69,4 +69,4 @@ QwkConferenceSet NameConferences(const std::vector<QwkConference>& listed,
 // Carries the MailSent flags of conferences found again (by number) from the old map.
 void KeepMailSent(const std::vector<QwkMapEntry>& old, std::vector<QwkMapEntry>& fresh);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

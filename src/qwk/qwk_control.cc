@@ -1,8 +1,8 @@
-#include "door/qwk_control.h"
+#include "qwk/qwk_control.h"
 
 #include "fields/text.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -84,4 +84,4 @@ ControlStatus DecodeControl(std::span<const uint8_t> bytes, QwkControl& control,
   return ControlStatus::Ok;
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

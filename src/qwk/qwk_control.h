@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door {
+namespace zr::qwk {
 
 struct QwkConference {
   uint16_t number = 0;
@@ -59,4 +59,4 @@ ControlStatus DecodeControl(std::span<const uint8_t> bytes, QwkControl& control,
 // kept.
 std::vector<std::string> SplitTextLines(std::span<const uint8_t> bytes);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -1,12 +1,12 @@
-#include "door/qwk_headers.h"
+#include "qwk/qwk_headers.h"
 
 #include <cstdio>
 
 #include "base/day_number.h"
-#include "door/qwk_control.h"
 #include "fields/text.h"
+#include "qwk/qwk_control.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -97,4 +97,4 @@ void AppendHeaderSection(std::vector<uint8_t>& out, size_t offset,
   }
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

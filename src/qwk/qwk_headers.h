@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace zr::door {
+namespace zr::qwk {
 
 // One section's values by key, the keys lower case.
 using QwkHeaderFields = std::map<std::string, std::string>;
@@ -36,4 +36,4 @@ bool ParseWhenWritten(const std::string& value, int32_t& day, int32_t& time);
 void AppendHeaderSection(std::vector<uint8_t>& out, size_t offset,
                          const std::vector<std::pair<std::string, std::string>>& values);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

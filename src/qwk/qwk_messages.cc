@@ -1,11 +1,11 @@
-#include "door/qwk_messages.h"
+#include "qwk/qwk_messages.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "fields/text.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string DescribeDamage(QwkReadStatus status, size_t offset, const std::strin
   }
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door {
+namespace zr::qwk {
 
 constexpr size_t kQwkBlockSize = 128;
 constexpr uint8_t kQwkLineEnd = 0xE3;
@@ -97,4 +97,4 @@ class QwkMessageReader {
 std::string DescribeDamage(QwkReadStatus status, size_t offset,
                            const std::string& file = "MESSAGES.DAT");
 
-}  // namespace zr::door
+}  // namespace zr::qwk

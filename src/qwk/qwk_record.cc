@@ -1,10 +1,10 @@
-#include "door/qwk_record.h"
+#include "qwk/qwk_record.h"
 
 #include "base/day_number.h"
-#include "door/qwk_text.h"
 #include "fields/text.h"
+#include "qwk/qwk_text.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -84,4 +84,4 @@ QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& f
   return result;
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/message_record.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_messages.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_messages.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 struct QwkRecordContext {
   std::string bbsId;
@@ -32,4 +32,4 @@ int32_t ParseQwkDate(const std::string& date);
 // The seconds of a header time "HH:MM", or 0 when it is not one.
 int32_t ParseQwkTime(const std::string& time);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

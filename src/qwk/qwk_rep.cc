@@ -1,14 +1,14 @@
-#include "door/qwk_rep.h"
+#include "qwk/qwk_rep.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "base/day_number.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_text.h"
 #include "fields/text.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_text.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -102,12 +102,12 @@ RepContents DecodeRep(std::span<const uint8_t> msg) {
 }
 
 std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<ConferenceRecord>& conferences) {
+                                    const std::vector<bbs::ConferenceRecord>& conferences) {
   std::vector<AreaChange> changes;
   for (QwkMapEntry& entry : map) {
-    for (const ConferenceRecord& c : conferences) {
+    for (const bbs::ConferenceRecord& c : conferences) {
       if (c.Name != entry.Name) continue;
-      uint8_t wanted = c.RequestType != kNoMail ? 1 : 0;
+      uint8_t wanted = c.RequestType != bbs::kNoMail ? 1 : 0;
       if (wanted != entry.MailSent) changes.push_back({entry.Number, wanted == 1});
       entry.MailSent = wanted;
       break;
@@ -133,7 +133,7 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
 
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
-                    const std::vector<ConferenceRecord>& conferences) {
+                    const std::vector<bbs::ConferenceRecord>& conferences) {
   RepBuild build;
   std::vector<RepMessage> replies;
   for (size_t i = 0; i < outgoing.size(); ++i) {
@@ -151,4 +151,4 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
   return build;
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

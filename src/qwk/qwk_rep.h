@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "base/message_record.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_messages.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_messages.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 struct RepMessage {
   base::MessageRecord record;  // an outgoing record of the base
@@ -72,7 +72,7 @@ struct AreaChange {
 // map's MailSent against the .CNF's RequestType), and the map with MailSent brought up
 // to date for after the REP is written.
 std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<ConferenceRecord>& conferences);
+                                    const std::vector<bbs::ConferenceRecord>& conferences);
 std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes);
 
 // The number of a conference name of the base, from the map.
@@ -91,6 +91,7 @@ struct RepBuild {
   std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
 };
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
-                    std::vector<QwkMapEntry> map, const std::vector<ConferenceRecord>& conferences);
+                    std::vector<QwkMapEntry> map,
+                    const std::vector<bbs::ConferenceRecord>& conferences);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -1,11 +1,11 @@
-#include "door/qwk_text.h"
+#include "qwk/qwk_text.h"
 
 #include "base/message_record.h"
-#include "door/qwk_messages.h"
 #include "fields/text.h"
+#include "qwk/qwk_messages.h"
 #include "tui/unicode_text.h"
 
-namespace zr::door {
+namespace zr::qwk {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
   return out;
 }
 
-}  // namespace zr::door
+}  // namespace zr::qwk

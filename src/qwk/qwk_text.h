@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door {
+namespace zr::qwk {
 
 struct QwkeValues {
   std::optional<std::string> to, from, subject;
@@ -47,4 +47,4 @@ std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
 // cut inside a character.
 std::string CutText(const std::string& text, size_t width, bool utf8);
 
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -1,8 +1,8 @@
-#include "door/bbs_identifier.h"
+#include "bbs/bbs_identifier.h"
 
 #include <gtest/gtest.h>
 
-namespace zr::door {
+namespace zr::bbs {
 namespace {
 
 TEST(BbsIdentifier, AcceptsLettersDigitsAndTheTenSigns) {
@@ -39,4 +39,4 @@ TEST(BbsIdentifier, RefusalShowsControlBytesAsQuestionMarksAndFitsAStatusBox) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::bbs

@@ -1,19 +1,19 @@
-#include "door/bbs_menu.h"
+#include "bbs/bbs_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
-#include "door_fixture.h"
-#include "door_screen_fixture.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
+#include "screen/services_screen_fixture.h"
+#include "support/packet_fixture.h"
 #include "tui/keys.h"
 
-namespace zr::door {
+namespace zr::bbs {
 namespace {
 
-using BbsMenuTest = test::DoorScreenTest;
+using BbsMenuTest = screen::testing::ServicesScreenTest;
 
 TEST_F(BbsMenuTest, AddTurnsTheEntryToUpperCaseAndRefusesDuplicates) {
   terminal_->PushText("mybbs");
@@ -24,8 +24,8 @@ TEST_F(BbsMenuTest, AddTurnsTheEntryToUpperCaseAndRefusesDuplicates) {
   terminal_->PushKey(tui::kEnter);
   AddBbs(dir_.Path());
   EXPECT_TRUE(Showed("MYBBS is Already in the Reader!"));
-  EXPECT_EQ(test::ReadBytes(dir_.File("BBS.LST")),
-            test::Bytes().U8(0).U16(99).Str(8, "MYBBS").Get());
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("BBS.LST")),
+            zr::testing::Bytes().U8(0).U16(99).Str(8, "MYBBS").Get());
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
@@ -65,13 +65,13 @@ TEST_F(BbsMenuTest, AddWindowAndPickListRectangles) {
 }
 
 TEST_F(BbsMenuTest, PickListsOfferAtMost1024EntriesTheBlankOneIncluded) {
-  test::Bytes bbsList;
+  zr::testing::Bytes bbsList;
   std::vector<ConferenceRecord> conferences;
   for (int i = 0; i < 1030; ++i) {
     bbsList.U8(0).U16(99).Str(8, "B" + std::to_string(i));
     conferences.push_back({"C" + std::to_string(i), "", 0, 0, 1});
   }
-  test::WriteBytes(dir_.File("BBS.LST"), bbsList);
+  zr::testing::WriteBytes(dir_.File("BBS.LST"), bbsList);
   ASSERT_EQ(SaveConferenceFile("B0", conferences, dir_.Path()), 0);
   const struct {
     const char* name;
@@ -90,9 +90,9 @@ TEST_F(BbsMenuTest, PickListsOfferAtMost1024EntriesTheBlankOneIncluded) {
 }
 
 TEST_F(BbsMenuTest, BbsListInThreeColumnsConferencesInTwo) {
-  test::Bytes bbsList;
+  zr::testing::Bytes bbsList;
   for (const char* id : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}) bbsList.U8(0).U16(99).Str(8, id);
-  test::WriteBytes(dir_.File("BBS.LST"), bbsList);
+  zr::testing::WriteBytes(dir_.File("BBS.LST"), bbsList);
   ASSERT_EQ(
       SaveConferenceFile("ALPHA", {{"General", "", 0, 0, 1}, {"Sysop", "", 0, 0, 1}}, dir_.Path()),
       0);
@@ -118,7 +118,8 @@ TEST_F(BbsMenuTest, AddAsksAgainAfterAnEmptyEntry) {
   AddBbs(dir_.Path());
   EXPECT_EQ(clock_.shown.size(), 1u);  // only the status box of the add
   EXPECT_TRUE(Showed("Adding X to Reader..."));
-  EXPECT_EQ(test::ReadBytes(dir_.File("BBS.LST")), test::Bytes().U8(0).U16(99).Str(8, "X").Get());
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("BBS.LST")),
+            zr::testing::Bytes().U8(0).U16(99).Str(8, "X").Get());
 }
 
 TEST_F(BbsMenuTest, AddRefusesBadIdentifiersAndAsksAgain) {
@@ -127,7 +128,7 @@ TEST_F(BbsMenuTest, AddRefusesBadIdentifiersAndAsksAgain) {
   terminal_->PushKey(tui::kEsc);
   AddBbs(dir_.Path());
   EXPECT_TRUE(Showed("\"A/B\" is not a valid BBS ID"));
-  EXPECT_FALSE(test::Exists(dir_.File("BBS.LST")));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("BBS.LST")));
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
@@ -146,7 +147,7 @@ TEST_F(BbsMenuTest, DeletePicksAndRemoves) {
 TEST_F(BbsMenuTest, SelectionsWithBlankEntriesAndEmptyLists) {
   EXPECT_EQ(SelectBbs(false, dir_.Path()), "");
   EXPECT_TRUE(Showed("No BBSs are in the Reader to Select!"));
-  EXPECT_TRUE(test::Exists(dir_.File("BBS.LST")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("BBS.LST")));
 
   terminal_->PushKey(tui::kEnter);
   EXPECT_EQ(SelectBbs(true, dir_.Path()), "");  // only "(Blank)" offered
@@ -158,7 +159,7 @@ TEST_F(BbsMenuTest, SelectionsWithBlankEntriesAndEmptyLists) {
 
   terminal_->PushKey(tui::kEnter);
   EXPECT_EQ(SelectConference("ONE", dir_.Path()), "");
-  EXPECT_TRUE(test::Exists(dir_.File("ONE.CNF")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("ONE.CNF")));
   SaveConferenceFile("ONE", {{"General", "", 0, 0, 1}}, dir_.Path());
   terminal_->PushKey(tui::kRight);
   terminal_->PushKey(tui::kEnter);
@@ -169,4 +170,4 @@ TEST_F(BbsMenuTest, SelectionsWithBlankEntriesAndEmptyLists) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::bbs

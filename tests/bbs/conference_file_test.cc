@@ -1,13 +1,13 @@
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 
 #include <gtest/gtest.h>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
-namespace zr::door {
+namespace zr::bbs {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 
 TEST(ConferenceFile, RecordByteLayout) {
   std::vector<uint8_t> bytes =
@@ -19,17 +19,17 @@ TEST(ConferenceFile, RecordByteLayout) {
 }
 
 TEST(ConferenceFile, LoadSaveAndCreate) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   std::vector<ConferenceRecord> records;
   EXPECT_EQ(LoadConferenceFile("MYBBS", records, 1024, false, dir.Path()), 0);
   EXPECT_TRUE(records.empty());
-  EXPECT_FALSE(test::Exists(dir.File("MYBBS.CNF")));
+  EXPECT_FALSE(zr::testing::Exists(dir.File("MYBBS.CNF")));
   EXPECT_EQ(LoadConferenceFile("MYBBS", records, 1024, true, dir.Path()), 0);
-  EXPECT_TRUE(test::Exists(dir.File("MYBBS.CNF")));
+  EXPECT_TRUE(zr::testing::Exists(dir.File("MYBBS.CNF")));
 
   std::vector<ConferenceRecord> saved = {{"A", "a", 1, 0, 1}, {"B", "b", 4, 7, 0}};
   ASSERT_EQ(SaveConferenceFile("MYBBS", saved, dir.Path()), 0);
-  EXPECT_EQ(test::ReadBytes(dir.File("MYBBS.CNF")).size(), 2 * kConferenceRecordSize);
+  EXPECT_EQ(zr::testing::ReadBytes(dir.File("MYBBS.CNF")).size(), 2 * kConferenceRecordSize);
   EXPECT_EQ(LoadConferenceFile("MYBBS", records, 1, false, dir.Path()), 0);
   EXPECT_EQ(records, std::vector<ConferenceRecord>{saved[0]});
 }
@@ -53,4 +53,4 @@ TEST(ConferenceFile, KeepRequestsByExactNameOnly) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::bbs

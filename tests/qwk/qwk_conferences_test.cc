@@ -1,12 +1,12 @@
-#include "door/qwk_conferences.h"
+#include "qwk/qwk_conferences.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
-namespace zr::door {
+namespace zr::qwk {
 namespace {
 
 TEST(QwkConferencesTest, NamesAreCutAndKeptDistinct) {
@@ -18,10 +18,10 @@ TEST(QwkConferencesTest, NamesAreCutAndKeptDistinct) {
                                           {5, "Short"}},
                                          {5, 9, 1});
   std::vector<std::string> names, descriptions;
-  for (const ConferenceRecord& r : set.records) {
+  for (const bbs::ConferenceRecord& r : set.records) {
     names.push_back(r.Name);
     descriptions.push_back(r.Description);
-    EXPECT_EQ(r.RequestType, kNoMail);
+    EXPECT_EQ(r.RequestType, bbs::kNoMail);
     EXPECT_EQ(r.UpdatePointer, 1);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"General Discuss", "General Discu~2",
@@ -36,16 +36,16 @@ TEST(QwkConferencesTest, NamesAreCutAndKeptDistinct) {
 TEST(QwkConferencesTest, MapFileBytes) {
   std::vector<QwkMapEntry> map = {{300, "General", 1}, {0, "Private Mail", 0}};
   std::vector<uint8_t> expected =
-      test::Bytes().U16(300).Str(15, "General").U8(1).U16(0).Str(15, "Private Mail").U8(0);
+      zr::testing::Bytes().U16(300).Str(15, "General").U8(1).U16(0).Str(15, "Private Mail").U8(0);
   EXPECT_EQ(EncodeQwkMap(map), expected);
   std::vector<uint8_t> withTail = expected;
   withTail.push_back(7);  // no whole record
   EXPECT_EQ(DecodeQwkMap(withTail), map);
 
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   EXPECT_TRUE(LoadQwkMap("MYBBS", dir.Path()).empty());
   ASSERT_EQ(SaveQwkMap("MYBBS", map, dir.Path()), 0);
-  EXPECT_EQ(test::ReadBytes(dir.File("MYBBS.QCN")), expected);
+  EXPECT_EQ(zr::testing::ReadBytes(dir.File("MYBBS.QCN")), expected);
   EXPECT_EQ(LoadQwkMap("MYBBS", dir.Path()), map);
   EXPECT_EQ(FindByName(map, "Private Mail")->Number, 0);
   EXPECT_EQ(FindByNumber(map, 300)->Name, "General");
@@ -68,7 +68,7 @@ TEST(QwkConferencesTest, SixtyFiveThousandEqualNames) {
   QwkConferenceSet set = NameConferences(listed, {});
   ASSERT_EQ(set.records.size(), 65536u);
   std::set<std::string> names;
-  for (const ConferenceRecord& r : set.records) {
+  for (const bbs::ConferenceRecord& r : set.records) {
     EXPECT_LE(r.Name.size(), 15u);
     names.insert(r.Name);
   }
@@ -77,4 +77,4 @@ TEST(QwkConferencesTest, SixtyFiveThousandEqualNames) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::qwk

@@ -1,10 +1,10 @@
-#include "door/qwk_control.h"
+#include "qwk/qwk_control.h"
 
 #include <gtest/gtest.h>
 
-#include "qwk_fixture.h"
+#include "qwk/qwk_fixture.h"
 
-namespace zr::door {
+namespace zr::qwk {
 namespace {
 
 std::vector<uint8_t> Lines(const std::string& text) {
@@ -65,4 +65,4 @@ TEST(QwkControlTest, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::qwk

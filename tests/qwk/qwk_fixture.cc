@@ -1,8 +1,8 @@
-#include "qwk_fixture.h"
+#include "qwk/qwk_fixture.h"
 
 #include <cstdio>
 
-namespace zr::door::test {
+namespace zr::qwk::test {
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string QwkLines(const std::string& text) {
 }
 
 std::string QwkSample(const std::string& name) {
-  return std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + name;
+  return std::string(ZR_SOURCE_DIR) + "/tests/qwk/qwk_samples/" + name;
 }
 
-}  // namespace zr::door::test
+}  // namespace zr::qwk::test

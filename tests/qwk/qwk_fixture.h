@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::door::test {
+namespace zr::qwk::test {
 
 struct QwkSpec {
   char status = ' ';
@@ -39,7 +39,7 @@ std::vector<uint8_t> QwkControlDat(const std::string& id, const std::string& use
                                    const std::vector<std::string>& textFiles = {});
 // "a" with 0xE3 line ends for every "\n".
 std::string QwkLines(const std::string& text);
-// The path of a sample packet of tests/door/qwk_samples.
+// The path of a sample packet of tests/qwk/qwk_samples.
 std::string QwkSample(const std::string& name);
 
-}  // namespace zr::door::test
+}  // namespace zr::qwk::test

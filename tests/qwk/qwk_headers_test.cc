@@ -1,10 +1,10 @@
-#include "door/qwk_headers.h"
+#include "qwk/qwk_headers.h"
 
 #include <gtest/gtest.h>
 
 #include "base/day_number.h"
 
-namespace zr::door {
+namespace zr::qwk {
 namespace {
 
 std::vector<uint8_t> B(const std::string& s) {
@@ -43,4 +43,4 @@ TEST(QwkHeadersTest, SectionBytes) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::qwk

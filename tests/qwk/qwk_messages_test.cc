@@ -1,10 +1,10 @@
-#include "door/qwk_messages.h"
+#include "qwk/qwk_messages.h"
 
 #include <gtest/gtest.h>
 
-#include "qwk_fixture.h"
+#include "qwk/qwk_fixture.h"
 
-namespace zr::door {
+namespace zr::qwk {
 namespace {
 
 using test::QwkLines;
@@ -174,4 +174,4 @@ TEST(QwkMessagesTest, StatusLetters) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::qwk

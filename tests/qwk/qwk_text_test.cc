@@ -1,8 +1,8 @@
-#include "door/qwk_text.h"
+#include "qwk/qwk_text.h"
 
 #include <gtest/gtest.h>
 
-namespace zr::door {
+namespace zr::qwk {
 namespace {
 
 std::vector<uint8_t> B(const std::string& s) {
@@ -108,4 +108,4 @@ TEST(QwkTextTest, CutText) {
 }
 
 }  // namespace
-}  // namespace zr::door
+}  // namespace zr::qwk

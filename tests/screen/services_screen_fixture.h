@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "door_fixture.h"
 #include "platform/clock.h"
 #include "screen/fatal_error.h"
 #include "screen/startup.h"
+#include "support/packet_fixture.h"
 #include "support/recording_clock.h"
 #include "tui/headless_terminal.h"
 #include "tui/ui.h"
 
-namespace zr::door::test {
+namespace zr::screen::testing {
 
 // Keeps every grid presented, so that a window shown only while something runs (a child
 // program, a viewer waiting for keys) can be read after it has been closed.
@@ -38,7 +38,7 @@ class RecordingTerminal : public tui::HeadlessTerminal {
   std::vector<tui::CellScreen> frames;
 };
 
-class DoorScreenTest : public ::testing::Test {
+class ServicesScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto terminal = std::make_unique<RecordingTerminal>();
@@ -68,7 +68,7 @@ class DoorScreenTest : public ::testing::Test {
 
   RecordingTerminal* terminal_ = nullptr;
   zr::testing::RecordingClock<std::string> clock_{platform::LocalDateTime{2026, 12, 22, 9, 0, 0}};
-  TempDir dir_;
+  zr::testing::TempDir dir_;
 };
 
-}  // namespace zr::door::test
+}  // namespace zr::screen::testing

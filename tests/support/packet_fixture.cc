@@ -1,10 +1,10 @@
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
 
-namespace zr::door::test {
+namespace zr::testing {
 
 Bytes& Bytes::U8(uint8_t v) {
   bytes_.push_back(v);
@@ -53,9 +53,9 @@ bool Exists(const std::string& path) {
   return platform::IsRegularFile(path);
 }
 
-}  // namespace zr::door::test
+}  // namespace zr::testing
 
-namespace zr::door::test {
+namespace zr::testing {
 
 namespace {
 
@@ -109,4 +109,4 @@ void WriteStoredZip(const std::string& path,
   WriteBytes(path, file);
 }
 
-}  // namespace zr::door::test
+}  // namespace zr::testing

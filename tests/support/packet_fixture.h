@@ -8,7 +8,7 @@
 
 #include "support/temp_directory.h"
 
-namespace zr::door::test {
+namespace zr::testing {
 
 class TempDir : public zr::testing::TempDirectory {
  public:
@@ -37,13 +37,13 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool Exists(const std::string& path);
 
-}  // namespace zr::door::test
+}  // namespace zr::testing
 
-namespace zr::door::test {
+namespace zr::testing {
 
 // Writes a ZIP archive of stored (uncompressed) members under exactly the names given,
 // for packets no archiver would make (member names with directory parts or "..").
 void WriteStoredZip(const std::string& path,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members);
 
-}  // namespace zr::door::test
+}  // namespace zr::testing
