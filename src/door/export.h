@@ -32,11 +32,11 @@
 #include "base/base_reporter.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "bbs/conference_file.h"
 #include "door/archiver_runner.h"
-#include "door/conference_file.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_rep.h"
 #include "door/work_room.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_rep.h"
 #include "store/store_types.h"
 
 namespace zr::door {
@@ -75,7 +75,7 @@ class ExportHost : public virtual base::Reporter {
   // The interactive steps: the BBS picked ("" for none), the request editor over the
   // table, and "  Export Mail Now? " (false for N or Esc).
   virtual std::string SelectBbs() = 0;
-  virtual void EditMailRequests(std::vector<ConferenceRecord>& table) = 0;
+  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) = 0;
   virtual bool AskExportNow() = 0;
 };
 
@@ -105,11 +105,11 @@ class PacketExport {
  private:
   // The steps, in the order both entries use them. Each false return has told the user
   // why. They work in the build directory that SendPacket makes.
-  std::vector<ConferenceRecord> LoadConferences(const std::string& id);
+  std::vector<bbs::ConferenceRecord> LoadConferences(const std::string& id);
   // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
   // their stored requests.
-  void SaveConferences(const std::string& id, const std::vector<ConferenceRecord>& table);
-  bool WriteMailRequest(const std::vector<ConferenceRecord>& table);
+  void SaveConferences(const std::string& id, const std::vector<bbs::ConferenceRecord>& table);
+  bool WriteMailRequest(const std::vector<bbs::ConferenceRecord>& table);
   // Gathers the outgoing messages of `id` and their records' references.
   bool ExtractReplies(const std::string& id);
   // <id>.UML: the waiting packet's replies, then the outgoing ones it lacks.
@@ -151,10 +151,10 @@ class PacketExport {
   // TODOOR.EXT into <id>.REP continuing a waiting one, the flags cleared and <id>.QCN's
   // MailSent saved once the REP is proven.
   bool SendRep(const std::string& id);
-  bool WriteRepMembers(const std::string& id, const RepBuild& rep,
+  bool WriteRepMembers(const std::string& id, const qwk::RepBuild& rep,
                        std::vector<std::string>& members);
   // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
-  bool SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
+  bool SendPacket(const std::string& id, const std::vector<bbs::ConferenceRecord>& table,
                   bool showRequestsBusy);
 
   ExportSettings s_;

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 #include "door/export.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_rep.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_rep.h"
 
 namespace zr::door {
 
@@ -20,7 +20,7 @@ std::span<const uint8_t> BytesOrNone(const std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-bool PacketExport::WriteRepMembers(const std::string& id, const RepBuild& rep,
+bool PacketExport::WriteRepMembers(const std::string& id, const qwk::RepBuild& rep,
                                    std::vector<std::string>& members) {
   members = {id + ".MSG"};
   bool written = WriteMember(members[0], rep.files.msg);
@@ -41,20 +41,20 @@ bool PacketExport::SendRep(const std::string& id) {
   if (!ExtractReplies(id)) return false;
   Waiting waiting = ReadWaitingPacket(packetName, {msgName, kHeadersName, kToDoorName});
   if (waiting == Waiting::Unreadable) return false;
-  WaitingRep before;
+  qwk::WaitingRep before;
   const bool continues = waiting == Waiting::Read;
   if (continues &&
       (WaitingMember(msgName) == nullptr ||
-       !ReadWaitingRep(id, *WaitingMember(msgName), BytesOrNone(WaitingMember(kHeadersName)),
-                       BytesOrNone(WaitingMember(kToDoorName)), before))) {
+       !qwk::ReadWaitingRep(id, *WaitingMember(msgName), BytesOrNone(WaitingMember(kHeadersName)),
+                            BytesOrNone(WaitingMember(kToDoorName)), before))) {
     host_.ShowStatus("The replies in the waiting " + packetName +
                      " cannot be read: nothing was exported.");
     return false;
   }
-  std::vector<ConferenceRecord> conferences;
-  LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
-  RepBuild rep = PrepareRep(id, outgoing_, LoadQwkMap(id, s_.listDirectory), conferences,
-                            continues ? &before : nullptr);
+  std::vector<bbs::ConferenceRecord> conferences;
+  bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
+  qwk::RepBuild rep = qwk::PrepareRep(id, outgoing_, qwk::LoadQwkMap(id, s_.listDirectory),
+                                      conferences, continues ? &before : nullptr);
   std::vector<store::RecordRef> refs = std::move(extracted_);
   extracted_.clear();
   outgoing_.clear();
@@ -77,8 +77,8 @@ bool PacketExport::SendRep(const std::string& id) {
     return false;
   }
   MarkRepliesSent();
-  if (SaveQwkMap(id, rep.mapAfter, s_.listDirectory) != 0) {
-    host_.ShowStatus("Unable to write " + QwkMapFileName(id) + "!");
+  if (qwk::SaveQwkMap(id, rep.mapAfter, s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
   return true;
 }

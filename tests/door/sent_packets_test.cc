@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "door_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
@@ -17,16 +17,16 @@ class SentPacketsTest : public ::testing::Test {
   void TearDown() override { platform::SetCurrentClock(nullptr); }
   // Puts a packet `name` holding `byte` into the upload directory and keeps it.
   std::string Keep(const std::string& id, const std::string& name, uint8_t byte) {
-    test::WriteBytes(dir_.File(name), {byte});
+    zr::testing::WriteBytes(dir_.File(name), {byte});
     std::string kept;
     EXPECT_EQ(KeepSentPacket(dir_.Path(), id, dir_.File(name), kept), 0);
-    EXPECT_FALSE(test::Exists(dir_.File(name)));
+    EXPECT_FALSE(zr::testing::Exists(dir_.File(name)));
     return kept;
   }
   std::string Sent(const std::string& name) { return dir_.File("sent/" + name); }
 
   platform::FixedClock clock_{platform::LocalDateTime{2027, 1, 3, 9, 5, 7}};
-  test::TempDir dir_;
+  zr::testing::TempDir dir_;
 };
 
 TEST_F(SentPacketsTest, NamesCarryTheTimeAndATakenNameGetsACounter) {
@@ -34,7 +34,7 @@ TEST_F(SentPacketsTest, NamesCarryTheTimeAndATakenNameGetsACounter) {
   EXPECT_EQ(Keep("MYBBS", "mybbs.rep", 2), Sent("MYBBS-20270103-090507.REP"));
   EXPECT_EQ(Keep("MYBBS", "MYBBS.UL", 3), Sent("MYBBS-20270103-090507-2.UL"));
   EXPECT_EQ(Keep("MYBBS", "MYBBS.UL", 4), Sent("MYBBS-20270103-090507-3.UL"));
-  EXPECT_EQ(test::ReadBytes(Sent("MYBBS-20270103-090507-2.UL")), std::vector<uint8_t>{3});
+  EXPECT_EQ(zr::testing::ReadBytes(Sent("MYBBS-20270103-090507-2.UL")), std::vector<uint8_t>{3});
   EXPECT_EQ(ListSentPackets(dir_.Path(), "MYBBS"),
             (std::vector<std::string>{
                 Sent("MYBBS-20270103-090507.REP"), Sent("MYBBS-20270103-090507.UL"),
@@ -51,18 +51,18 @@ TEST_F(SentPacketsTest, OnlyTheLastTenOfEachBbsAreKept) {
   ASSERT_EQ(kept.size(), kSentPacketsKept);
   EXPECT_EQ(kept.front(), Sent("MY-20270103-100200.UL"));
   EXPECT_EQ(kept.back(), Sent("MY-20270103-101100.UL"));
-  EXPECT_FALSE(test::Exists(Sent("MY-20270103-100100.UL")));
+  EXPECT_FALSE(zr::testing::Exists(Sent("MY-20270103-100100.UL")));
   // Another BBS whose name starts the same is neither listed nor pruned.
   EXPECT_EQ(ListSentPackets(dir_.Path(), "MY-BBS"),
             std::vector<std::string>{Sent("MY-BBS-20270103-090507.UL")});
 }
 
 TEST_F(SentPacketsTest, APacketThatCannotBeMovedStaysWhereItIs) {
-  test::WriteBytes(dir_.File("sent"), {0});  // a file where the folder should be
-  test::WriteBytes(dir_.File("MYBBS.UL"), {1});
+  zr::testing::WriteBytes(dir_.File("sent"), {0});  // a file where the folder should be
+  zr::testing::WriteBytes(dir_.File("MYBBS.UL"), {1});
   std::string kept;
   EXPECT_NE(KeepSentPacket(dir_.Path(), "MYBBS", dir_.File("MYBBS.UL"), kept), 0);
-  EXPECT_TRUE(test::Exists(dir_.File("MYBBS.UL")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("MYBBS.UL")));
 }
 
 }  // namespace

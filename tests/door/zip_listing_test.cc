@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "door_fixture.h"
 #include "platform/process.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
@@ -30,9 +30,9 @@ class ZipListingTest : public ::testing::Test {
                      dir_.File("INSTRUCT"),
                      dir_.File("MYBBS.UML")};
     EXPECT_TRUE(platform::RunCaptured(zip, nullptr).Succeeded());
-    return test::ReadBytes(dir_.File("P.UL"));
+    return zr::testing::ReadBytes(dir_.File("P.UL"));
   }
-  test::TempDir dir_;
+  zr::testing::TempDir dir_;
 };
 
 TEST_F(ZipListingTest, ListsEveryMemberWithItsSizeAndCrc) {

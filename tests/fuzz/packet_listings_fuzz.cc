@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "door/qwk_cut_check.h"
 #include "door/zip_listing.h"
+#include "qwk/qwk_cut_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zr;
@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (names > size) std::abort();
   }
   door::ZipCrc32(std::span(data, size));
-  if (door::NdxHeaderBlocks(std::span(data, size)).size() > size / 5) std::abort();
+  if (qwk::NdxHeaderBlocks(std::span(data, size)).size() > size / 5) std::abort();
   return 0;
 }
