@@ -72,6 +72,9 @@ bool PacketExport::UploadDirectoryUsable() {
 }
 
 bool PacketExport::MakeBuildDirectory() {
+  // Packets used to be made in the upload directory: zip temporaries a stopped run left
+  // there go too.
+  if (!s_.noZip) SweepStaleRooms(DirectoryOrCurrent(s_.uploadDir));
   room_.emplace(s_.workDir, "export");
   if (room_->Ready()) {
     buildDir_ = room_->Path();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace zr::platform {
@@ -192,6 +193,13 @@ NodeKind KindOfNode(const std::string& path) {
   if (S_ISDIR(st.st_mode)) return NodeKind::Directory;
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return NodeKind::Device;
   return NodeKind::Other;
+}
+
+bool SecondsSinceModified(const std::string& path, int64_t& seconds) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  seconds = static_cast<int64_t>(::time(nullptr)) - static_cast<int64_t>(st.st_mtime);
+  return true;
 }
 
 int RemoveFile(const std::string& path) {
