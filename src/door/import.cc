@@ -361,11 +361,14 @@ bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>
   host_.ShowBusy("Adding Door's Message...");
   const base::MessageRecord header = ReportHeader(id);
   bool stored = true;
-  for (std::vector<uint8_t>& part : SplitDoorText(report)) {
+  std::vector<std::vector<uint8_t>> parts = SplitDoorText(report);
+  for (size_t i = 0; i < parts.size() && stored; ++i) {
     base::MessageRecord record = header;
-    record.SetText(std::move(part));
+    // The parts of a long report are numbered, so that parts of the same text (a report
+    // that repeats itself) are not taken for one already in the base.
+    if (parts.size() > 1) record.Number = std::to_string(i + 1);
+    record.SetText(std::move(parts[i]));
     stored = StoreOnce(record, base::MessageIdentity::DoorReport);
-    if (!stored) break;
   }
   host_.CloseBusy();
   return stored;

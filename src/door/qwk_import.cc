@@ -1,5 +1,7 @@
 #include "door/qwk_import.h"
 
+#include <utility>
+
 #include "base/day_number.h"
 #include "bbs/bbs_list.h"
 #include "fields/text.h"
@@ -100,18 +102,34 @@ std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id
 }
 
 std::vector<uint8_t> QwkImport::CollectTexts(const std::vector<std::string>& names) const {
-  std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(WorkFile(name));
+  std::vector<std::pair<std::string, std::string>> files;  // the name, its path
+  for (const std::string& name : names) files.emplace_back(name, WorkFile(name));
   std::vector<platform::DirectoryEntry> bulletins;
   platform::FindEntries(platform::JoinPath(s_.workDir, kBulletinPattern), bulletins);
   for (const platform::DirectoryEntry& e : bulletins) {
     std::string path = platform::JoinPath(s_.workDir, e.name);
-    if (platform::IsRegularFileNotLink(path)) paths.push_back(path);
+    if (platform::IsRegularFileNotLink(path)) files.emplace_back(e.name, path);
   }
+  // The texts together are read up to kMaxReportBytes, as a native report is; what is
+  // left out is said.
   std::vector<uint8_t> report;
-  for (const std::string& path : paths) {
+  for (const auto& [file, path] : files) {
     std::vector<uint8_t> bytes;
-    if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) continue;
+    bool cut = false;
+    if (path.empty()) continue;
+    const std::string name = Shown(file);
+    if (report.size() >= kMaxReportBytes) {
+      host_.ShowStatus(name + " was left out: the texts hold at most " +
+                       std::to_string(kMaxReportBytes) + " bytes!");
+      continue;
+    }
+    if (platform::ReadFileBounded(path, kMaxReportBytes - report.size(), bytes, cut) != 0) {
+      continue;
+    }
+    if (cut) {
+      host_.ShowStatus(name + " is too long for the " + std::to_string(kMaxReportBytes) +
+                       " bytes of the texts: only its start is kept!");
+    }
     while (!bytes.empty() && bytes.back() == base::kEndOfText) bytes.pop_back();
     if (bytes.empty()) continue;
     report.insert(report.end(), bytes.begin(), bytes.end());

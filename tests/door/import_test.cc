@@ -392,6 +392,31 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
   EXPECT_EQ(joined, report);
 }
 
+// A report that repeats itself: its parts have the same text, and each is stored (numbered
+// 1, 2, 3, ...) instead of all but the first being taken for one already in the base;
+// importing it again adds none.
+TEST_F(ImportTest, ARepeatingReportKeepsEveryPart) {
+  std::vector<uint8_t> report;
+  const std::string line(70, 'x');
+  while (report.size() < 3 * kReportChunk) {
+    report.insert(report.end(), line.begin(), line.end());
+    report.insert(report.end(), {'\r', '\n'});
+  }
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
+  Import().ImportDoorText("MYBBS", true);
+  ASSERT_GE(host_.added.size(), 3u);
+  for (size_t i = 0; i < host_.added.size(); ++i) {
+    EXPECT_EQ(host_.added[i].Number, std::to_string(i + 1));
+  }
+  EXPECT_EQ(host_.added[0].Text, host_.added[1].Text);  // the same text twice, both kept
+  const size_t parts = host_.added.size();
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
+  PacketImport again = Import();
+  again.ImportDoorText("MYBBS", true);
+  EXPECT_EQ(host_.added.size(), parts);
+  EXPECT_EQ(again.AlreadyThereCount(), parts);
+}
+
 TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
   struct Case {
     size_t size;

@@ -433,6 +433,33 @@ TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
   }
 }
 
+// The texts are read up to the 1 MiB a report holds: a longer WELCOME keeps its start,
+// the files after it are left out, and each is said.
+TEST_F(QwkImportTest, TextsBeyondTheReportsBoundAreToldAndLeftOut) {
+  qwk::test::QwkSpec m;
+  m.text = "hi";
+  settings_.doorTextInMessage = true;
+  const std::vector<uint8_t> welcome(kMaxReportBytes + 5000, 'w');
+  EXPECT_TRUE(ImportMembers(
+      "MYBBS",
+      {{"CONTROL.DAT", qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"WELCOME", "NEWS"})},
+       {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})},
+       {"WELCOME", welcome},
+       {"NEWS", Bytes("No news\r\n")}}));
+  for (const char* told :
+       {"WELCOME is too long for the 1048576 bytes of the texts: only its start is kept!",
+        "NEWS was left out: the texts hold at most 1048576 bytes!"}) {
+    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), told), host_.statuses.end())
+        << ::testing::PrintToString(host_.statuses);
+  }
+  size_t reportBytes = 0;
+  for (const base::MessageRecord& r : host_.added) {
+    if (r.Subject == "SESSION REPORT") reportBytes += r.Text.size();
+  }
+  EXPECT_GE(reportBytes, kMaxReportBytes);
+  EXPECT_LT(reportBytes, kMaxReportBytes + 2000);
+}
+
 TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {
   zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
   zr::testing::WriteBytes(dir_.File("dl/mybbs.qwk"), {1});
