@@ -12,6 +12,7 @@
 #include "door/mail_request.h"
 #include "door/upload_mail_merge.h"
 #include "door/zip_listing.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -275,8 +276,10 @@ bool PacketExport::HoldsExactly(const std::vector<uint8_t>& packet,
   if (!ListZipMembers(packet, listed) || listed.size() != members.size()) return false;
   for (const std::string& name : members) {
     const std::vector<uint8_t>* bytes = Member(name);
-    auto found = std::find_if(listed.begin(), listed.end(),
-                              [&](const ZipMember& m) { return m.name == name; });
+    // An archiver may store the names in another case (PKZIP upper-cases them).
+    auto found = std::find_if(listed.begin(), listed.end(), [&](const ZipMember& m) {
+      return fields::UpperCase(m.name) == fields::UpperCase(name);
+    });
     if (bytes == nullptr || found == listed.end() || found->size != bytes->size() ||
         found->crc32 != ZipCrc32(*bytes)) {
       return false;
