@@ -53,13 +53,6 @@ bool HoldsNoMessage(const std::string& dataFile) {
          file.Size(size) == 0 && size <= kMessageSlotLength;
 }
 
-bool IsEmptyFile(const std::string& path) {
-  platform::File file;
-  int64_t size = 0;
-  return platform::File::Open(path, platform::OpenMode::Read, file) == 0 && file.Size(size) == 0 &&
-         size == 0;
-}
-
 }  // namespace
 
 std::vector<store::IndexDescription> MessageIndexDescriptions() {
@@ -124,9 +117,10 @@ void MessageBase::Open() {
   const std::string indexFile = store::StoreFileName(baseName_, "IX");
   const bool hasData = platform::IsRegularFile(dataFile);
   const bool hasIndex = platform::IsRegularFile(indexFile);
-  if (hasData != hasIndex && (hasData ? !HoldsNoMessage(dataFile) : !IsEmptyFile(indexFile))) {
-    // One file of a base that held messages is gone: a new base would be made over the
-    // other. A pack rebuilds the indexes from the data file.
+  if (hasData && !hasIndex && !HoldsNoMessage(dataFile)) {
+    // The index file of a base that holds messages is gone: a new base would be made over
+    // the data file. A pack rebuilds the indexes from it. (An index file without its data
+    // file holds no message: the new base is made over it.)
     lock_.Release();
     Report().ShowStatus(kRebuildText);
     return;

@@ -88,56 +88,84 @@ TEST_F(MessageBaseOpenTest, SafetyOnANewBaseOpensItSafe) {
   EXPECT_TRUE(base.OpenedSafe());
 }
 
-// One file of a base that holds messages gone: opening it must not make a new base over
-// the other (it did, wiping the data file); a pack rebuilds it from the data file alone.
-TEST_F(MessageBaseOpenTest, EitherFileMissingOfABaseWithMailAsksForARebuild) {
-  for (const char* gone : {"IX", "DAT"}) {
-    ScratchDir dir;
-    const std::string name = dir.File("MESSAGES");
-    {
-      MessageBase base(&reporter_);
-      base.Init({"/BASENAME", name});
-      base.Open();
-      for (const char* number : {"1", "2", "3"}) {
-        ASSERT_NE(base.Add(MakeMessage({"ALPHA", "General", number, "YOU"})), 0);
-      }
-      base.Close();
-    }
-    std::vector<uint8_t> data;
-    ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
-    ASSERT_EQ(platform::RemoveFile(name + "." + gone), 0);
-    reporter_.statuses.clear();
+// A base of three messages in `name`.
+void WriteThreeMessages(Reporter& reporter, const std::string& name) {
+  MessageBase base(&reporter);
+  base.Init({"/BASENAME", name});
+  base.Open();
+  for (const char* number : {"1", "2", "3"}) {
+    ASSERT_NE(base.Add(MakeMessage({"ALPHA", "General", number, "YOU"})), 0);
+  }
+  base.Close();
+}
+
+// Opens the base `name`, which must ask for a rebuild, then packs it: the messages found
+// afterwards (the base audited).
+int MessagesAfterTheAskedRebuild(CapturingReporter& reporter, const std::string& name) {
+  reporter.statuses.clear();
+  MessageBase base(&reporter);
+  base.Init({"/BASENAME", name});
+  base.Open();
+  EXPECT_FALSE(base.IsOpen());
+  EXPECT_EQ(reporter.statuses.size(), 1u);
+  EXPECT_NE(reporter.statuses.empty() ? std::string::npos : reporter.statuses[0].find("REBUILD"),
+            std::string::npos);
+  if (!PackMessageBase(base, PurgeChoices{})) return -1;
+  base.Open();
+  if (!base.IsOpen()) return -1;
+  EXPECT_EQ(base.Store()->Audit(), "");
+  int found = 0;
+  MessageRecord record;
+  store::RecordRef ref = 0;
+  for (bool first = true; base.FindNext(first, ClearedExample(), record, ref); first = false) {
+    ++found;
+  }
+  return found;
+}
+
+// The index file of a base that holds messages gone: opening it must not make a new base
+// over the data file (it did, wiping it); a pack rebuilds it from the data file alone.
+TEST_F(MessageBaseOpenTest, AMissingIndexFileOfABaseWithMailAsksForARebuild) {
+  ScratchDir dir;
+  const std::string name = dir.File("MESSAGES");
+  WriteThreeMessages(reporter_, name);
+  std::vector<uint8_t> data;
+  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
+  ASSERT_EQ(platform::RemoveFile(name + ".IX"), 0);
+  {
     MessageBase base(&reporter_);
     base.Init({"/BASENAME", name});
     base.Open();
-    EXPECT_FALSE(base.IsOpen()) << gone;
-    EXPECT_EQ(reporter_.statuses,
-              std::vector<std::string>{"REBUILD NEEDED - Unable to Open MESSAGES File!"})
-        << gone;
-    EXPECT_EQ(platform::IsRegularFile(name + "." + gone), false) << gone;
-    if (std::string(gone) == "DAT") continue;
-    std::vector<uint8_t> after;
-    ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
-    EXPECT_EQ(after, data);
-    // The pack gives the three messages back with every index.
-    ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
-    base.Open();
-    ASSERT_TRUE(base.IsOpen());
-    EXPECT_EQ(base.Store()->Audit(), "");
-    int found = 0;
-    MessageRecord record;
-    store::RecordRef ref = 0;
-    for (bool first = true; base.FindNext(first, ClearedExample(), record, ref); first = false) {
-      ++found;
-    }
-    EXPECT_EQ(found, 3);
+    EXPECT_FALSE(base.IsOpen());
+  }
+  std::vector<uint8_t> after;
+  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
+  EXPECT_EQ(after, data);
+  EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name), 3);
+}
+
+// An index file cut short (or emptied) under a data file that holds mail asks for the
+// rebuild too, and the pack gives every message back.
+TEST_F(MessageBaseOpenTest, AnIndexFileCutShortAsksForARebuild) {
+  ScratchDir dir;
+  const std::string name = dir.File("MESSAGES");
+  WriteThreeMessages(reporter_, name);
+  std::vector<uint8_t> index;
+  ASSERT_EQ(platform::ReadWholeFile(name + ".IX", index), 0);
+  for (size_t keep : {size_t{0}, size_t{100}, index.size() / 2}) {
+    SCOPED_TRACE(keep);
+    ASSERT_EQ(platform::WriteWholeFile(name + ".IX",
+                                       std::vector<uint8_t>(index.begin(), index.begin() + keep)),
+              0);
+    EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name), 3);
   }
 }
 
 // Files that hold no message (a creation cut short) are made afresh.
 TEST_F(MessageBaseOpenTest, ALoneFileWithoutMailGivesANewBase) {
+  // An index file alone holds keys, no message.
   for (const auto& [present, size] :
-       {std::pair<const char*, size_t>{"DAT", 0}, {"DAT", 100}, {"IX", 0}}) {
+       {std::pair<const char*, size_t>{"DAT", 0}, {"DAT", 100}, {"IX", 0}, {"IX", 3000}}) {
     ScratchDir dir;
     const std::string name = dir.File("MESSAGES");
     ASSERT_EQ(platform::WriteWholeFile(name + "." + present, std::vector<uint8_t>(size, 0xAB)), 0);
