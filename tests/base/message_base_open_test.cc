@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "base/pack.h"
 #include "message_base_fixture.h"
@@ -99,14 +100,18 @@ void WriteThreeMessages(Reporter& reporter, const std::string& name) {
   base.Close();
 }
 
-// Opens the base `name`, which must ask for a rebuild, then packs it: the messages found
-// afterwards (the base audited).
-int MessagesAfterTheAskedRebuild(CapturingReporter& reporter, const std::string& name) {
+// Opens the base `name`, which must ask for a rebuild and leave the data file as `data`,
+// then packs it: the messages found afterwards (the base audited).
+int MessagesAfterTheAskedRebuild(CapturingReporter& reporter, const std::string& name,
+                                 const std::vector<uint8_t>& data) {
   reporter.statuses.clear();
   MessageBase base(&reporter);
   base.Init({"/BASENAME", name});
   base.Open();
   EXPECT_FALSE(base.IsOpen());
+  std::vector<uint8_t> after;
+  EXPECT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
+  EXPECT_EQ(after, data);
   EXPECT_EQ(reporter.statuses.size(), 1u);
   EXPECT_NE(reporter.statuses.empty() ? std::string::npos : reporter.statuses[0].find("REBUILD"),
             std::string::npos);
@@ -123,41 +128,27 @@ int MessagesAfterTheAskedRebuild(CapturingReporter& reporter, const std::string&
   return found;
 }
 
-// The index file of a base that holds messages gone: opening it must not make a new base
-// over the data file (it did, wiping it); a pack rebuilds it from the data file alone.
-TEST_F(MessageBaseOpenTest, AMissingIndexFileOfABaseWithMailAsksForARebuild) {
+// The index file of a base that holds messages gone, emptied or cut short: opening it
+// must not make a new base over the data file (it did, wiping it); it asks for the
+// rebuild, and the pack gives every message back from the data file alone.
+TEST_F(MessageBaseOpenTest, AnIndexFileMissingOrCutShortAsksForARebuild) {
   ScratchDir dir;
   const std::string name = dir.File("MESSAGES");
   WriteThreeMessages(reporter_, name);
-  std::vector<uint8_t> data;
-  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
-  ASSERT_EQ(platform::RemoveFile(name + ".IX"), 0);
-  {
-    MessageBase base(&reporter_);
-    base.Init({"/BASENAME", name});
-    base.Open();
-    EXPECT_FALSE(base.IsOpen());
-  }
-  std::vector<uint8_t> after;
-  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
-  EXPECT_EQ(after, data);
-  EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name), 3);
-}
-
-// An index file cut short (or emptied) under a data file that holds mail asks for the
-// rebuild too, and the pack gives every message back.
-TEST_F(MessageBaseOpenTest, AnIndexFileCutShortAsksForARebuild) {
-  ScratchDir dir;
-  const std::string name = dir.File("MESSAGES");
-  WriteThreeMessages(reporter_, name);
-  std::vector<uint8_t> index;
+  std::vector<uint8_t> index, data;
   ASSERT_EQ(platform::ReadWholeFile(name + ".IX", index), 0);
-  for (size_t keep : {size_t{0}, size_t{100}, index.size() / 2}) {
-    SCOPED_TRACE(keep);
-    ASSERT_EQ(platform::WriteWholeFile(name + ".IX",
-                                       std::vector<uint8_t>(index.begin(), index.begin() + keep)),
-              0);
-    EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name), 3);
+  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
+  const std::optional<size_t> gone;
+  for (std::optional<size_t> keep : {gone, std::optional<size_t>{0}, std::optional<size_t>{100},
+                                     std::optional<size_t>{index.size() / 2}}) {
+    SCOPED_TRACE(keep ? std::to_string(*keep) : "missing");
+    platform::RemoveFile(name + ".IX");
+    if (keep) {
+      ASSERT_EQ(platform::WriteWholeFile(
+                    name + ".IX", std::vector<uint8_t>(index.begin(), index.begin() + *keep)),
+                0);
+    }
+    EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name, data), 3);
   }
 }
 
