@@ -278,8 +278,8 @@ TEST_F(MessageBaseSearchTest, RestoringASavedPositionContinuesTheKeyedWalk) {
   // Another level walks elsewhere in the same index.
   while (base_.FindNext(false, example, buffer, ref)) {
   }
+  // The saved position holds its cursor: assigning it back puts the walk back.
   base_.Position() = saved;
-  base_.RestoreStorePosition();
   ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
   EXPECT_EQ(MessageOf(ref), 5);
 }
