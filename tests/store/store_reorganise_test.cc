@@ -73,7 +73,7 @@ TEST_F(StoreReorganiseTest, DropsKilledRecordsKeepsOrderAndRebuildsIndexes) {
   EXPECT_EQ(store->HighestSlot(), 5);  // 1 + 3 + 1 slots, no free chain
   const std::vector<std::pair<std::string, RecordRef>> index1 = {
       {"1500", 2}, {"300", 1}, {"50", 5}};
-  EXPECT_EQ(IndexPairs(*store, 1), index1);
+  EXPECT_EQ(testing::IndexPairs(*store, 1), index1);
   EXPECT_EQ(store->KeyCount(2), 3);
   EXPECT_EQ(store->Audit(), "");
 }
