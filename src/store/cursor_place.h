@@ -36,8 +36,16 @@ struct CursorPlace {
   State state = State::None;
   KeyRef pair;
   LeafHint hint;
+  // Where a step puts the pair it finds before the cursor takes it, so that a walk reuses
+  // the memory of its keys instead of allocating one a step.
+  KeyRef found;
 
-  // The same place; the hint is a cache and does not count.
+  void Take() {
+    pair.key.assign(found.key);
+    pair.ref = found.ref;
+  }
+
+  // The same place; the hint and the step's pair are caches and do not count.
   bool operator==(const CursorPlace& other) const {
     return state == other.state && (state != State::At || pair == other.pair);
   }

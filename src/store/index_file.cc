@@ -400,8 +400,7 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
 
 int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
                           bool& found, LeafHint* hint) {
-  found = strict && hint != nullptr && NextFromHint(index, key, ref, out, *hint);
-  if (found) return 0;
+  found = false;
   const int kl = Header(index).keyLength;
   if (hint) hint->page = 0;
   int depth = 0;
@@ -440,16 +439,15 @@ CachedPage* IndexFile::HintedLeaf(int index, const LeafHint& hint, std::string_v
 }
 
 // The hint's pair must be exactly the one the step starts from, and have a next item in
-// its leaf; else the walk descends as usual.
-bool IndexFile::NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out,
-                             LeafHint& hint) {
-  CachedPage* page = HintedLeaf(index, hint, key, ref);
+// its leaf; else the caller descends as usual. The pair is read before it is overwritten.
+bool IndexFile::NextFromHint(int index, KeyRef& pair, LeafHint& hint) {
+  CachedPage* page = HintedLeaf(index, hint, pair.key, pair.ref);
   if (page == nullptr) return false;
   PageView v(page->image.data(), Header(index).keyLength);
   const int next = hint.position + 1;
   if (next >= v.Count()) return false;
-  out.key.assign(v.Key(next));
-  out.ref = v.Ref(next);
+  pair.key.assign(v.Key(next));
+  pair.ref = v.Ref(next);
   hint.position = next;
   return true;
 }

@@ -54,10 +54,13 @@ class IndexFile {
   int Insert(int index, RecordRef ref, std::string_view key);
   int Remove(int index, RecordRef ref, std::string_view key);
   // The first pair >= (key, ref), or > it when `strict`; found = false when there is none.
-  // With a hint, a strict step from the pair the hint holds is taken from its leaf while
-  // no page changed, and the hint is left on the pair found (or cleared).
+  // With a hint, the hint is left on the pair found in its leaf (or cleared).
   int LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
                  bool& found, LeafHint* hint = nullptr);
+  // Steps `pair` to the next pair of its leaf when the hint still holds for it (no page
+  // changed since and the pair stands where the hint says) and the leaf has one more;
+  // false, with `pair` untouched, when the step needs a descent from the root.
+  bool NextFromHint(int index, KeyRef& pair, LeafHint& hint);
   // True when the hint still holds and its leaf item is exactly (key, ref).
   bool HintHolds(int index, const LeafHint& hint, std::string_view key, RecordRef ref);
   // The last pair < (key, ref), or the last pair of the index when `fromEnd`.
@@ -103,7 +106,6 @@ class IndexFile {
 
   // The hint's leaf when the hint still holds for (key, ref), else nullptr.
   CachedPage* HintedLeaf(int index, const LeafHint& hint, std::string_view key, RecordRef ref);
-  bool NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out, LeafHint& hint);
 
   StorePager& pager_;
   PageCache cache_;

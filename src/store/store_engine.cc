@@ -316,8 +316,8 @@ int StoreEngine::SearchKey(int index, std::string_view key, CursorPlace& c) {
   if (!ValidIndex(index)) return store_code::kBadIndexSearchKey;
   indexes_->BeginOperation();
   bool any = false;
-  KeyRef found;
-  if (int rc = indexes_->LowerBound(index, Cut(index, key), INT32_MIN, false, found, any, &c.hint);
+  if (int rc =
+          indexes_->LowerBound(index, Cut(index, key), INT32_MIN, false, c.found, any, &c.hint);
       rc != 0)
     return rc;
   if (!any) {
@@ -325,7 +325,7 @@ int StoreEngine::SearchKey(int index, std::string_view key, CursorPlace& c) {
     return store_code::kNoKeyGreaterOrEqual;
   }
   c.state = CursorPlace::State::At;
-  c.pair = std::move(found);
+  c.Take();
   return 0;
 }
 
@@ -333,15 +333,14 @@ int StoreEngine::FindKeyAndRef(int index, RecordRef ref, std::string_view key, C
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexFindKey;
   indexes_->BeginOperation();
-  KeyRef found;
   bool any = false;
   std::string_view cut = Cut(index, key);
-  if (int rc = indexes_->LowerBound(index, cut, ref, false, found, any, &c.hint); rc != 0)
+  if (int rc = indexes_->LowerBound(index, cut, ref, false, c.found, any, &c.hint); rc != 0)
     return rc;
   c.state = CursorPlace::State::At;
   c.pair.key.assign(cut);
   c.pair.ref = ref;
-  return any && found.key == cut && found.ref == ref ? 0 : store_code::kKeyNotFound;
+  return any && c.found.key == cut && c.found.ref == ref ? 0 : store_code::kKeyNotFound;
 }
 
 int StoreEngine::NextKey(int index, CursorPlace& c) {
@@ -352,16 +351,17 @@ int StoreEngine::NextKey(int index, CursorPlace& c) {
   indexes_->BeginOperation();
   bool any = false;
   bool fromStart = c.state == CursorPlace::State::BeforeFirst;
-  KeyRef next;
-  int rc = indexes_->LowerBound(index, fromStart ? std::string_view{} : c.pair.key,
-                                fromStart ? INT32_MIN : c.pair.ref, !fromStart, next, any, &c.hint);
+  if (!fromStart && indexes_->NextFromHint(index, c.pair, c.hint)) return 0;
+  int rc =
+      indexes_->LowerBound(index, fromStart ? std::string_view{} : c.pair.key,
+                           fromStart ? INT32_MIN : c.pair.ref, !fromStart, c.found, any, &c.hint);
   if (rc != 0) return rc;
   if (!any) {
     c.state = CursorPlace::State::PastEnd;
     return store_code::kNextAtEnd;
   }
   c.state = CursorPlace::State::At;
-  c.pair = std::move(next);
+  c.Take();
   return 0;
 }
 
@@ -373,9 +373,7 @@ int StoreEngine::PrevKey(int index, CursorPlace& c) {
   indexes_->BeginOperation();
   bool any = false;
   bool fromEnd = c.state == CursorPlace::State::PastEnd;
-  KeyRef previous;
-  if (int rc = indexes_->Predecessor(index, c.pair.key, c.pair.ref, fromEnd, previous, any);
-      rc != 0)
+  if (int rc = indexes_->Predecessor(index, c.pair.key, c.pair.ref, fromEnd, c.found, any); rc != 0)
     return rc;
   c.hint.page = 0;
   if (!any) {
@@ -383,7 +381,7 @@ int StoreEngine::PrevKey(int index, CursorPlace& c) {
     return store_code::kPrevAtStart;
   }
   c.state = CursorPlace::State::At;
-  c.pair = std::move(previous);
+  c.Take();
   return 0;
 }
 
@@ -395,12 +393,11 @@ int StoreEngine::CheckCurrent(int index, CursorPlace& c) {
   if (c.state == CursorPlace::State::BeforeFirst) return store_code::kPrevAtStart;
   indexes_->BeginOperation();
   if (indexes_->HintHolds(index, c.hint, c.pair.key, c.pair.ref)) return 0;
-  KeyRef found;
   bool any = false;
-  if (int rc = indexes_->LowerBound(index, c.pair.key, c.pair.ref, false, found, any, &c.hint);
+  if (int rc = indexes_->LowerBound(index, c.pair.key, c.pair.ref, false, c.found, any, &c.hint);
       rc != 0)
     return rc;
-  return any && found == c.pair ? 0 : store_code::kKeyNotFound;
+  return any && c.found == c.pair ? 0 : store_code::kKeyNotFound;
 }
 
 std::string StoreEngine::Audit() {
