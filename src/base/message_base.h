@@ -1,8 +1,9 @@
 // Owns the message base: the one open handle of the keyed store over "<BaseName>.DAT" and
 // "<BaseName>.IX", its options (/BASENAME, /SAFETY), the search position the reader moves
-// through the base, and the operations that open, create, add, search, rewrite, read,
-// flush and close it. Relies on store/keyed_store.h, keys.h, search_example.h; it reports to
-// the user only through a base::Reporter.
+// through the base (with the keyed walk's cursor), and the operations that open, create,
+// add, search, walk an index, rewrite, read, flush and close it. Relies on
+// store/keyed_store.h, store/key_cursor.h, keys.h, search_example.h; it reports to the user
+// only through a base::Reporter.
 //
 // Invariants kept:
 //   1. Every message added has one key in each of the seven indexes, or nothing of it is
