@@ -14,6 +14,7 @@
 
 #include "base/message_base.h"
 #include "base/message_record.h"
+#include "base_support/sample_record.h"
 #include "platform/clock.h"
 #include "screen/colors.h"
 #include "support/recording_clock.h"
