@@ -12,7 +12,6 @@
 
 #include "base/message_record.h"
 #include "reader/reader_state.h"
-#include "store/store_types.h"
 #include "tui/memo_view.h"
 
 namespace zr::composer {
@@ -24,7 +23,7 @@ struct Composition {
   // A save whose add went through but whose flush failed: the record added (with its tag
   // block) and the message it was made from, so that saving again makes that record
   // durable instead of adding it once more.
-  store::RecordRef addedRef = 0;
+  base::RecordRef addedRef = 0;
   base::MessageRecord added;
   base::MessageRecord written;
 };
