@@ -10,6 +10,7 @@
 #include "core/main_menu.h"
 #include "door/screen_reporter.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
@@ -64,10 +65,10 @@ class NoPausesInLineMode : public platform::Clock {
 // The configuration module's two file names. Each is set on every start, the default
 // when the option is missing, so that no name outlives the run that chose it.
 void ChooseSettingsFileNames(const Arguments& arguments) {
-  settings::ConfigFileName() =
-      OptionArgument(arguments, "/CONFIGFILE").value_or(settings::kDefaultConfigFileName);
-  settings::TagFileName() =
-      OptionArgument(arguments, "/TAGFILE").value_or(settings::kDefaultTagFileName);
+  settings::ConfigFileName() = platform::ExpandHome(
+      OptionArgument(arguments, "/CONFIGFILE").value_or(settings::kDefaultConfigFileName));
+  settings::TagFileName() = platform::ExpandHome(
+      OptionArgument(arguments, "/TAGFILE").value_or(settings::kDefaultTagFileName));
 }
 
 // Start-up, in the modules' order. There are no code overlays: /NOEMS is accepted and
