@@ -94,6 +94,18 @@ void ForgetBlockOwner(const Composition& composition) {
   if (block.owner == &composition) block.owner = nullptr;
 }
 
+// While it waits for keys the editor owns the reader's text window, so that a resize lays
+// the editor out; on every way out the window goes back to the viewer.
+tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& editor,
+                                  tui::MemoKeySource& source) {
+  struct Owner {
+    reader::ReaderState& state;
+    ~Owner() { state.editor = nullptr; }
+  } owner{state};
+  state.editor = &editor;
+  return editor.Edit(source, tui::Screen());
+}
+
 }  // namespace
 
 void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
@@ -137,7 +149,7 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
   }
   for (;;) {
     tui::ProgramMemoKeys source;
-    const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());
+    const tui::MemoCommand code = EditInTextWindow(state, *composition->editor, source);
     const CommandOutcome outcome = CarryOutCommand(state, composition, code);
     // Suspended: the composition belongs to the reader level it was pushed with.
     if (outcome == CommandOutcome::kSuspended) break;

@@ -3,7 +3,6 @@
 #include "composer/editor_menu.h"
 #include "core/main_commands.h"
 #include "reader/reader_menu.h"
-#include "screen/program_values.h"
 #include "settings/reader_config.h"
 
 namespace zr::core {
@@ -61,7 +60,7 @@ const std::vector<tui::MenuItem>& UtilitiesMenuItems() {
 
 tui::Menu BuildMainMenu() {
   tui::Menu bar(tui::MenuOrientation::kHorizontal, kBarLeft, kBarTop, kBarRight,
-                reader::ProgramMenuColors(), screen::ScreenRows);
+                reader::ProgramMenuColors(), tui::kLastScreenRow);
   const auto& items = BarItems();
   bar.AddSubmenu(items[0], BuildSubmenu(kBbsMenuLeft, BbsMenuItems()));
   bar.AddItem(items[1]);

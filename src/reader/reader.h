@@ -41,6 +41,9 @@ void ToggleHeader(ReaderState& state);
 // Moves the text window to the header-hidden (rows 1 on) or shown (rows 10 on) layout and
 // sets the flag; false, with nothing changed, when the window cannot be moved.
 bool SetHeaderHidden(ReaderState& state, bool hidden);
+// After the text window took a new place (the screen's rows changed): the viewer and the
+// composer's editor take its rows, and the one in use draws itself again.
+void FollowTextWindow(ReaderState& state);
 // Switches the message shown between its ANSI colours rendered and its raw text.
 void ToggleRawText(ReaderState& state);
 void MarkReaderBlock(ReaderState& state, bool begin);

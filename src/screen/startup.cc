@@ -16,6 +16,7 @@ void StartScreenServices(const std::vector<std::string>& parameters) {
   InViewerFlag = false;
   ReadingLevel = 1;
   ScreenRows = static_cast<uint16_t>(tui::HasTerminal() ? tui::Screen().Rows() : 25);
+  tui::SetScreenRowsHook([](int rows) { ScreenRows = static_cast<uint16_t>(rows); });
   CloseAllWindows();
   ClearSavedEditorKeys();
   TakeStartupEditorKeys();

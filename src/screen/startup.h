@@ -11,8 +11,8 @@ namespace zr::screen {
 // `parameters` are the command-line words without the program's name. NoZip is set when
 // one of them that is no option's argument, trimmed of blanks and control characters and
 // upper-cased, is "/NOZIP".
-// ScreenRows is taken from the installed terminal (25 without one); windows left over
-// from an earlier run are dropped.
+// ScreenRows is taken from the installed terminal (25 without one) and follows its rows
+// from then on; windows left over from an earlier run are dropped.
 void StartScreenServices(const std::vector<std::string>& parameters);
 
 }  // namespace zr::screen

@@ -70,11 +70,19 @@ void Menu::Show() {
   style.noisy = noisy_;
   window_ = std::make_unique<Window>(Outer(), style);
   window_->Open();
-  if (helpRow_ > 0) {
+  const int helpRow = helpRow_ == kLastScreenRow ? Screen().Rows() : helpRow_;
+  if (helpRow > 0) {
     WindowStyle help;
     help.framed = false;
     help.textAttr = colors_.help;
-    helpWindow_ = std::make_unique<Window>(Rect{1, helpRow_, Screen().Columns(), helpRow_}, help);
+    helpWindow_ = std::make_unique<Window>(Rect{1, helpRow, Screen().Columns(), helpRow}, help);
+    if (helpRow_ == kLastScreenRow) {
+      helpWindow_->SetRelayout(
+          [](int rows) {
+            return Rect{1, rows, kScreenColumns, rows};
+          },
+          [this] { ShowHelp(); });
+    }
     helpWindow_->Open();
   }
   DrawEntries();

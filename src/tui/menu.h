@@ -54,11 +54,14 @@ struct MenuResult {
   MenuCommand command = MenuCommand::kNone;
 };
 
+inline constexpr int kLastScreenRow = -1;
+
 class Menu {
  public:
   // (left, top) is the frame's upper-left corner. For a bar `right` is the frame's right
   // column and the frame is three rows high; for a vertical menu right = 0 sizes it to
-  // the longest label plus a blank on each side. helpRow 0 = no help line.
+  // the longest label plus a blank on each side. helpRow 0 = no help line,
+  // kLastScreenRow = the screen's last row, whatever the rows are when it is shown.
   Menu(MenuOrientation orientation, int left, int top, int right, MenuColors colors, int helpRow);
   ~Menu();
   Menu(Menu&&) noexcept;

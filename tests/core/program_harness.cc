@@ -26,6 +26,9 @@ class RecordingTerminal : public tui::HeadlessTerminal {
     while (nextResize_ < resizes_.size() && resizes_[nextResize_].beforeKey <= screens_.size()) {
       SetSize(resizes_[nextResize_].columns, resizes_[nextResize_].rows);
       ++nextResize_;
+      // The program takes the new size before the key, as a real terminal's signal would
+      // arrive while it waits: the screen kept for the key shows its answer to the resize.
+      PollSize();
     }
     tui::CellScreen before = Shown();
     std::optional<tui::KeyCode> key = HeadlessTerminal::ReadKey(timeoutMs);

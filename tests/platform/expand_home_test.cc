@@ -50,12 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExpandCase{"/home/u", "~/x.txt", "/home/u/x.txt"},
                       ExpandCase{"/home/u", "~", "/home/u"},
                       ExpandCase{"/home/u/", "~/mail/SAVED.TXT", "/home/u/mail/SAVED.TXT"},
-                      ExpandCase{"/", "~/x", "/x"},
-                      ExpandCase{"/home/u", "~other/x", "~other/x"},
-                      ExpandCase{"/home/u", "a/~/x", "a/~/x"},
-                      ExpandCase{"/home/u", "x~", "x~"},
-                      ExpandCase{"/home/u", "", ""},
-                      ExpandCase{std::nullopt, "~/x", "~/x"},
+                      ExpandCase{"/", "~/x", "/x"}, ExpandCase{"/home/u", "~other/x", "~other/x"},
+                      ExpandCase{"/home/u", "a/~/x", "a/~/x"}, ExpandCase{"/home/u", "x~", "x~"},
+                      ExpandCase{"/home/u", "", ""}, ExpandCase{std::nullopt, "~/x", "~/x"},
                       ExpandCase{"", "~/x", "~/x"}));
 
 }  // namespace
