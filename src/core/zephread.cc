@@ -109,6 +109,11 @@ std::vector<std::string>& FailuresOnScreen() {
   return failures;
 }
 
+std::vector<std::string>& SummariesOnScreen() {
+  static std::vector<std::string> summaries;
+  return summaries;
+}
+
 int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   StartModules(arguments);
   settings::SeedTagRandom(ClockSeed());
@@ -123,7 +128,10 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   if (plan.Any()) {
     const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
     if (!outcome.AllDone()) code = kExitBatchFailed;
-    if (!screen::LineOutput()) FailuresOnScreen() = outcome.failures;
+    if (!screen::LineOutput()) {
+      FailuresOnScreen() = outcome.failures;
+      SummariesOnScreen() = outcome.summaries;
+    }
   } else {
     BuildMenus();
     RunMainLoop();
@@ -148,8 +156,13 @@ const std::vector<std::string>& BatchFailuresOnScreen() {
   return FailuresOnScreen();
 }
 
+const std::vector<std::string>& BatchSummariesOnScreen() {
+  return SummariesOnScreen();
+}
+
 int RunZephread(const Arguments& arguments) {
   FailuresOnScreen().clear();
+  SummariesOnScreen().clear();
   const BatchPlan plan = ReadBatchPlan(arguments);
   if (!tui::HasTerminal()) {
     if (!plan.Any()) {

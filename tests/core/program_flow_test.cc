@@ -665,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCodeCase{"failureBeforeASuccess",
                      {"/NOZIP", "/IMPORT", "NONE", "/IMPORT", "MYBBS"},
                      2,
-                     "Adding Mail...\n"},
+                     "NONE isn't available to import!\n"},
         ExitCodeCase{"syntaxErrorStaysFatal",
                      {"/IMPORT", "NONE", "/PACK"},
                      1,

@@ -108,11 +108,13 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     tui::UninstallTerminal();
   }
   ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
   try {
     run.exitCode = RunZephread(setup.arguments);
   } catch (const tui::KeyScriptExhausted&) {
     run.scriptExhausted = true;
   }
+  run.standardOutput = ::testing::internal::GetCapturedStdout();
   run.standardError = ::testing::internal::GetCapturedStderr();
   for (size_t i = 0; i < clock.waits.size(); ++i)
     run.waits.push_back({clock.waits[i], clock.shown[i]});
