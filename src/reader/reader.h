@@ -55,6 +55,11 @@ std::string QuoteInitialsOf(const std::string& from);
 
 // "No Messages Match Current Example!" and dropping typed-ahead keys.
 void ReportNoMatch();
+// The next (or, with forward false, the previous) message matching the current example,
+// into state.message: as base::FindNextMatch, but a message read since the reader was
+// opened counts with the read flags it has in memory (state.pendingFlags, not yet
+// written), so that a scan for unread mail never shows a message just read again.
+bool FindMatching(ReaderState& state, bool first, bool forward, store::RecordRef& ref);
 // A search from the start with the current example: shown, or ReportNoMatch.
 void SearchFromStart(ReaderState& state);
 
