@@ -44,6 +44,13 @@ void Menu::SetWindowOptions(bool exploding, bool noisy) {
     if (entry.submenu) entry.submenu->SetWindowOptions(exploding, noisy);
 }
 
+void Menu::SetKeyHelp(std::string title, std::vector<HelpLine> lines) {
+  for (Entry& entry : entries_)
+    if (entry.submenu) entry.submenu->SetKeyHelp(title, lines);
+  helpTitle_ = std::move(title);
+  helpLines_ = std::move(lines);
+}
+
 Rect Menu::Outer() const {
   if (orientation_ == MenuOrientation::kHorizontal) return Rect{left_, top_, right_, top_ + 2};
   int longest = 0;
@@ -198,6 +205,9 @@ int Menu::SharedKey(KeyCode key) {
     case kEsc:
     case kMouseRight:
       return kLeaveLevel;
+    case kF1:
+      if (!helpLines_.empty()) ShowKeyHelp(helpTitle_, helpLines_);
+      return kNoChoice;
     case kMouseLeft:
       return EntryAt(MouseColumn(), MouseRow());
     default:

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/help_window.h"
 #include "tui/keys.h"
 #include "tui/window.h"
 
@@ -74,6 +75,9 @@ class Menu {
   // Colours and window switches for this menu and all its submenus.
   void SetColors(const MenuColors& colors);
   void SetWindowOptions(bool exploding, bool noisy);
+  // The key help F1 shows on this menu and all its submenus (help_window.h); without it
+  // F1 does nothing.
+  void SetKeyHelp(std::string title, std::vector<HelpLine> lines);
 
   // Shows the menu (if not shown) and runs the navigation until an entry is chosen or the
   // top level is left. After a choice the bar (or top menu) stays shown with its submenus
@@ -136,6 +140,8 @@ class Menu {
   int current_ = 0;
   bool reopenSubmenu_ = false;  // the last choice came from a submenu of this bar
   MenuCommand lastCommand_ = MenuCommand::kNone;
+  std::string helpTitle_;
+  std::vector<HelpLine> helpLines_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Window> helpWindow_;  // the help row, opened above the menu's window
 };
