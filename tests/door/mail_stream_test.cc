@@ -6,19 +6,16 @@
 
 #include <filesystem>
 
-#include "door_fixture.h"
+#include "base_support/sample_record.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
 base::MessageRecord Sized(size_t textLength, int number) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.Number = std::to_string(number);
-  std::vector<uint8_t> text(textLength, static_cast<uint8_t>('a' + number % 26));
+  std::string text(textLength, static_cast<char>('a' + number % 26));
   text.back() = 26;
-  r.SetText(text);
-  return r;
+  return testing::SampleRecord().Number(std::to_string(number)).Text(text);
 }
 
 // Every message a reader gives, and the status that ended them.
@@ -68,9 +65,9 @@ TEST(DoorMailStream, ReadsAsTheWholeFileReaderDoes) {
   const Case cases[] = {{"empty", {}},          {"largest messages", largest},
                         {"mixed forms", mixed}, {"stray end byte", strayByte},
                         {"cut in a text", cut}, {"too long", tooLong}};
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   for (const Case& c : cases) {
-    test::WriteBytes(dir.File("MAIL.ml"), c.bytes);
+    zr::testing::WriteBytes(dir.File("MAIL.ml"), c.bytes);
     auto expected = WholeFile(c.bytes);
     auto got = Streamed(dir.File("MAIL.ml"));
     EXPECT_EQ(got.second, expected.second) << c.name;
@@ -84,8 +81,8 @@ TEST(DoorMailStream, ReadsAsTheWholeFileReaderDoes) {
 }
 
 TEST(DoorMailStream, NeverOpensThroughALink) {
-  test::TempDir dir;
-  test::WriteBytes(dir.File("real.ml"), {1, 2});
+  zr::testing::TempDir dir;
+  zr::testing::WriteBytes(dir.File("real.ml"), {1, 2});
   std::filesystem::create_symlink(dir.File("real.ml"), dir.File("MYBBS.ml"));
   DoorMailStream stream;
   EXPECT_EQ(stream.Open(dir.File("MYBBS.ml")), ELOOP);
