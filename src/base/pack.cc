@@ -6,6 +6,7 @@
 #include "base/damaged_records.h"
 #include "base/day_number.h"
 #include "base/keys.h"
+#include "fields/visible_text.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -47,7 +48,13 @@ PurgeChoices BatchPurgeChoices(int32_t days) {
   return choices;
 }
 
-bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
+std::string PackSummaryLine(const PackCounts& counts) {
+  return "Pack: " + fields::GroupedNumber(counts.kept) +
+         (counts.kept == 1 ? " message kept, " : " messages kept, ") +
+         fields::GroupedNumber(counts.dropped) + " dropped";
+}
+
+bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts* counts) {
   Reporter& report = base.Report();
   report.ShowBusy("Reorganizing/Packing Reader Message Base...");
   base.Close();
@@ -58,10 +65,16 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
   }
   base.AllocateStoreBuffers();
   DamagedRecords damaged(base.BaseName());
+  PackCounts counted;
   const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
-      [&](std::span<const uint8_t> bytes) { return KeepStoredRecord(choices, bytes, damaged); },
+      [&](std::span<const uint8_t> bytes) {
+        const bool keep = KeepStoredRecord(choices, bytes, damaged);
+        ++(keep ? counted.kept : counted.dropped);
+        return keep;
+      },
       BuildKeyOfStoredRecord);
+  if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();
   store::FreePageBuffers();
   store::FreeRecordBuffer();
@@ -80,9 +93,9 @@ bool PackMessageBase() {
   return PackMessageBase(TheMessageBase(), CurrentPurgeChoices());
 }
 
-bool PackMessageBaseForDays(int32_t days) {
+bool PackMessageBaseForDays(int32_t days, PackCounts* counts) {
   CurrentPurgeChoices() = BatchPurgeChoices(days);
-  return PackMessageBase();
+  return PackMessageBase(TheMessageBase(), CurrentPurgeChoices(), counts);
 }
 
 }  // namespace zr::base

@@ -352,12 +352,17 @@ bool PacketExport::SendUploadPacket(const std::string& id) {
   Waiting waiting = ReadWaitingPacket(packetName, {UploadMailName(id), kMailRequestName});
   if (waiting == Waiting::Unreadable) return false;
   const std::vector<uint8_t>* request = WaitingMember(kMailRequestName);
+  summary_ = ExportSummary{id, 0, s_.noZip ? UploadMailName(id) : packetName};
   if (waiting == Waiting::Read && outgoing_.empty() && request != nullptr &&
       *request == *Member(kMailRequestName)) {
     TellWaitingKept(packetName);
     return true;
   }
-  if (!WriteUploadMail(id) || !PackPacket(id)) return false;
+  if (!WriteUploadMail(id) || !PackPacket(id)) {
+    summary_.reset();
+    return false;
+  }
+  summary_->replies = extracted_.size();
   MarkRepliesSent();
   return true;
 }
@@ -391,6 +396,9 @@ bool PacketExport::ExportPacketBatch(const std::string& parameter) {
     return false;
   }
   if (!MakeWorkDirectory() || !UploadDirectoryUsable()) return false;
+  if (!bbs::FindBbs(id, s_.listDirectory)) {
+    host_.ShowWarning(id + " is not in BBS.LST: its packet is made all the same.");
+  }
   return SendPacket(id, LoadConferences(id), false);
 }
 

@@ -67,6 +67,7 @@ bool PacketExport::SendRep(const std::string& id) {
                                            BytesOrNone(WaitingMember(kToDoorName)).end());
   if (continues && rep.replies == before.replies && rep.toDoor == waitingToDoor) {
     // The waiting packet holds every reply already.
+    summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? msgName : packetName};
     MarkRepliesSent();
     TellWaitingKept(packetName);
     return true;
@@ -76,6 +77,7 @@ bool PacketExport::SendRep(const std::string& id) {
     extracted_.clear();
     return false;
   }
+  summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? id + ".MSG" : id + ".REP"};
   MarkRepliesSent();
   if (qwk::SaveQwkMap(id, rep.mapAfter, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
