@@ -1,11 +1,14 @@
 // ComposeMessage: the editing loop, the exit checks and the storing of the message.
 #include "composer/composition.h"
 
+#include "base/full_fields.h"
 #include "base/message_base.h"
 #include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/start_message.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
 #include "reader/header_screen.h"
@@ -62,14 +65,6 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-// The message as stored: the tag block appended, the read flag as configured.
-base::MessageRecord StoredForm(const Composition& composition) {
-  base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
-  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
-  return stored;
-}
-
 // Adds the message; false (the base has told why) when it could not be added.
 bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
   screen::ShowBusy("Saving Message...");
@@ -96,6 +91,19 @@ void ForgetBlockOwner(const Composition& composition) {
 
 }  // namespace
 
+base::MessageRecord StoredForm(const Composition& composition) {
+  base::MessageRecord stored = composition.message;
+  AppendTagLine(stored);
+  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
+  const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
+  stored.To = base::CutValue(full.to, base::field::kToWidth, false);
+  stored.From = base::CutValue(full.from, base::field::kFromWidth, false);
+  stored.Subject = base::CutValue(full.subject, base::field::kSubjectWidth, false);
+  // Only a QWK BBS reads the full values and the thread identity back out of a reply.
+  if (bbs::IsQwkBbs(stored.BbsId)) base::AddFullValues(stored, full, false);
+  return stored;
+}
+
 void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   using namespace screen::color;
   const settings::ReaderConfig& config = settings::Config();
@@ -120,7 +128,7 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {
   if (state.headerHidden || !state.headerWindow || !state.headerWindow->IsOpen()) return;
-  reader::HeaderScreen(composition.message)->Draw();
+  reader::HeaderScreen(composition.message, NameLimitOf(composition.message.BbsId))->Draw();
 }
 
 void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,

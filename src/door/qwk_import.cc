@@ -202,8 +202,16 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
   MessagesRead read = ReadMessages();
+  std::vector<uint16_t> listed;
+  for (const qwk::QwkConference& c : control.conferences) listed.push_back(c.number);
+  const qwk::QwkHeaderFields none;
   std::vector<uint16_t> numbers;
-  for (const qwk::QwkMessage& m : read.messages) numbers.push_back(m.conference);
+  for (qwk::QwkMessage& m : read.messages) {
+    auto section = read.headers.find(m.offset);
+    m.conference =
+        MessageConference(m, section == read.headers.end() ? none : section->second, listed);
+    numbers.push_back(m.conference);
+  }
   const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
                                                  : qwk::LoadQwkMap(id, s_.listDirectory));
   size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);

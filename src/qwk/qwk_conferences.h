@@ -35,8 +35,9 @@ struct QwkMapEntry {
   bool operator==(const QwkMapEntry&) const = default;
 };
 
-// "<id>.QCN", the map file's name.
-std::string QwkMapFileName(const std::string& id);
+// "<id>.QCN", the map file's name, and whether a BBS has one (conference_file.h).
+using bbs::IsQwkBbs;
+using bbs::QwkMapFileName;
 
 std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries);
 std::vector<QwkMapEntry> DecodeQwkMap(std::span<const uint8_t> bytes);
@@ -45,10 +46,6 @@ std::vector<QwkMapEntry> LoadQwkMap(const std::string& id, const std::string& di
 // Rewrites <id>.QCN; returns the errno of a failed write.
 int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                const std::string& directory = "");
-
-// True when <id>.QCN exists in `directory`: the BBS's conferences came from a QWK packet,
-// and its replies go out as a REP.
-bool IsQwkBbs(const std::string& id, const std::string& directory = "");
 
 // The entry of a number or of a name (exact comparison), if the map has one.
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number);

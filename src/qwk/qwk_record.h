@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/message_record.h"
 #include "qwk/qwk_headers.h"
@@ -26,6 +27,11 @@ struct QwkRecord {
 // `fields` is the message's HEADERS.DAT section (empty when there is none).
 QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& fields,
                              const std::string& conference, const QwkRecordContext& context);
+
+// The conference of a download packet's message: bytes 123-124 checked against its
+// HEADERS.DAT Conference number and the conferences CONTROL.DAT lists (ResolveConference).
+uint16_t MessageConference(const QwkMessage& message, const QwkHeaderFields& fields,
+                           const std::vector<uint16_t>& listed);
 
 // The day number of a header date "MM-DD-YY" (00-79 are 20xx, 80-99 19xx), or -1.
 int32_t ParseQwkDate(const std::string& date);

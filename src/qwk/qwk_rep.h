@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/message_record.h"
@@ -47,6 +48,27 @@ struct RepFiles {
 };
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages);
+
+// The longest value a QWKE line at the top of a text carries.
+constexpr size_t kQwkeValueLimit = 71;
+
+// What one message's header block, QWKE lines and HEADERS.DAT section carry: the full
+// To, From and Subject, the thread identities, the text's encoding. Control bytes in the
+// values are blanks.
+struct RepHeaderValues {
+  std::string to, from, subject;
+  std::string messageId, inReplyTo;  // "" for none
+  bool utf8 = false;
+};
+RepHeaderValues RepValuesOf(const base::MessageRecord& record);
+
+// The HEADERS.DAT lines of a message: none when no value is longer than 25 and it has no
+// identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To, From
+// and Subject where longer than 25.
+std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& values);
+// The QWKE lines of a message: "To: ", "From: ", "Subject: " for each value longer than
+// 25, cut to kQwkeValueLimit.
+std::vector<std::string> QwkeLines(const RepHeaderValues& values);
 
 // Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
 // conference number, a download packet's message number), `status` in byte 0. Long

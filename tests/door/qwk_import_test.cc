@@ -106,7 +106,7 @@ TEST_F(QwkImportTest, SamplePackets) {
        {{"General Discuss", 1}},
        {"General Discuss", "All", "Felonius", "This is a very long subject!!!", "4", "0",
         base::DayNumber(2026, 7, 1), 2 * 3600 + 44 * 60 + 15, 0, 0,
-        "Did this long subject line come through?\r\n\x1a"},
+        "\x01Message-ID: <4.1@testbbs>\r\nDid this long subject line come through?\r\n\x1a"},
        {},
        {"General Discuss", "Private Mail"},
        false,
@@ -222,7 +222,8 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(r.From, "Somebody With A Very Long Name");
   EXPECT_EQ(r.Number, "1001");
   EXPECT_EQ(r.Reference, "0");
-  EXPECT_EQ(Text(r), "@MSGID: 1:2/3 abc\r\nHello John\r\n\x1a");
+  // The identity of the @MSGID line is kept in the block at the top; the line stays.
+  EXPECT_EQ(Text(r), "\x01Message-ID: 1:2/3 abc\r\n@MSGID: 1:2/3 abc\r\nHello John\r\n\x1a");
   const base::MessageRecord& u = host_.added[1];
   EXPECT_EQ(u.Conference, "General Discu~2");
   EXPECT_EQ(u.Subject, "Un sujet beaucoup plus long q");
@@ -231,7 +232,9 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(u.ReadFlag, 1);
   EXPECT_EQ(u.Date, base::DayNumber(2026, 12, 24));
   EXPECT_EQ(u.Time, 18 * 3600 + 30 * 60 + 15);
-  EXPECT_EQ(Text(u), "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
+  EXPECT_EQ(Text(u),
+            "\x01Subject: Un sujet beaucoup plus long q\xC3\xA9 suite\r\n"
+            "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
 
   std::vector<bbs::ConferenceRecord> cnf;
   bbs::LoadConferenceFile("MYBBS", cnf, SIZE_MAX, false, settings_.listDirectory);

@@ -56,13 +56,13 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
       "Thanks!\xE3"
       "Bye\xE3",
       128);
-  // Reply 2: private, To cut to 25 with the QWKE line at the top, no reference.
+  // Reply 2: private, To cut to 25 with the QWKE line at the top, reply-to 0.
   expected += "*" + Field("7", 7) + "12-24-26" + "18:05" + longTo.substr(0, 25) +
-              Field("JOHN DOE", 25) + Field("Private", 25) + Blanks(12) + Blanks(8) +
+              Field("JOHN DOE", 25) + Field("Private", 25) + Blanks(12) + Field("0", 8) +
               Field("2", 6) + "\xE1" + std::string("\x07\x00", 2) + Blanks(3);
   expected += Field("To: " + longTo + "\xE3\xE3", 128);
   EXPECT_EQ(S(files.msg), expected);
-  EXPECT_EQ(S(files.headers), "[180]\r\nTo: " + longTo + "\r\n");
+  EXPECT_EQ(S(files.headers), "[180]\r\nUtf8: false\r\nTo: " + longTo + "\r\n");
 
   qwk::RepContents back = qwk::DecodeRep(files.msg);
   EXPECT_EQ(back.bbsId, "MYBBS");
@@ -72,7 +72,7 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[0].reference, "4711");
   EXPECT_EQ(back.messages[1].status, '*');
-  EXPECT_EQ(back.messages[1].reference, "");
+  EXPECT_EQ(back.messages[1].reference, "0");  // a number, never blanks
 }
 
 TEST(QwkRepTest, LongTextsFillWholeBlocks) {

@@ -85,7 +85,8 @@ TEST(QwkMessagesTest, ProducerVariants) {
       {"left-aligned", left, "123", "99", "Body", 1},
       {"active byte 0xFF", ff, "123", "99", "Body", 1},
       {"conference above 255", big, "123", "99", "Body", 1234},
-      {"old door's blank high byte", oldDoor, "123", "99", "Body", 7},
+      // The field as written; ResolveConference reads it as 7 where the packet says so.
+      {"old door's blank high byte", oldDoor, "123", "99", "Body", 0x2007},
       {"NUL padding", nul, "123", "99", "Body", 1},
       {"exact multiple with blank block", exact, "123", "99", std::string(127, 'x') + "\xE3", 1},
       {"no reference", noRef, "123", "", "Body", 1},

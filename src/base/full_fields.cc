@@ -1,0 +1,110 @@
+#include "base/full_fields.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "base/kludge_lines.h"
+
+namespace zr::base {
+
+namespace {
+
+std::string_view TextView(const MessageRecord& record) {
+  const std::vector<uint8_t>& text = record.Text;
+  const auto end = std::find(text.begin(), text.end(), kEndOfText);
+  return {reinterpret_cast<const char*>(text.data()), static_cast<size_t>(end - text.begin())};
+}
+
+// The full form of `field`: the ^A line of `key` when the field is a shorter start of it.
+std::string FullField(const TextKludges& kludges, std::string_view key, const std::string& field) {
+  std::optional<std::string_view> full = FindKludge(kludges, KludgeForm::kControlA, key);
+  if (full && full->size() > field.size() && full->starts_with(field)) return std::string(*full);
+  return field;
+}
+
+std::string Identity(const TextKludges& kludges, std::string_view key, std::string_view atKey) {
+  std::optional<std::string_view> id = FindKludge(kludges, KludgeForm::kControlA, key);
+  if (!id) id = FindKludge(kludges, KludgeForm::kAtSign, atKey);
+  return id ? std::string(*id) : "";
+}
+
+bool IsContinuation(char c) {
+  return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string FullTo(const MessageRecord& record) {
+  return FullField(ReadKludges(TextView(record)), kToKey, record.To);
+}
+
+std::string FullFrom(const MessageRecord& record) {
+  return FullField(ReadKludges(TextView(record)), kFromKey, record.From);
+}
+
+std::string FullSubject(const MessageRecord& record) {
+  return FullField(ReadKludges(TextView(record)), kSubjectKey, record.Subject);
+}
+
+FullValues FullValuesOf(const MessageRecord& record) {
+  const TextKludges kludges = ReadKludges(TextView(record));
+  return {FullField(kludges, kToKey, record.To), FullField(kludges, kFromKey, record.From),
+          FullField(kludges, kSubjectKey, record.Subject),
+          Identity(kludges, kMessageIdKey, "MSGID"), Identity(kludges, kInReplyToKey, "REPLY")};
+}
+
+std::string MessageIdOf(const MessageRecord& record) {
+  return Identity(ReadKludges(TextView(record)), kMessageIdKey, "MSGID");
+}
+
+std::string InReplyToOf(const MessageRecord& record) {
+  return Identity(ReadKludges(TextView(record)), kInReplyToKey, "REPLY");
+}
+
+std::span<const uint8_t> MessageBody(const MessageRecord& record) {
+  const size_t start = ReadKludges(TextView(record)).bodyStart;
+  return std::span<const uint8_t>(record.Text).subspan(std::min(start, record.Text.size()));
+}
+
+std::string CutValue(std::string_view value, size_t width, bool utf8) {
+  if (value.size() <= width) return std::string(value);
+  size_t end = width;
+  if (utf8) {
+    while (end > 0 && IsContinuation(value[end])) --end;
+  }
+  return std::string(value.substr(0, end));
+}
+
+bool AddFullValues(MessageRecord& record, const FullValues& full, bool utf8) {
+  std::string block;
+  for (const auto& [key, value, field] :
+       {std::tuple{kToKey, &full.to, &record.To}, std::tuple{kFromKey, &full.from, &record.From},
+        std::tuple{kSubjectKey, &full.subject, &record.Subject}}) {
+    if (value->size() > field->size() && value->starts_with(*field)) {
+      block += MakeKludgeLine(key, CutValue(*value, kMaxFullValueLength, utf8));
+    }
+  }
+  for (const auto& [key, value] :
+       {std::pair{kMessageIdKey, &full.messageId}, std::pair{kInReplyToKey, &full.inReplyTo}}) {
+    if (!value->empty()) block += MakeKludgeLine(key, CutValue(*value, kMaxFullValueLength, utf8));
+  }
+  if (block.empty()) return false;
+  std::vector<uint8_t> text(block.begin(), block.end());
+  const std::vector<uint8_t>& body = record.Text;
+  const auto bodyEnd = std::find(body.begin(), body.end(), kEndOfText);
+  text.insert(text.end(), body.begin(), bodyEnd);
+  // The closing 26 counts against the limit; a cut body ends its last line.
+  bool cut = false;
+  if (text.size() + 1 > kMaxTextLength) {
+    text.resize(kMaxTextLength - 3);
+    text.insert(text.end(), {'\r', '\n'});
+    cut = true;
+  }
+  text.push_back(kEndOfText);
+  record.SetText(std::move(text));
+  return cut;
+}
+
+}  // namespace zr::base
