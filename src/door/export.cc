@@ -77,10 +77,12 @@ bool PacketExport::MakeBuildDirectory() {
   return false;
 }
 
-bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes) {
+bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes,
+                               const platform::LocalStamp* stamp) {
   const std::string path = platform::JoinPath(buildDir_, name);
   const std::string part = path + kPartSuffix;
-  if (platform::WriteWholeFile(part, bytes) != 0) {
+  if (platform::WriteWholeFile(part, bytes) != 0 ||
+      (stamp != nullptr && platform::SetFileTimes(part, *stamp) != 0)) {
     platform::RemoveFile(part);
     return false;
   }

@@ -29,6 +29,7 @@
 #include "bbs/conference_file.h"
 #include "door/archiver_runner.h"
 #include "door/work_room.h"
+#include "platform/file.h"
 #include "qwk/qwk_conferences.h"
 #include "store/store_types.h"
 
@@ -115,8 +116,10 @@ class PacketExport {
   bool UploadDirectoryUsable();
   // The sealed room the members are built in (work_room.h); false when it cannot be made.
   bool MakeBuildDirectory();
-  // Writes `bytes` into the build directory as `name` through a temporary name.
-  bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
+  // Writes `bytes` into the build directory as `name` through a temporary name, with the
+  // file times of `stamp` when given.
+  bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes,
+                   const platform::LocalStamp* stamp = nullptr);
   bool MoveMembersToWorkDirectory(const std::vector<std::string>& members);
   // The reply packet of a QWK BBS (qwk_export.cc): <id>.MSG with HEADERS.DAT and
   // TODOOR.EXT into <id>.REP, the flags cleared and <id>.QCN's MailSent saved once the

@@ -190,6 +190,11 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
     }
     replies.push_back({outgoing[i], *number});
     build.included.push_back(i);
+    const base::MessageRecord& r = outgoing[i];
+    if (std::pair(r.Date, r.Time) > std::pair(build.newestDay, build.newestTime)) {
+      build.newestDay = r.Date;
+      build.newestTime = r.Time;
+    }
   }
   build.files = EncodeRep(bbsId, replies);
   build.toDoor = EncodeToDoorExt(AreaChanges(map, conferences));

@@ -111,6 +111,9 @@ struct RepBuild {
   std::vector<QwkMapEntry> mapAfter;  // MailSent brought up to date
   std::vector<size_t> included;       // indexes into `outgoing` of the replies written
   std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
+  // The newest Date and Time of the replies written (0, 0 for none): the members' file
+  // times, so that the same replies give the same archive whenever they are packed.
+  int32_t newestDay = 0, newestTime = 0;
 };
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,

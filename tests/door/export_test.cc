@@ -488,6 +488,47 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_TRUE(WorkEntries().empty());
 }
 
+// The same replies packed again (a failed upload, say) give the same REP, byte for byte:
+// its members carry the newest reply's date and time, not the clock's.
+TEST_F(QwkExportTest, TheSameRepliesGiveTheSameRepBytes) {
+  const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings_.listDirectory);
+  const std::vector<uint8_t> cnf = zr::testing::ReadBytes(Lists("MYBBS.CNF"));
+  base::MessageRecord older = Reply("MYBBS", "General", "First\r\n");
+  base::MessageRecord newer = Reply("MYBBS", "General", "Second\r\n");
+  newer.Time = 18 * 3600 + 5 * 60 + 58;  // on day 155000, 2024-05-17
+  const std::vector<store::RecordRef> refs = {Store(older), Store(newer)};
+  std::vector<std::vector<uint8_t>> reps;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(Batch("MYBBS"));
+    reps.push_back(zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP")));
+    ASSERT_EQ(platform::RemoveFile(dir_.File("ul/MYBBS.REP")), 0);
+    // Back to the state before the export: the replies unsent, the requests unsent.
+    base_.Open();
+    for (store::RecordRef ref : refs) {
+      base::MessageRecord record;
+      ASSERT_NE(base_.Read(ref, record), 0u);
+      record.Outgoing = 1;
+      ASSERT_TRUE(base_.Rewrite(ref, record));
+    }
+    base_.Close();
+    ASSERT_EQ(qwk::SaveQwkMap("MYBBS", map, settings_.listDirectory), 0);
+    zr::testing::WriteBytes(Lists("MYBBS.CNF"), cnf);
+    // Whatever the members' times were, the next pass writes its own.
+    if (pass == 0) clock_ = platform::FixedClock{platform::LocalDateTime{2027, 1, 3, 9, 0, 0}};
+  }
+  EXPECT_FALSE(reps[0].empty());
+  EXPECT_EQ(reps[0], reps[1]);
+  zr::testing::WriteBytes(dir_.File("ul/MYBBS.REP"), reps[0]);
+  std::string listing;
+  platform::ChildRequest zipinfo;
+  zipinfo.arguments = {platform::FindProgramOnPath("unzip"), "-Z", "-T", dir_.File("ul/MYBBS.REP")};
+  platform::RunCaptured(
+      zipinfo, [&listing](platform::OutputStream, std::string_view bytes) { listing += bytes; });
+  // Each member stamped with the newer reply's time (the archive keeps even seconds).
+  EXPECT_NE(listing.find("20240517.180558 MYBBS.MSG"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("20240517.180558 TODOOR.EXT"), std::string::npos) << listing;
+}
+
 TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {
   dir_.WriteFile("failing-zip", std::string_view("#!/bin/sh\nexit 3\n"), true);
   settings_.pkzipPath = dir_.File("failing-zip");
