@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "import_fixture.h"
@@ -180,6 +181,55 @@ TEST_F(QwkImportTest, SamplePackets) {
 
 std::vector<uint8_t> Bytes(const std::string& s) {
   return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// Values longer than the base's fields are kept whole in the block at the top of the
+// text (HEADERS.DAT over the QWKE lines over the header), with the thread identities;
+// HEADERS.DAT's Conference names the conference where bytes 123-124 hold an old door's form.
+TEST_F(QwkImportTest, FullValuesAndIdentitiesAreKept) {
+  const std::string subject = "A rather long subject line that goes on well past thirty chars";
+  const std::string from = "Bartholomew Fitzgerald-Montgomery III";
+  qwk::test::QwkSpec a;
+  a.number = "1234567";
+  a.conference = 7;
+  a.conferenceHigh = 0x20;
+  a.to = "All";
+  a.from = from.substr(0, 25);
+  a.subject = subject.substr(0, 25);
+  a.text = qwk::test::QwkLines("From: " + from + "\nSubject: " + subject +
+                               "\n\n@TZ: c418\nHello there\n");
+  qwk::test::QwkSpec b = a;
+  b.number = "1234568";
+  b.conferenceHigh.reset();
+  b.conference = 8199;  // listed as such
+  b.text = qwk::test::QwkLines("Short one\n");
+  const std::string headers =
+      "[80]\r\nMessage-ID: <1234567.general@example.bbs>\r\nIn-Reply-To: <1234560.general@"
+      "example.bbs>\r\nConference: 7\r\nSubject: " +
+      subject + " (HEADERS.DAT)\r\n";
+  EXPECT_TRUE(ImportMembers(
+      "MYBBS", {{"CONTROL.DAT",
+                 qwk::test::QwkControlDat("MYBBS", "JOHN DOE", {{7, "Seven"}, {8199, "High"}})},
+                {"MESSAGES.DAT", qwk::test::QwkMessagesDat({a, b})},
+                {"HEADERS.DAT", Bytes(headers)}}));
+  ASSERT_EQ(host_.added.size(), 2u) << ::testing::PrintToString(host_.statuses);
+  const base::MessageRecord& r = host_.added[0];
+  EXPECT_EQ(r.Conference, "Seven");
+  EXPECT_EQ(r.From, from.substr(0, 30));
+  EXPECT_EQ(r.Subject, subject.substr(0, 30));
+  EXPECT_EQ(Text(r),
+            "\x01"
+            "From: " +
+                from + "\r\n\x01Subject: " + subject +
+                " (HEADERS.DAT)\r\n\x01Message-ID: <1234567.general@example.bbs>\r\n"
+                "\x01In-Reply-To: <1234560.general@example.bbs>\r\n"
+                "@TZ: c418\r\nHello there\r\n\x1a");
+  EXPECT_EQ(base::FullSubject(r), subject + " (HEADERS.DAT)");
+  EXPECT_EQ(base::FullFrom(r), from);
+  EXPECT_EQ(base::FullTo(r), "All");
+  const std::span<const uint8_t> body = base::MessageBody(r);
+  EXPECT_EQ(std::string(body.begin(), body.end()), "Hello there\r\n\x1a");
+  EXPECT_EQ(host_.added[1].Conference, "High");
 }
 
 // Lower-case member names, conference numbers above 255, HEADERS.DAT with a UTF-8 text

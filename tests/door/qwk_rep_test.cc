@@ -75,6 +75,66 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
   EXPECT_EQ(back.messages[1].reference, "0");  // a number, never blanks
 }
 
+// A reply as the composer stores it for a QWK BBS: fields cut to 30, the full To and
+// Subject and the Message-ID answered at the top of its text. The REP's header block
+// takes 25 of each, the QWKE lines (at most 71) and HEADERS.DAT the full values, the
+// text goes out without the kludge lines.
+TEST(QwkRepTest, FullValuesAndTheThreadIdentityGoOut) {
+  const std::string to = "Somebody With A Rather Long Name";  // 32
+  const std::string subject =
+      "Re: " + std::string("A rather long subject line that goes on");  // 43
+  const std::string longest(80, 's');  // typed nowhere, but values past 71 are cut in QWKE
+  base::MessageRecord r = Reply(to.substr(0, 30), subject.substr(0, 30), "8123", 0,
+                                "\x01To: " + to + "\r\n\x01Subject: " + subject +
+                                    "\r\n\x01In-Reply-To: ANETBBS_f2c2ce96_6a5e96df\r\n"
+                                    "Answer.\r\n\x1a");
+  base::MessageRecord fresh =
+      Reply("ALL", longest.substr(0, 30), "0", 0, "\x01Subject: " + longest + "\r\nNew.\r\n\x1a");
+  qwk::RepFiles files = qwk::EncodeRep("MYBBS", {{r, 1001}, {fresh, 1001}});
+  ASSERT_EQ(files.msg.size(), 128u * 5);
+  const std::string msg = S(files.msg);
+  std::string header1 = " " + Field("1001", 7) + "12-24-26" + "18:05" + to.substr(0, 25) +
+                        Field("JOHN DOE", 25) + subject.substr(0, 25) + Blanks(12) +
+                        Field("8123", 8) + Field("2", 6) + "\xE1" + std::string("\xe9\x03", 2) +
+                        Blanks(3);
+  EXPECT_EQ(msg.substr(128, 128), header1);
+  EXPECT_EQ(msg.substr(256, 128),
+            Field("To: " + to + "\xE3" + "Subject: " + subject + "\xE3\xE3" + "Answer.\xE3", 128));
+  EXPECT_EQ(msg.substr(384 + 108, 8), Field("0", 8));
+  EXPECT_EQ(msg.substr(512, 128),
+            Field("Subject: " + longest.substr(0, 71) + "\xE3\xE3New.\xE3", 128));
+  EXPECT_EQ(S(files.headers),
+            "[80]\r\nUtf8: false\r\nIn-Reply-To: ANETBBS_f2c2ce96_6a5e96df\r\nTo: " + to +
+                "\r\nSubject: " + subject + "\r\n[180]\r\nUtf8: false\r\nSubject: " + longest +
+                "\r\n");
+}
+
+// A reply to a message without a Message-ID, with short values, needs no HEADERS.DAT;
+// a control byte in a value never reaches the packet.
+TEST(QwkRepTest, HeaderValuesCarryNoControlBytes) {
+  EXPECT_TRUE(qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, "x\r\n\x1a"), 1}}).headers.empty());
+  base::MessageRecord r = Reply("B", "C", "0", 0, "\x01In-Reply-To: a\x1b[2Jb\x7f\r\nx\r\n\x1a");
+  EXPECT_EQ(S(qwk::EncodeRep("A", {{r, 1}}).headers),
+            "[80]\r\nUtf8: false\r\nIn-Reply-To: a [2Jb \r\n");
+}
+
+// Conferences 8192 to 8447 have a blank (0x20) as the high byte of bytes 123-124, the
+// form a few old doors write for numbers below 256: the number in bytes 1-7 tells them.
+TEST(QwkRepTest, ConferencesWithABlankHighByteReadBack) {
+  for (uint16_t number : {uint16_t{8192}, uint16_t{8200}, uint16_t{8447}, uint16_t{32}}) {
+    qwk::RepFiles files = qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, "x\r\n\x1a"), number}});
+    qwk::RepContents back = qwk::DecodeRep(files.msg);
+    ASSERT_EQ(back.messages.size(), 1u);
+    EXPECT_EQ(back.messages[0].conference, number);
+    // The old door's form: the low byte and a blank, with the number as text.
+    files.msg[128 + 124] = ' ';
+    std::string text = std::to_string(number & 0xFF);
+    text.resize(7, ' ');
+    std::copy(text.begin(), text.end(), files.msg.begin() + 129);
+    EXPECT_EQ(qwk::DecodeRep(files.msg).messages[0].conference, number & 0xFF);
+  }
+}
+
 TEST(QwkRepTest, LongTextsFillWholeBlocks) {
   std::string text(300, 'x');
   qwk::RepFiles files = qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, text + "\r\n\x1a"), 1}});
