@@ -56,8 +56,8 @@ TEST(FullFieldsTest, NothingToAddLeavesTheTextAlone) {
   MessageRecord r = WithText("Hello\r\n\x1a");
   r.To = "YOU";  // the user's mark, not a cut of the full name: no To line
   r.Subject = "Short";
-  EXPECT_FALSE(AddFullValues(r, {"JOHN DOE WITH A NAME LONGER THAN THIRTY", "", "Short", "", ""},
-                             false));
+  EXPECT_FALSE(
+      AddFullValues(r, {"JOHN DOE WITH A NAME LONGER THAN THIRTY", "", "Short", "", ""}, false));
   EXPECT_EQ(TextOf(r), "Hello\r\n\x1a");
   EXPECT_EQ(FullTo(r), "YOU");
   EXPECT_EQ(MessageIdOf(r), "");
@@ -90,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FullFieldsReadTest,
     ::testing::Values(
         ReadCase{"PlainText", "Hi", "Hello\r\n\x1a", "Hi", "", "", "Hello\r\n\x1a"},
-        ReadCase{"OldFormsOnly", "Hi", "@MSGID: 1:2/3 abc\r\n@REPLY: 1:2/3 9\r\n@TZ: c418\r\nBody\x1a",
-                 "Hi", "1:2/3 abc", "1:2/3 9", "Body\x1a"},
+        ReadCase{"OldFormsOnly", "Hi",
+                 "@MSGID: 1:2/3 abc\r\n@REPLY: 1:2/3 9\r\n@TZ: c418\r\nBody\x1a", "Hi", "1:2/3 abc",
+                 "1:2/3 9", "Body\x1a"},
         ReadCase{"OwnLinesBeforeOldForms", "Hi",
                  "\x01Message-ID: new\r\n@MSGID: old\r\n\x01In-Reply-To: up\r\nBody\r\n\x1a", "Hi",
                  "new", "up", "Body\r\n\x1a"},
