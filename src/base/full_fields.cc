@@ -49,10 +49,19 @@ std::string FullSubject(const MessageRecord& record) {
 }
 
 FullValues FullValuesOf(const MessageRecord& record) {
-  const TextKludges kludges = ReadKludges(TextView(record));
-  return {FullField(kludges, kToKey, record.To), FullField(kludges, kFromKey, record.From),
-          FullField(kludges, kSubjectKey, record.Subject),
+  return FullValuesOf(record, TextView(record));
+}
+
+FullValues FullValuesOf(const MessageRecord& header, std::string_view text) {
+  text = text.substr(0, std::min(text.find(static_cast<char>(kEndOfText)), text.size()));
+  const TextKludges kludges = ReadKludges(text);
+  return {FullField(kludges, kToKey, header.To), FullField(kludges, kFromKey, header.From),
+          FullField(kludges, kSubjectKey, header.Subject),
           Identity(kludges, kMessageIdKey, "MSGID"), Identity(kludges, kInReplyToKey, "REPLY")};
+}
+
+size_t BodyStart(std::string_view text) {
+  return ReadKludges(text).bodyStart;
 }
 
 std::string MessageIdOf(const MessageRecord& record) {
@@ -64,7 +73,7 @@ std::string InReplyToOf(const MessageRecord& record) {
 }
 
 std::span<const uint8_t> MessageBody(const MessageRecord& record) {
-  const size_t start = ReadKludges(TextView(record)).bodyStart;
+  const size_t start = BodyStart(TextView(record));
   return std::span<const uint8_t>(record.Text).subspan(std::min(start, record.Text.size()));
 }
 

@@ -43,6 +43,10 @@ std::string FullFrom(const MessageRecord& record);
 std::string FullSubject(const MessageRecord& record);
 // All five of a record.
 FullValues FullValuesOf(const MessageRecord& record);
+// The same from a header's fields and a stored text (up to its 26 or its end).
+FullValues FullValuesOf(const MessageRecord& header, std::string_view text);
+// The text's offset past the kludge block at its top.
+size_t BodyStart(std::string_view text);
 
 // The message's own identity: the ^A Message-ID line, else an @MSGID line; "" for none.
 std::string MessageIdOf(const MessageRecord& record);

@@ -267,6 +267,10 @@ void DrawMessageHeader(const base::MessageRecord& record) {
 
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
   auto screen = BuildScreen(example, true);
+  // A name or subject longer than its field is looked for in its full form.
+  for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) {
+    screen->Field(id)->maxLength = static_cast<int>(base::kMaxFullValueLength);
+  }
   for (const FieldLayout& layout : kLayout) {
     if (layout.id == hf::kLevel) continue;
     screen->Field(layout.id)->onEnter = EnterExampleField;
