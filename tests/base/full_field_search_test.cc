@@ -64,8 +64,12 @@ TEST_F(FullFieldSearchTest, ExampleValuesLongerThanTheFieldMatchTheFullForm) {
   };
   const std::vector<Case> cases = {
       {"full subject", "", "", "", kLong, {1, 4}},
-      {"full subject, other case", "", "", "", "a RATHER long SUBJECT line that goes on well past "
-                                               "thirty",
+      {"full subject, other case",
+       "",
+       "",
+       "",
+       "a RATHER long SUBJECT line that goes on well past "
+       "thirty",
        {1, 4}},
       {"the other full subject", "", "", "", kOther, {2}},
       {"full subject in a conference (keyed)", "Tech", "", "", kLong, {4}},
@@ -93,11 +97,11 @@ TEST(FullFieldTextMatchTest, FullValuesCountTheRestOfTheBlockDoesNot) {
     const char* word;
     bool found;
   };
-  const Case cases[] = {{"past thirty", true},   // beyond the field, in the full subject
-                        {"MONTGOMERY", true},    // beyond the field, in the full From
-                        {"Hi", true},            // the body
-                        {"4711", false},         // the Message-ID is machinery
-                        {"Subject:", false},     // and so are the keys
+  const Case cases[] = {{"past thirty", true},  // beyond the field, in the full subject
+                        {"MONTGOMERY", true},   // beyond the field, in the full From
+                        {"Hi", true},           // the body
+                        {"4711", false},        // the Message-ID is machinery
+                        {"Subject:", false},    // and so are the keys
                         {"In-Reply", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(TextMatch({c.word}).InMessage(r, stored), c.found) << c.word;
