@@ -11,6 +11,7 @@
 #include "door/mail_request.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_door.h"
 
 namespace zr::door {
 
@@ -45,6 +46,12 @@ std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::
   std::vector<std::string> arguments = {pkzipPath, "-m", archive};
   arguments.insert(arguments.end(), members.begin(), members.end());
   return arguments;
+}
+
+bool PacketExport::TakesNoRequests(const std::string& id) const {
+  if (!qwk::IsQwkBbs(id, s_.listDirectory)) return false;
+  const std::optional<qwk::DoorConfig> door = qwk::LoadDoorConfig(id, s_.listDirectory);
+  return door && !door->toDoorExt && door->controlName.empty();
 }
 
 bool PacketExport::MakeWorkDirectory() {
@@ -226,6 +233,7 @@ bool PacketExport::ExportPacket() {
   }
   std::vector<bbs::ConferenceRecord> table = LoadConferences(id);
   if (!table.empty()) {
+    if (TakesNoRequests(id)) host_.ShowStatus(kNoOfflineConfiguration);
     host_.EditMailRequests(table);
     SaveConferences(id, table);
     if (!host_.AskExportNow()) return true;

@@ -72,6 +72,10 @@ class ExportHost : public virtual base::Reporter {
   virtual bool AskExportNow() = 0;
 };
 
+// Told when a QWK BBS's door takes no mail requests from a reader.
+inline constexpr const char* kNoOfflineConfiguration =
+    "This BBS takes no mail requests from a reader: change them on the BBS.";
+
 // The search example of the messages to send: BbsId = id, Outgoing = 1, all else any.
 base::SearchExample OutgoingExample(const std::string& id);
 
@@ -112,6 +116,9 @@ class PacketExport {
   // Clears the Outgoing flag of every message ExtractReplies wrote.
   void MarkRepliesSent();
 
+  // A QWK BBS whose last download offered neither TOREADER.EXT nor a DOOR.ID control
+  // name: its door takes no mail requests from a reader.
+  bool TakesNoRequests(const std::string& id) const;
   bool MakeWorkDirectory();
   bool UploadDirectoryUsable();
   // The sealed room the members are built in (work_room.h); false when it cannot be made.

@@ -8,6 +8,7 @@
 #include "door/export.h"
 #include "platform/file.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_rep.h"
 
 namespace zr::door {
@@ -48,8 +49,8 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
   }
   std::vector<bbs::ConferenceRecord> conferences;
   bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
-  qwk::RepBuild rep =
-      qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory), conferences);
+  qwk::RepBuild rep = qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory),
+                                      conferences, qwk::LoadDoorConfig(id, s_.listDirectory));
 
   members = {id + ".MSG"};
   const platform::LocalStamp stamp = StampOf(rep.newestDay, rep.newestTime);
@@ -71,6 +72,7 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
     host_.ShowStatus(std::to_string(rep.unknown.size()) +
                      " message(s) in conferences the BBS does not list stay unsent.");
   }
+  if (rep.requestsUnsent) host_.ShowStatus(kNoOfflineConfiguration);
   mapAfter = std::move(rep.mapAfter);
   return true;
 }

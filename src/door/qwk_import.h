@@ -49,10 +49,15 @@ class QwkImport {
 
  private:
   std::string WorkFile(const std::string& name) const;
-  // Rebuilds the conference files; the map of numbers to names the messages use.
+  // Rebuilds the conference files, the conferences TOREADER.EXT lists (`areas`) marked
+  // as the door has them; the map of numbers to names the messages use.
   std::vector<qwk::QwkMapEntry> UpdateConferences(const std::string& id,
                                                   const qwk::QwkControl& control,
-                                                  const std::vector<uint16_t>& numbers);
+                                                  const std::vector<uint16_t>& numbers,
+                                                  const std::map<uint16_t, std::string>& areas);
+  // Writes <id>.QDR from DOOR.ID and TOREADER.EXT; TOREADER.EXT's AREA flags.
+  std::map<uint16_t, std::string> SaveDoorConfig(const std::string& id,
+                                                 const qwk::QwkControl& control) const;
   // False when CONTROL.DAT is missing or damaged (the user is told).
   bool ReadControl(const std::string& id, qwk::QwkControl& control);
   struct MessagesRead {

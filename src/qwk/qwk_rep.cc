@@ -7,6 +7,7 @@
 #include "base/full_fields.h"
 #include "fields/text.h"
 #include "qwk/qwk_headers.h"
+#include "qwk/qwk_requests.h"
 #include "qwk/qwk_text.h"
 
 namespace zr::qwk {
@@ -147,29 +148,6 @@ RepContents DecodeRep(std::span<const uint8_t> msg) {
   return contents;
 }
 
-std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<bbs::ConferenceRecord>& conferences) {
-  std::vector<AreaChange> changes;
-  for (QwkMapEntry& entry : map) {
-    for (const bbs::ConferenceRecord& c : conferences) {
-      if (c.Name != entry.Name) continue;
-      uint8_t wanted = c.RequestType != bbs::kNoMail ? 1 : 0;
-      if (wanted != entry.MailSent) changes.push_back({entry.Number, wanted == 1});
-      entry.MailSent = wanted;
-      break;
-    }
-  }
-  return changes;
-}
-
-std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes) {
-  std::string text;
-  for (const AreaChange& c : changes) {
-    text += "AREA " + std::to_string(c.number) + (c.add ? " a" : " d") + "\r\n";
-  }
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference) {
   std::optional<QwkMapEntry> entry = FindByName(map, conference);
@@ -179,7 +157,8 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
 
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
-                    const std::vector<bbs::ConferenceRecord>& conferences) {
+                    const std::vector<bbs::ConferenceRecord>& conferences,
+                    const std::optional<DoorConfig>& door) {
   RepBuild build;
   std::vector<RepMessage> replies;
   for (size_t i = 0; i < outgoing.size(); ++i) {
@@ -197,7 +176,22 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
     }
   }
   build.files = EncodeRep(bbsId, replies);
-  build.toDoor = EncodeToDoorExt(AreaChanges(map, conferences));
+  const std::vector<AreaChange> changes = AreaChanges(map, conferences);
+  const std::vector<PointerReset> resets = PointerResets(map, conferences);
+  if (!door || door->toDoorExt) {
+    build.toDoor = EncodeToDoorExt(changes, resets);
+    ApplyAreaChanges(map, changes);
+  } else if (!door->controlName.empty()) {
+    const ControlMessages control =
+        MakeControlMessages(*door, changes, resets, build.newestDay, build.newestTime);
+    for (const RepMessage& m : control.messages) {
+      AppendQwkMessage(build.files, m.record, m.conference, std::to_string(m.conference), ' ');
+    }
+    ApplyAreaChanges(map, control.sent);
+    build.requestsUnsent = control.sent.size() < changes.size();
+  } else {
+    build.requestsUnsent = !changes.empty();
+  }
   build.mapAfter = std::move(map);
   return build;
 }

@@ -480,7 +480,7 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(std::string(headers.begin(), headers.end()),
             "[80]\r\nUtf8: false\r\nTo: Somebody With A Long Name!\r\n");
   const std::vector<uint8_t> toDoor = zr::testing::ReadBytes(dir_.File("out/TODOOR.EXT"));
-  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 D\r\n");
   EXPECT_EQ(OutgoingOf(general), 0);
   EXPECT_EQ(OutgoingOf(lost), 1);
   EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),

@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_fixture.h"
 #include "screen/fatal_error.h"
 #include "support/packet_fixture.h"
@@ -230,6 +231,45 @@ TEST_F(QwkImportTest, FullValuesAndIdentitiesAreKept) {
   const std::span<const uint8_t> body = base::MessageBody(r);
   EXPECT_EQ(std::string(body.begin(), body.end()), "Hello there\r\n\x1a");
   EXPECT_EQ(host_.added[1].Conference, "High");
+}
+
+// DOOR.ID and TOREADER.EXT tell how the door takes mail requests (kept in <BBSID>.QDR)
+// and which conferences it has subscribed (the MailSent of <BBSID>.QCN).
+TEST_F(QwkImportTest, TheDoorsOfflineConfigurationIsKept) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> extra;
+    qwk::DoorConfig door;
+    std::vector<uint8_t> mailSent;  // of conferences 1, 2, 3
+  };
+  const std::vector<Case> cases = {
+      {"TOREADER.EXT",
+       {{"toreader.ext", Bytes("AREA 1 a\r\nAREA 2 pF\r\n")},
+        {"DOOR.ID", Bytes("CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n")}},
+       {true, "SBBS", {"ADD"}, "JOHN DOE"},
+       {1, 2, 0}},
+      {"DOOR.ID only",
+       {{"door.id", Bytes("DOOR = ViSiON/3\r\nCONTROLNAME = VISION3\r\nCONTROLTYPE = ADD\r\n")}},
+       {false, "VISION3", {"ADD"}, "JOHN DOE"},
+       {0, 0, 0}},
+      {"neither", {}, {false, "", {}, "JOHN DOE"}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::RemoveFile(settings_.listDirectory + "/MYBBS.QCN");
+    qwk::test::QwkSpec m;
+    m.text = "Hi";
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members = {
+        {"CONTROL.DAT",
+         qwk::test::QwkControlDat("MYBBS", "JOHN DOE", {{1, "One"}, {2, "Two"}, {3, "Three"}})},
+        {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})}};
+    members.insert(members.end(), c.extra.begin(), c.extra.end());
+    EXPECT_TRUE(ImportMembers("MYBBS", members));
+    EXPECT_EQ(qwk::LoadDoorConfig("MYBBS", settings_.listDirectory), c.door);
+    const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings_.listDirectory);
+    ASSERT_EQ(map.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(map[i].MailSent, c.mailSent[i]) << i;
+  }
 }
 
 // Lower-case member names, conference numbers above 255, HEADERS.DAT with a UTF-8 text

@@ -173,20 +173,6 @@ TEST(QwkRepTest, SamplesWrittenByBbsSoftware) {
   }
 }
 
-TEST(QwkRepTest, AreaChangesSinceTheLastRep) {
-  std::vector<qwk::QwkMapEntry> map = {
-      {1, "One", 0}, {2, "Two", 1}, {3, "Three", 1}, {4, "Four", 0}};
-  std::vector<bbs::ConferenceRecord> cnf = {{"One", "", bbs::kAllNewMail, 0, 1},
-                                            {"Two", "", bbs::kNoMail, 0, 1},
-                                            {"Three", "", bbs::kYourNewMail, 0, 1},
-                                            {"Four", "", bbs::kNoMail, 0, 1}};
-  std::vector<qwk::AreaChange> changes = qwk::AreaChanges(map, cnf);
-  EXPECT_EQ(S(qwk::EncodeToDoorExt(changes)), "AREA 1 a\r\nAREA 2 d\r\n");
-  EXPECT_EQ(map, (std::vector<qwk::QwkMapEntry>{
-                     {1, "One", 1}, {2, "Two", 0}, {3, "Three", 1}, {4, "Four", 0}}));
-  EXPECT_TRUE(qwk::AreaChanges(map, cnf).empty());
-}
-
 // Import a QWK packet, reply to a message the way the composer does (same conference,
 // Reference = the answered Number), write the REP: it names the conference's number on
 // the BBS and the number replied to.
@@ -236,7 +222,7 @@ TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
   qwk::RepBuild build = PrepareRep("MYBBS", {first, lost, second}, map, cnf);
   EXPECT_EQ(build.included, (std::vector<size_t>{0, 2}));
   EXPECT_EQ(build.unknown, std::vector<std::string>{"Gone"});
-  EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 D\r\n");
   EXPECT_EQ(build.mapAfter,
             (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   qwk::RepContents back = qwk::DecodeRep(build.files.msg);
@@ -244,6 +230,61 @@ TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[1].conference, 0);
   EXPECT_EQ(back.messages[1].status, '*');
+}
+
+// The requests go out in the door's own form: TODOOR.EXT for a QWKE door (and for a BBS
+// whose download predates the door file), control messages after the replies for a door
+// with a CONTROLNAME, nothing (and the caller is told) for a door with neither.
+TEST(QwkRepTest, RequestsInTheDoorsOwnForm) {
+  const std::vector<qwk::QwkMapEntry> map = {{300, "General", 0}, {0, "Private Mail", 1}};
+  const std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1},
+                                                  {"Private Mail", "", bbs::kNoMail, 0, 1}};
+  const base::MessageRecord reply = Reply("SYSOP", "One", "12", 0, "a\r\n\x1a");
+  struct Case {
+    const char* what;
+    std::optional<qwk::DoorConfig> door;
+    std::string toDoor;
+    std::vector<std::string> controlSubjects;  // of the messages after the reply
+    bool unsent;
+    std::vector<uint8_t> mailSent;
+  };
+  const std::vector<Case> cases = {
+      {"unknown door", std::nullopt, "AREA 300 a\r\nAREA 0 D\r\n", {}, false, {1, 0}},
+      {"QWKE door",
+       qwk::DoorConfig{true, "SBBS", {"ADD"}, "JOHN"},
+       "AREA 300 a\r\nAREA 0 D\r\n",
+       {},
+       false,
+       {1, 0}},
+      {"control messages",
+       qwk::DoorConfig{false, "VISION3", {"ADD", "DROP"}, "JOHN"},
+       "",
+       {"ADD", "DROP"},
+       false,
+       {1, 0}},
+      {"ADD only", qwk::DoorConfig{false, "VISION3", {"ADD"}, "JOHN"}, "", {"ADD"}, true, {1, 1}},
+      {"neither", qwk::DoorConfig{false, "", {}, "JOHN"}, "", {}, true, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qwk::RepBuild build = qwk::PrepareRep("MYBBS", {reply}, map, cnf, c.door);
+    EXPECT_EQ(S(build.toDoor), c.toDoor);
+    EXPECT_EQ(build.requestsUnsent, c.unsent);
+    const qwk::RepContents back = qwk::DecodeRep(build.files.msg);
+    ASSERT_EQ(back.messages.size(), 1 + c.controlSubjects.size());
+    for (size_t i = 0; i < c.controlSubjects.size(); ++i) {
+      const qwk::QwkMessage& control = back.messages[i + 1];
+      EXPECT_EQ(control.subject, c.controlSubjects[i]);
+      EXPECT_EQ(control.to, c.door->controlName);
+      EXPECT_EQ(control.from, "JOHN");
+      EXPECT_EQ(control.reference, "0");
+      EXPECT_EQ(control.date, "12-24-26") << "the reply's date, not the clock's";
+      EXPECT_EQ(control.conference, i == 0 ? 300 : 0);
+    }
+    ASSERT_EQ(build.mapAfter.size(), 2u);
+    EXPECT_EQ(build.mapAfter[0].MailSent, c.mailSent[0]);
+    EXPECT_EQ(build.mapAfter[1].MailSent, c.mailSent[1]);
+  }
 }
 
 }  // namespace
