@@ -9,6 +9,7 @@
 #include "door/door_message.h"
 #include "door/import.h"
 #include "door/mail_request.h"
+#include "door/mail_request_editor.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "qwk/qwk_door.h"
@@ -52,6 +53,18 @@ bool PacketExport::TakesNoRequests(const std::string& id) const {
   if (!qwk::IsQwkBbs(id, s_.listDirectory)) return false;
   const std::optional<qwk::DoorConfig> door = qwk::LoadDoorConfig(id, s_.listDirectory);
   return door && !door->toDoorExt && door->controlName.empty();
+}
+
+std::vector<std::string> PacketExport::SubscriptionMarks(
+    const std::string& id, const std::vector<bbs::ConferenceRecord>& table) const {
+  std::vector<std::string> marks;
+  if (!qwk::IsQwkBbs(id, s_.listDirectory)) return marks;
+  const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap(id, s_.listDirectory);
+  for (const bbs::ConferenceRecord& conference : table) {
+    const std::optional<qwk::QwkMapEntry> entry = qwk::FindByName(map, conference.Name);
+    marks.push_back(SubscriptionMark(entry ? entry->MailSent : 0));
+  }
+  return marks;
 }
 
 bool PacketExport::MakeWorkDirectory() {
@@ -234,7 +247,7 @@ bool PacketExport::ExportPacket() {
   std::vector<bbs::ConferenceRecord> table = LoadConferences(id);
   if (!table.empty()) {
     if (TakesNoRequests(id)) host_.ShowStatus(kNoOfflineConfiguration);
-    host_.EditMailRequests(table);
+    host_.EditMailRequests(table, SubscriptionMarks(id, table));
     SaveConferences(id, table);
     if (!host_.AskExportNow()) return true;
     if (s_.uploadDir.empty()) {

@@ -68,7 +68,9 @@ class ExportHost : public virtual base::Reporter {
   // The interactive steps: the BBS picked ("" for none), the request editor over the
   // table, and "  Export Mail Now? " (false for N or Esc).
   virtual std::string SelectBbs() = 0;
-  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) = 0;
+  // `marks`: a text for each conference's line to start with, or none.
+  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                                const std::vector<std::string>& marks) = 0;
   virtual bool AskExportNow() = 0;
 };
 
@@ -119,6 +121,9 @@ class PacketExport {
   // A QWK BBS whose last download offered neither TOREADER.EXT nor a DOOR.ID control
   // name: its door takes no mail requests from a reader.
   bool TakesNoRequests(const std::string& id) const;
+  // For a QWK BBS, each conference's SubscriptionMark (as the door has it); else none.
+  std::vector<std::string> SubscriptionMarks(const std::string& id,
+                                             const std::vector<bbs::ConferenceRecord>& table) const;
   bool MakeWorkDirectory();
   bool UploadDirectoryUsable();
   // The sealed room the members are built in (work_room.h); false when it cannot be made.

@@ -16,6 +16,7 @@
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_rep.h"
 #include "support/packet_fixture.h"
 
@@ -43,6 +44,7 @@ class FakeHost : public ExportHost {
   std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
   std::string picked;
   std::function<void(std::vector<bbs::ConferenceRecord>&)> edit;
+  std::vector<std::string> marks;  // shown with the last request list
   bool exportNow = true;
   bool baseOpenWhileArchiverRan = false;
 
@@ -76,7 +78,9 @@ class FakeHost : public ExportHost {
     return door::RunArchiver(title, arguments, workingDirectory);
   }
   std::string SelectBbs() override { return picked; }
-  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override {
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                        const std::vector<std::string>& shownMarks) override {
+    marks = shownMarks;
     if (edit) edit(table);
   }
   bool AskExportNow() override { return exportNow; }
@@ -527,6 +531,22 @@ TEST_F(QwkExportTest, TheSameRepliesGiveTheSameRepBytes) {
   // Each member stamped with the newer reply's time (the archive keeps even seconds).
   EXPECT_NE(listing.find("20240517.180558 MYBBS.MSG"), std::string::npos) << listing;
   EXPECT_NE(listing.find("20240517.180558 TODOOR.EXT"), std::string::npos) << listing;
+}
+
+// The request list shows how the door has each conference; a door that takes requests
+// in no form is told of before the list, and again when a changed request stays unsent.
+TEST_F(QwkExportTest, TheRequestListShowsSubscriptionsAndADoorWithoutOfflineConfiguration) {
+  ASSERT_EQ(qwk::SaveDoorConfig("MYBBS", {false, "", {}, "JOHN"}, settings_.listDirectory), 0);
+  Store(Reply("MYBBS", "General", "Thanks!\r\n"));
+  host_.picked = "MYBBS";
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(host_.marks, (std::vector<std::string>{"  ", "* "}));
+  EXPECT_EQ(host_.statuses,
+            (std::vector<std::string>{kNoOfflineConfiguration, kNoOfflineConfiguration}));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("out/TODOOR.EXT")));
+  // Nothing reached the door: the next export still has the changes to send.
+  EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
 }
 
 TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {
