@@ -1,5 +1,6 @@
 // Owns the import of an unpacked QWK packet from the work directory: CONTROL.DAT updates
-// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN; MESSAGES.DAT (with
+// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN (with the subscriptions
+// of TOREADER.EXT); DOOR.ID and TOREADER.EXT give <BBSID>.QDR; MESSAGES.DAT (with
 // HEADERS.DAT) becomes MessageRecords in the base; the welcome, news, goodbye and
 // bulletin files are handed back as the report. Relies on import.h for the host and the
 // settings, and on the qwk_* readers. NDX files are not needed and not read.

@@ -8,8 +8,9 @@
 //   offset size field      meaning
 //   0      2    Number     uint16, the conference's number on the BBS
 //   2      16   Name       string of at most 15: the bbs::ConferenceRecord.Name it belongs to
-//   18     1    MailSent   1 = at the last REP the conference's request asked for mail;
-//                          0 = it was No Mail (tells which conferences to add or drop)
+//   18     1    MailSent   what the door has (qwk_requests.h): 1 all mail, 2 personal
+//                          mail only, 0 not subscribed; from TOREADER.EXT at an import,
+//                          else what the last REP asked for
 //
 // Records stand in the order of CONTROL.DAT. A missing file is an empty map; trailing
 // bytes that make no whole record are ignored.

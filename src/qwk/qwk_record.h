@@ -1,6 +1,8 @@
 // Owns turning one QWK message into the MessageRecord the base stores: the fields from
-// HEADERS.DAT where it has them, else from the QWKE lines, else from the 25-byte header;
-// the text converted by qwk_text.h. Pure function; relies on base/message_record.h.
+// HEADERS.DAT where it has them, else from the QWKE lines, else from the 25-byte header,
+// cut to the record's 30 with the full values and the Message-ID / In-Reply-To in the
+// kludge block at the top of the text (base/full_fields.h); the text converted by
+// qwk_text.h. Pure function; relies on base/message_record.h.
 #pragma once
 
 #include <cstdint>
