@@ -86,6 +86,25 @@ std::string CutValue(std::string_view value, size_t width, bool utf8) {
   return std::string(value.substr(0, end));
 }
 
+bool IsUtf8Value(std::string_view value) {
+  bool multiByte = false;
+  for (size_t i = 0; i < value.size();) {
+    const auto lead = static_cast<uint8_t>(value[i]);
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || i + length > value.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if (!IsContinuation(value[i + k])) return false;
+    }
+    multiByte = multiByte || length > 1;
+    i += length;
+  }
+  return multiByte;
+}
+
 bool AddFullValues(MessageRecord& record, const FullValues& full, bool utf8) {
   std::string block;
   for (const auto& [key, value, field] :

@@ -59,6 +59,9 @@ std::span<const uint8_t> MessageBody(const MessageRecord& record);
 
 // `value` cut to at most `width` bytes; in UTF-8 (`utf8`) never inside a character.
 std::string CutValue(std::string_view value, size_t width, bool utf8);
+// True when `value` is well-formed UTF-8 holding at least one multi-byte character (a
+// code page 437 value hardly ever is).
+bool IsUtf8Value(std::string_view value);
 
 // Puts the block for `full` at the top of the record's text, whose fields are filled
 // already: a full field only when the record's field is a shorter start of it, the

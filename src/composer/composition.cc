@@ -96,9 +96,12 @@ base::MessageRecord StoredForm(const Composition& composition) {
   AppendTagLine(stored);
   if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
   const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
-  stored.To = base::CutValue(full.to, base::field::kToWidth, false);
-  stored.From = base::CutValue(full.from, base::field::kFromWidth, false);
-  stored.Subject = base::CutValue(full.subject, base::field::kSubjectWidth, false);
+  auto cut = [](const std::string& value, size_t width) {
+    return base::CutValue(value, width, base::IsUtf8Value(value));
+  };
+  stored.To = cut(full.to, base::field::kToWidth);
+  stored.From = cut(full.from, base::field::kFromWidth);
+  stored.Subject = cut(full.subject, base::field::kSubjectWidth);
   // Only a QWK BBS reads the full values and the thread identity back out of a reply.
   if (bbs::IsQwkBbs(stored.BbsId)) base::AddFullValues(stored, full, false);
   return stored;

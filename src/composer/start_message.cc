@@ -84,9 +84,10 @@ base::MessageRecord ReplyHeader(const base::MessageRecord& answered) {
   const bool qwk = limit > base::field::kSubjectWidth;
   const std::string subject = base::FullSubject(answered);
   m.Conference = answered.Conference;
-  m.To = base::CutValue(base::FullFrom(answered), limit, false);
-  m.Subject =
-      base::CutValue(qwk && !StartsWithRe(subject) ? "Re: " + subject : subject, limit, false);
+  const std::string from = base::FullFrom(answered);
+  const std::string reSubject = qwk && !StartsWithRe(subject) ? "Re: " + subject : subject;
+  m.To = base::CutValue(from, limit, base::IsUtf8Value(from));
+  m.Subject = base::CutValue(reSubject, limit, base::IsUtf8Value(reSubject));
   m.Reference = answered.Number;
   m.Security = answered.Security;
   m.BbsId = answered.BbsId;

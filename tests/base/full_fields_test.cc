@@ -114,6 +114,10 @@ TEST(FullFieldsTest, ValuesAreCutTo1024BytesAndUtf8NeverInsideACharacter) {
   EXPECT_EQ(CutValue("caf\xC3\xA9", 4, true), "caf");
   EXPECT_EQ(CutValue("caf\xC3\xA9", 4, false), "caf\xC3");
   EXPECT_EQ(CutValue("short", 30, true), "short");
+  EXPECT_TRUE(IsUtf8Value("caf\xC3\xA9"));
+  EXPECT_FALSE(IsUtf8Value("cafe")) << "no multi-byte character";
+  EXPECT_FALSE(IsUtf8Value("caf\x82")) << "code page 437";
+  EXPECT_FALSE(IsUtf8Value("caf\xC3")) << "cut inside";
 }
 
 TEST(FullFieldsTest, ABodyThatNoLongerFitsIsCutAndClosed) {
