@@ -30,6 +30,9 @@ std::string Identity(const TextKludges& kludges, std::string_view key, std::stri
   return id ? std::string(*id) : "";
 }
 
+// The Number of a message written here.
+constexpr std::string_view kWrittenHere = "(NEW)";
+
 bool IsContinuation(char c) {
   return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
 }
@@ -73,7 +76,18 @@ std::string InReplyToOf(const MessageRecord& record) {
 }
 
 std::span<const uint8_t> MessageBody(const MessageRecord& record) {
-  const size_t start = BodyStart(TextView(record));
+  const std::string_view text = TextView(record);
+  size_t start = 0;
+  if (record.Number == kWrittenHere) {
+    for (const KludgeLine& line : ReadKludges(text).lines) {
+      if (line.form != KludgeForm::kControlA) break;
+      start = static_cast<size_t>(line.value.data() + line.value.size() - text.data());
+      if (start < text.size() && text[start] == '\r') ++start;
+      if (start < text.size() && text[start] == '\n') ++start;
+    }
+  } else {
+    start = BodyStart(text);
+  }
   return std::span<const uint8_t>(record.Text).subspan(std::min(start, record.Text.size()));
 }
 

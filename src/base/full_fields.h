@@ -54,7 +54,9 @@ std::string MessageIdOf(const MessageRecord& record);
 std::string InReplyToOf(const MessageRecord& record);
 
 // The text after the kludge block at its top (^A and @ lines), closing 26 included: what
-// the reader shows rendered, what Save and a quote take.
+// the reader shows rendered, what Save, a quote and a REP take. A message written here
+// (Number "(NEW)") has only this program's ^A lines there: an @ line at the top of its
+// text is the user's ("@JOHN: thanks") and stays in the body.
 std::span<const uint8_t> MessageBody(const MessageRecord& record);
 
 // `value` cut to at most `width` bytes; in UTF-8 (`utf8`) never inside a character.

@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyText", "Hi", "", "Hi", "", "", ""}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// A message written here: only its own ^A lines are machinery; a first line the user
+// typed with an @ stays in the body.
+TEST(FullFieldsTest, ATypedAtLineOfAMessageWrittenHereIsText) {
+  MessageRecord r = WithText("\x01In-Reply-To: <1@bbs>\r\n@JOHN: thanks\r\nMore\r\n\x1a");
+  r.Number = "(NEW)";
+  EXPECT_EQ(BodyOf(r), "@JOHN: thanks\r\nMore\r\n\x1a");
+  EXPECT_EQ(InReplyToOf(r), "<1@bbs>");
+  r.SetText({'@', 'J', ':', ' ', 'x', '\r', '\n', 26});
+  EXPECT_EQ(BodyOf(r), "@J: x\r\n\x1a");
+  r.Number = "1234567";  // imported: the @ line is a kludge
+  EXPECT_EQ(BodyOf(r), "\x1a");
+}
+
 TEST(FullFieldsTest, ValuesAreCutTo1024BytesAndUtf8NeverInsideACharacter) {
   MessageRecord r = WithText("\x1a");
   const std::string full = std::string(1023, 'a') + "\xC3\xA9tude";
