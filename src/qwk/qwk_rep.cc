@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "fields/text.h"
 #include "qwk/qwk_headers.h"
+#include "qwk/qwk_requests.h"
 #include "qwk/qwk_text.h"
 
 namespace zr::qwk {
@@ -39,21 +41,62 @@ std::string RepTime(int32_t seconds) {
          TwoDigits(static_cast<unsigned>(minutes % 60));
 }
 
+// A header value as it goes out: control bytes (a line end would end the value) become
+// blanks, trailing blanks are kept.
+std::string HeaderText(std::string value) {
+  for (char& c : value) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 32 || b == 127) c = ' ';
+  }
+  return value;
+}
+
 }  // namespace
+
+RepHeaderValues RepValuesOf(const base::MessageRecord& record) {
+  const base::FullValues full = base::FullValuesOf(record);
+  RepHeaderValues values;
+  values.to = HeaderText(full.to);
+  values.from = HeaderText(full.from);
+  values.subject = HeaderText(full.subject);
+  values.messageId = HeaderText(full.messageId);
+  values.inReplyTo = HeaderText(full.inReplyTo);
+  values.utf8 = false;
+  return values;
+}
+
+std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& v) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  const bool longValue = v.to.size() > qwk::kNameWidth || v.from.size() > qwk::kNameWidth ||
+                         v.subject.size() > qwk::kNameWidth;
+  if (!longValue && v.messageId.empty() && v.inReplyTo.empty()) return lines;
+  lines.emplace_back("Utf8", v.utf8 ? "true" : "false");
+  if (!v.messageId.empty()) lines.emplace_back("Message-ID", v.messageId);
+  if (!v.inReplyTo.empty()) lines.emplace_back("In-Reply-To", v.inReplyTo);
+  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"To", v.to},
+                                   {"From", v.from},
+                                   {"Subject", v.subject}}) {
+    if (value.size() > qwk::kNameWidth) lines.emplace_back(key, value);
+  }
+  return lines;
+}
+
+std::vector<std::string> QwkeLines(const RepHeaderValues& v) {
+  std::vector<std::string> lines;
+  for (const auto& [key, value] : {std::pair<std::string, const std::string&>{"To", v.to},
+                                   {"From", v.from},
+                                   {"Subject", v.subject}}) {
+    if (value.size() > qwk::kNameWidth)
+      lines.push_back(key + ": " + CutText(value, kQwkeValueLimit, v.utf8));
+  }
+  return lines;
+}
 
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t conference,
                       const std::string& numberField, char status) {
   const size_t offset = files.msg.size();
-  std::vector<std::string> qwke;
-  std::vector<std::pair<std::string, std::string>> longValues;
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"To", r.To},
-                                   {"From", r.From},
-                                   {"Subject", r.Subject}}) {
-    if (value.size() <= qwk::kNameWidth) continue;
-    qwke.push_back(key + ": " + value);
-    longValues.emplace_back(key, value);
-  }
-  std::vector<uint8_t> text = BaseToQwkText(r.Text, qwke);
+  const RepHeaderValues values = RepValuesOf(r);
+  std::vector<uint8_t> text = BaseToQwkText(base::MessageBody(r), QwkeLines(values));
   size_t textBlocks = std::max<size_t>(1, (text.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   text.resize(textBlocks * kQwkBlockSize, ' ');
 
@@ -62,12 +105,13 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
   Put(header, qwk::kNumber, qwk::kNumberWidth, numberField);
   Put(header, qwk::kDate, qwk::kDateWidth, RepDate(r.Date));
   Put(header, qwk::kTime, qwk::kTimeWidth, RepTime(r.Time));
-  Put(header, qwk::kTo, qwk::kNameWidth, r.To);
-  Put(header, qwk::kFrom, qwk::kNameWidth, r.From);
-  Put(header, qwk::kSubject, qwk::kNameWidth, r.Subject);
+  Put(header, qwk::kTo, qwk::kNameWidth, values.to);
+  Put(header, qwk::kFrom, qwk::kNameWidth, values.from);
+  Put(header, qwk::kSubject, qwk::kNameWidth, values.subject);
+  // The number answered, or 0 for none: BBS readers parse the field as a number.
   int32_t reference = 0;
-  if (fields::TryParseNumber(r.Reference, reference) && reference > 0)
-    Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
+  if (!fields::TryParseNumber(r.Reference, reference) || reference < 0) reference = 0;
+  Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
   Put(header, qwk::kBlocks, qwk::kBlocksWidth, std::to_string(textBlocks + 1));
   header[qwk::kActive] = kQwkActive;
   header[qwk::kConference] = static_cast<uint8_t>(conference & 0xFF);
@@ -75,7 +119,8 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
 
   files.msg.insert(files.msg.end(), header.begin(), header.end());
   files.msg.insert(files.msg.end(), text.begin(), text.end());
-  if (!longValues.empty()) AppendHeaderSection(files.headers, offset, longValues);
+  const auto section = HeaderSectionLines(values);
+  if (!section.empty()) AppendHeaderSection(files.headers, offset, section);
 }
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages) {
@@ -97,32 +142,11 @@ RepContents DecodeRep(std::span<const uint8_t> msg) {
   QwkMessageReader reader(msg);
   QwkMessage message;
   while ((contents.status = reader.Next(message)) == QwkReadStatus::Message) {
+    message.conference =
+        ResolveConference(message.conference, ParseConferenceNumber(message.number));
     contents.messages.push_back(std::move(message));
   }
   return contents;
-}
-
-std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<bbs::ConferenceRecord>& conferences) {
-  std::vector<AreaChange> changes;
-  for (QwkMapEntry& entry : map) {
-    for (const bbs::ConferenceRecord& c : conferences) {
-      if (c.Name != entry.Name) continue;
-      uint8_t wanted = c.RequestType != bbs::kNoMail ? 1 : 0;
-      if (wanted != entry.MailSent) changes.push_back({entry.Number, wanted == 1});
-      entry.MailSent = wanted;
-      break;
-    }
-  }
-  return changes;
-}
-
-std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes) {
-  std::string text;
-  for (const AreaChange& c : changes) {
-    text += "AREA " + std::to_string(c.number) + (c.add ? " a" : " d") + "\r\n";
-  }
-  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
@@ -132,48 +156,47 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
   return entry->Number;
 }
 
-bool DecodeToDoorExt(std::span<const uint8_t> bytes, std::vector<AreaChange>& changes) {
-  changes.clear();
-  const std::string text(bytes.begin(), bytes.end());
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    if (line.size() < 8 || line.compare(0, 5, "AREA ") != 0 || line[line.size() - 2] != ' ') {
-      return false;
-    }
-    const char kind = static_cast<char>(fields::UpperCaseChar(static_cast<uint8_t>(line.back())));
-    int32_t number = 0;
-    if ((kind != 'A' && kind != 'D') ||
-        !fields::TryParseNumber(line.substr(5, line.size() - 7), number) || number < 0 ||
-        number > UINT16_MAX) {
-      return false;
-    }
-    changes.push_back({static_cast<uint16_t>(number), kind == 'A'});
-  }
-  return true;
-}
-
 bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
                     std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
                     WaitingRep& waiting) {
   RepContents contents = DecodeRep(msg);
   if (contents.status != QwkReadStatus::End ||
-      fields::UpperCase(contents.bbsId) != fields::UpperCase(bbsId) ||
-      !DecodeToDoorExt(toDoor, waiting.changes)) {
+      fields::UpperCase(contents.bbsId) != fields::UpperCase(bbsId)) {
     return false;
   }
   waiting.files.msg.assign(msg.begin(), msg.end());
   waiting.files.headers.assign(headers.begin(), headers.end());
+  waiting.toDoor.assign(toDoor.begin(), toDoor.end());
   waiting.replies = contents.messages.size();
   return true;
 }
 
 namespace {
+
+// The lines of a TODOOR.EXT, each without its line end.
+std::vector<std::string> ToDoorLines(std::span<const uint8_t> bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8_t b : bytes) {
+    if (b == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line.push_back(static_cast<char>(b));
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A line's command and conference ("AREA 300"): its first two words, upper case.
+std::string RequestKey(const std::string& line) {
+  const size_t first = line.find(' ');
+  const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+  return fields::UpperCase(line.substr(0, second));
+}
 
 // True when the blocks of one reply (header and text, as `chunk`) stand in `msg` at the
 // start of a reply.
@@ -189,26 +212,28 @@ bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chu
   return false;
 }
 
-// The waiting changes of conferences not in `changes`, then `changes`.
-std::vector<AreaChange> AfterWaiting(const std::vector<AreaChange>& waiting,
-                                     const std::vector<AreaChange>& changes) {
-  std::vector<AreaChange> all;
-  for (const AreaChange& w : waiting) {
-    if (std::none_of(changes.begin(), changes.end(),
-                     [&](const AreaChange& c) { return c.number == w.number; })) {
-      all.push_back(w);
+}  // namespace
+
+std::vector<uint8_t> MergeToDoorExt(std::span<const uint8_t> waiting,
+                                    std::span<const uint8_t> fresh) {
+  const std::vector<std::string> newer = ToDoorLines(fresh);
+  std::vector<std::string> lines;
+  for (const std::string& line : ToDoorLines(waiting)) {
+    if (std::none_of(newer.begin(), newer.end(),
+                     [&](const std::string& n) { return RequestKey(n) == RequestKey(line); })) {
+      lines.push_back(line);
     }
   }
-  all.insert(all.end(), changes.begin(), changes.end());
-  return all;
+  lines.insert(lines.end(), newer.begin(), newer.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
-
-}  // namespace
 
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
                     const std::vector<bbs::ConferenceRecord>& conferences,
-                    const WaitingRep* waiting) {
+                    const std::optional<DoorConfig>& door, const WaitingRep* waiting) {
   RepBuild build;
   build.files = waiting != nullptr ? waiting->files : EncodeRep(bbsId, {});
   build.replies = waiting != nullptr ? waiting->replies : 0;
@@ -220,6 +245,11 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
       continue;
     }
     build.included.push_back(i);
+    const base::MessageRecord& r = outgoing[i];
+    if (std::pair(r.Date, r.Time) > std::pair(build.newestDay, build.newestTime)) {
+      build.newestDay = r.Date;
+      build.newestTime = r.Time;
+    }
     auto append = [&](RepFiles& files) {
       AppendQwkMessage(files, outgoing[i], *number, std::to_string(*number),
                        outgoing[i].Security != 0 ? '*' : ' ');
@@ -235,9 +265,24 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
     append(build.files);
     ++build.replies;
   }
-  std::vector<AreaChange> changes = AreaChanges(map, conferences);
-  build.toDoor =
-      EncodeToDoorExt(waiting != nullptr ? AfterWaiting(waiting->changes, changes) : changes);
+  const std::vector<AreaChange> changes = AreaChanges(map, conferences);
+  const std::vector<PointerReset> resets = PointerResets(map, conferences);
+  if (!door || door->toDoorExt) {
+    build.toDoor = EncodeToDoorExt(changes, resets);
+    if (waiting != nullptr) build.toDoor = MergeToDoorExt(waiting->toDoor, build.toDoor);
+    ApplyAreaChanges(map, changes);
+  } else if (!door->controlName.empty()) {
+    const ControlMessages control =
+        MakeControlMessages(*door, changes, resets, build.newestDay, build.newestTime);
+    for (const RepMessage& m : control.messages) {
+      AppendQwkMessage(build.files, m.record, m.conference, std::to_string(m.conference), ' ');
+      ++build.replies;
+    }
+    ApplyAreaChanges(map, control.sent);
+    build.requestsUnsent = control.sent.size() < changes.size();
+  } else {
+    build.requestsUnsent = !changes.empty();
+  }
   build.mapAfter = std::move(map);
   return build;
 }

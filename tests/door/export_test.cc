@@ -19,6 +19,7 @@
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_rep.h"
 #include "support/packet_fixture.h"
 
@@ -47,6 +48,7 @@ class FakeHost : public ExportHost {
   std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
   std::string picked;
   std::function<void(std::vector<bbs::ConferenceRecord>&)> edit;
+  std::vector<std::string> marks;  // shown with the last request list
   bool exportNow = true;
   bool baseOpenWhileArchiverRan = false;
 
@@ -81,7 +83,9 @@ class FakeHost : public ExportHost {
     return door::RunArchiver(title, arguments, workingDirectory);
   }
   std::string SelectBbs() override { return picked; }
-  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override {
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                        const std::vector<std::string>& shownMarks) override {
+    marks = shownMarks;
     if (edit) edit(table);
   }
   bool AskExportNow() override { return exportNow; }
@@ -607,9 +611,9 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(rep.messages[0].status, '*');
   const std::vector<uint8_t> headers = zr::testing::ReadBytes(dir_.File("out/HEADERS.DAT"));
   EXPECT_EQ(std::string(headers.begin(), headers.end()),
-            "[80]\r\nTo: Somebody With A Long Name!\r\n");
+            "[80]\r\nUtf8: false\r\nTo: Somebody With A Long Name!\r\n");
   const std::vector<uint8_t> toDoor = zr::testing::ReadBytes(dir_.File("out/TODOOR.EXT"));
-  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 D\r\n");
   EXPECT_EQ(OutgoingOf(general), 0);
   EXPECT_EQ(OutgoingOf(lost), 1);
   EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
@@ -622,6 +626,9 @@ TEST_F(QwkExportTest, AWaitingRepKeepsItsRepliesAndRequestsAndGetsTheNewOnesBehi
   longTo.To = "Somebody With A Long Name!";
   store::RecordRef first = Store(longTo);
   ASSERT_TRUE(Batch("MYBBS"));
+  const std::vector<uint8_t> firstToDoor = MemberOf("ul/MYBBS.REP", "TODOOR.EXT");
+  ASSERT_FALSE(firstToDoor.empty());
+  const std::string firstRequests(firstToDoor.begin(), firstToDoor.end());
   base::MessageRecord longSubject = Reply("MYBBS", "General", "Second\r\n");
   longSubject.Subject = "Longer than twenty-five chars";
   store::RecordRef second = Store(longSubject);
@@ -632,19 +639,22 @@ TEST_F(QwkExportTest, AWaitingRepKeepsItsRepliesAndRequestsAndGetsTheNewOnesBehi
   ASSERT_EQ(rep.messages.size(), 2u);
   EXPECT_EQ(rep.messages[0].to, "Somebody With A Long Name");
   EXPECT_EQ(rep.messages[1].subject, "Longer than twenty-five c");
-  const std::vector<uint8_t> headers = MemberOf("ul/MYBBS.REP", "HEADERS.DAT");
-  EXPECT_EQ(
-      std::string(headers.begin(), headers.end()),
-      "[80]\r\nTo: Somebody With A Long Name!\r\n[" +
-          [&] {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "%zx", rep.messages[1].offset);
-            return std::string(hex);
-          }() +
-          "]\r\nSubject: Longer than twenty-five chars\r\n");
+  // HEADERS.DAT holds the first REP's section and then the new reply's, at its offset.
+  const std::vector<uint8_t> headerBytes = MemberOf("ul/MYBBS.REP", "HEADERS.DAT");
+  const std::string headers(headerBytes.begin(), headerBytes.end());
+  char secondSection[24];
+  std::snprintf(secondSection, sizeof secondSection, "[%zx]\r\n", rep.messages[1].offset);
+  const size_t firstAt = headers.find("[80]\r\n");
+  const size_t secondAt = headers.find(secondSection);
+  ASSERT_NE(firstAt, std::string::npos) << headers;
+  ASSERT_NE(secondAt, std::string::npos) << headers;
+  EXPECT_LT(firstAt, secondAt);
+  EXPECT_NE(headers.find("To: Somebody With A Long Name!\r\n", firstAt), std::string::npos);
+  EXPECT_NE(headers.find("Subject: Longer than twenty-five chars\r\n", secondAt),
+            std::string::npos);
   // The requests of the first REP are still asked for.
   const std::vector<uint8_t> toDoor = MemberOf("ul/MYBBS.REP", "TODOOR.EXT");
-  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), firstRequests);
   EXPECT_EQ(OutgoingOf(first), 0);
   EXPECT_EQ(OutgoingOf(second), 0);
 
@@ -653,6 +663,63 @@ TEST_F(QwkExportTest, AWaitingRepKeepsItsRepliesAndRequestsAndGetsTheNewOnesBehi
   EXPECT_EQ(zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP")), waiting);
   EXPECT_EQ(host_.statuses.back(),
             "MYBBS.REP waits for upload; there is nothing new to add to it.");
+}
+
+// The same replies packed again (a failed upload, say) give the same REP, byte for byte:
+// its members carry the newest reply's date and time, not the clock's.
+TEST_F(QwkExportTest, TheSameRepliesGiveTheSameRepBytes) {
+  const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings_.listDirectory);
+  const std::vector<uint8_t> cnf = zr::testing::ReadBytes(Lists("MYBBS.CNF"));
+  base::MessageRecord older = Reply("MYBBS", "General", "First\r\n");
+  base::MessageRecord newer = Reply("MYBBS", "General", "Second\r\n");
+  newer.Time = 18 * 3600 + 5 * 60 + 58;  // on day 155000, 2024-05-17
+  const std::vector<store::RecordRef> refs = {Store(older), Store(newer)};
+  std::vector<std::vector<uint8_t>> reps;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(Batch("MYBBS"));
+    reps.push_back(zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP")));
+    ASSERT_EQ(platform::RemoveFile(dir_.File("ul/MYBBS.REP")), 0);
+    // Back to the state before the export: the replies unsent, the requests unsent.
+    base_.Open();
+    for (store::RecordRef ref : refs) {
+      base::MessageRecord record;
+      ASSERT_NE(base_.Read(ref, record), 0u);
+      record.Outgoing = 1;
+      ASSERT_TRUE(base_.Rewrite(ref, record));
+    }
+    base_.Close();
+    ASSERT_EQ(qwk::SaveQwkMap("MYBBS", map, settings_.listDirectory), 0);
+    zr::testing::WriteBytes(Lists("MYBBS.CNF"), cnf);
+    // Whatever the members' times were, the next pass writes its own.
+    if (pass == 0) clock_ = platform::FixedClock{platform::LocalDateTime{2027, 1, 3, 9, 0, 0}};
+  }
+  EXPECT_FALSE(reps[0].empty());
+  EXPECT_EQ(reps[0], reps[1]);
+  zr::testing::WriteBytes(dir_.File("ul/MYBBS.REP"), reps[0]);
+  std::string listing;
+  platform::ChildRequest zipinfo;
+  zipinfo.arguments = {platform::FindProgramOnPath("unzip"), "-Z", "-T", dir_.File("ul/MYBBS.REP")};
+  platform::RunCaptured(
+      zipinfo, [&listing](platform::OutputStream, std::string_view bytes) { listing += bytes; });
+  // Each member stamped with the newer reply's time (the archive keeps even seconds).
+  EXPECT_NE(listing.find("20240517.180558 MYBBS.MSG"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("20240517.180558 TODOOR.EXT"), std::string::npos) << listing;
+}
+
+// The request list shows how the door has each conference; a door that takes requests
+// in no form is told of before the list, and again when a changed request stays unsent.
+TEST_F(QwkExportTest, TheRequestListShowsSubscriptionsAndADoorWithoutOfflineConfiguration) {
+  ASSERT_EQ(qwk::SaveDoorConfig("MYBBS", {false, "", {}, "JOHN"}, settings_.listDirectory), 0);
+  Store(Reply("MYBBS", "General", "Thanks!\r\n"));
+  host_.picked = "MYBBS";
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(host_.marks, (std::vector<std::string>{"  ", "* "}));
+  EXPECT_EQ(host_.statuses,
+            (std::vector<std::string>{kNoOfflineConfiguration, kNoOfflineConfiguration}));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("out/TODOOR.EXT")));
+  // Nothing reached the door: the next export still has the changes to send.
+  EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
 }
 
 TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {
