@@ -7,6 +7,7 @@
 #include "base/day_number.h"
 #include "base/full_fields.h"
 #include "fields/text.h"
+#include "qwk/qwk_control.h"
 #include "qwk/qwk_headers.h"
 #include "qwk/qwk_requests.h"
 #include "qwk/qwk_text.h"
@@ -173,24 +174,6 @@ bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
 
 namespace {
 
-// The lines of a TODOOR.EXT, each without its line end.
-std::vector<std::string> ToDoorLines(std::span<const uint8_t> bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (uint8_t b : bytes) {
-    if (b == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(b));
-    }
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 // A line's command and conference ("AREA 300"): its first two words, upper case.
 std::string RequestKey(const std::string& line) {
   const size_t first = line.find(' ');
@@ -216,15 +199,18 @@ bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chu
 
 std::vector<uint8_t> MergeToDoorExt(std::span<const uint8_t> waiting,
                                     std::span<const uint8_t> fresh) {
-  const std::vector<std::string> newer = ToDoorLines(fresh);
+  const std::vector<std::string> newer = SplitTextLines(fresh);
   std::vector<std::string> lines;
-  for (const std::string& line : ToDoorLines(waiting)) {
+  for (const std::string& line : SplitTextLines(waiting)) {
+    if (line.empty()) continue;
     if (std::none_of(newer.begin(), newer.end(),
                      [&](const std::string& n) { return RequestKey(n) == RequestKey(line); })) {
       lines.push_back(line);
     }
   }
-  lines.insert(lines.end(), newer.begin(), newer.end());
+  for (const std::string& line : newer) {
+    if (!line.empty()) lines.push_back(line);
+  }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return std::vector<uint8_t>(text.begin(), text.end());
