@@ -83,6 +83,29 @@ size_t MemoBuffer::StepLeft(size_t offset) const {
   return at;
 }
 
+size_t MemoBuffer::Cells(size_t from, size_t to) const {
+  if (layout_.Empty()) return to > from ? to - from : 0;
+  size_t cells = 0;
+  for (size_t at = from; at < to && at < layout_.Size(); ++at) cells += layout_.At(at).width;
+  return cells;
+}
+
+size_t MemoBuffer::OffsetAtCells(int line, size_t cells) const {
+  const MemoLine& l = Line(line);
+  const size_t end = l.start + l.length;
+  if (layout_.Empty()) return std::min(end, l.start + cells);
+  size_t counted = 0;
+  size_t at = l.start;
+  while (at < end) {
+    const size_t width = at < layout_.Size() ? layout_.At(at).width : 1;
+    if (counted + width > cells) break;
+    counted += width;
+    ++at;
+    while (at < end && at < layout_.Size() && layout_.At(at).width == 0) ++at;
+  }
+  return at;
+}
+
 int MemoBuffer::ColumnOf(int line, size_t offset) const {
   const MemoLine& l = Line(line);
   const size_t stop = std::min(offset, l.start + l.length);

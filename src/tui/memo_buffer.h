@@ -68,6 +68,12 @@ class MemoBuffer {
   size_t StepRight(size_t offset) const;
   size_t StepLeft(size_t offset) const;
   int TabWidth() const { return tabWidth_; }
+  // Characters between two offsets of a line, counted in the cells they take (a wide
+  // character two, a tab one): the measure of the right margin and the line limits.
+  size_t Cells(size_t from, size_t to) const;
+  // The last offset of `line` with at most `cells` cells before it (the line's end when
+  // the line is shorter); never inside a character.
+  size_t OffsetAtCells(int line, size_t cells) const;
 
  private:
   const std::vector<uint8_t>* text_;

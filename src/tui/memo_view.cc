@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/user_text.h"
+#include "tui/cp437.h"
 #include "tui/unicode_text.h"
 
 namespace zr::tui {
@@ -71,7 +72,19 @@ std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int
 std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow) {
   if (literalNext_) {
     literalNext_ = false;
-    if (CharOf(key) != 0) TypeCharacter(CharOf(key));
+    if (CharOf(key) != 0 && CharOf(key) != kMemoEndOfText) {
+      // The key's own byte, shown as its code page 437 glyph (in a UTF-8 text as the
+      // glyph's character).
+      if (Utf8()) {
+        TypeCharacter(Cp437ToUnicode(CharOf(key)));
+      } else {
+        TypeBytes({CharOf(key)});
+      }
+    }
+    return std::nullopt;
+  }
+  if (IsUnicodeKey(key) && pending_.empty()) {
+    TypeCharacter(UnicodeOf(key));
     return std::nullopt;
   }
   const std::vector<uint8_t> bytes = pending_.empty() ? KeyBytes(key) : FollowingKeyBytes(key);
@@ -82,7 +95,7 @@ std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, 
   pending_.clear();
   if (found.match == KeyMatch::kNone) {
     // A character key of its own that is bound to nothing types itself.
-    if (single && CharOf(key) >= 32 && CharOf(key) != 127) TypeCharacter(CharOf(key));
+    if (single && IsPrintable(key)) TypeCharacter(Cp437ToUnicode(CharOf(key)));
     return std::nullopt;
   }
   if (memo::IsReturned(found.command)) return found.command;
