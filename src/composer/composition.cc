@@ -6,6 +6,7 @@
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/message_coding.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
 #include "reader/header_screen.h"
@@ -65,7 +66,8 @@ SaveAnswer CheckForExit(const Composition& composition) {
 // The message as stored: the tag block appended, the read flag as configured.
 base::MessageRecord StoredForm(const Composition& composition) {
   base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
+  CleanForSending(stored, composition.utf8);
+  AppendTagLine(stored, composition.utf8);
   if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
   return stored;
 }
@@ -113,9 +115,12 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   s.lineLimit = composition.lineLimit;
   s.bufferSize = base::kMaxTextLength;
   s.statusLine = true;
+  s.rendering = {composition.utf8 ? tui::TextCoding::kUtf8 : tui::TextCoding::kCp437, false};
   composition.editor.reset();
   composition.editor.emplace(composition.message.Text, s, nullptr, tui::kEditingOn);
   composition.editor->SetErrorHandler(screen::EditorErrorHandler);
+  composition.editor->SetForeignCharacterHandler(
+      [&composition](char32_t ch) { return TurnUtf8ForCharacter(composition, ch); });
 }
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {

@@ -20,6 +20,7 @@ struct Composition {
   base::MessageRecord message;          // Text is the editor's buffer
   std::optional<tui::MemoView> editor;  // over message.Text; kept while suspended
   uint16_t lineLimit = 99;              // of message.BbsId, looked up again as it may change
+  bool utf8 = false;                    // the text and header are UTF-8, else code page 437
 };
 
 // Runs the editor over the composition until it is stored, discarded or suspended. A

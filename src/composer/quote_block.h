@@ -18,7 +18,9 @@ std::string QuotePrefix(const std::string& prefix, const std::string& initials);
 
 // Every line of `block` (ended by CR LF, a lone CR or LF, or a byte 26, or the block's
 // end) as prefix + line, cut to 72 characters, followed by CR LF. A last line without a
-// line break is quoted whole.
-std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::string& prefix);
+// line break is quoted whole. In a UTF-8 block (`utf8`) characters count by the cells
+// they take (a wide one two) and are never cut apart.
+std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::string& prefix,
+                                bool utf8 = false);
 
 }  // namespace zr::composer

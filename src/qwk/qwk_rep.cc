@@ -41,7 +41,7 @@ std::string RepTime(int32_t seconds) {
 }  // namespace
 
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t conference,
-                      const std::string& numberField, char status) {
+                      const std::string& numberField, char status, bool utf8) {
   const size_t offset = files.msg.size();
   std::vector<std::string> qwke;
   std::vector<std::pair<std::string, std::string>> longValues;
@@ -61,9 +61,9 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
   Put(header, qwk::kNumber, qwk::kNumberWidth, numberField);
   Put(header, qwk::kDate, qwk::kDateWidth, RepDate(r.Date));
   Put(header, qwk::kTime, qwk::kTimeWidth, RepTime(r.Time));
-  Put(header, qwk::kTo, qwk::kNameWidth, r.To);
-  Put(header, qwk::kFrom, qwk::kNameWidth, r.From);
-  Put(header, qwk::kSubject, qwk::kNameWidth, r.Subject);
+  Put(header, qwk::kTo, qwk::kNameWidth, CutText(r.To, qwk::kNameWidth, utf8));
+  Put(header, qwk::kFrom, qwk::kNameWidth, CutText(r.From, qwk::kNameWidth, utf8));
+  Put(header, qwk::kSubject, qwk::kNameWidth, CutText(r.Subject, qwk::kNameWidth, utf8));
   int32_t reference = 0;
   if (fields::TryParseNumber(r.Reference, reference) && reference > 0)
     Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
@@ -74,7 +74,11 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
 
   files.msg.insert(files.msg.end(), header.begin(), header.end());
   files.msg.insert(files.msg.end(), text.begin(), text.end());
-  if (!longValues.empty()) AppendHeaderSection(files.headers, offset, longValues);
+  // Some readers stop at a section without a Utf8 line: every section has one.
+  if (utf8 || !longValues.empty()) {
+    longValues.insert(longValues.begin(), {"Utf8", utf8 ? "true" : "false"});
+    AppendHeaderSection(files.headers, offset, longValues);
+  }
 }
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages) {
@@ -83,7 +87,7 @@ RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& mess
   Put(files.msg, 0, kQwkBlockSize, fields::UpperCase(bbsId));
   for (const RepMessage& m : messages) {
     AppendQwkMessage(files, m.record, m.conference, std::to_string(m.conference),
-                     m.record.Security != 0 ? '*' : ' ');
+                     m.record.Security != 0 ? '*' : ' ', m.utf8);
   }
   return files;
 }
@@ -142,7 +146,7 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
       build.unknown.push_back(outgoing[i].Conference);
       continue;
     }
-    replies.push_back({outgoing[i], *number});
+    replies.push_back({outgoing[i], *number, IsUtf8Record(outgoing[i])});
     build.included.push_back(i);
   }
   build.files = EncodeRep(bbsId, replies);

@@ -19,8 +19,8 @@
 //               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
 //               longer than 25 and an empty line, the text with 0xE3 line ends, blank
 //               padded to whole blocks (at least one)
-//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25, with
-//               its To, From and Subject in full
+//   HEADERS.DAT a section "[offset in hex]" per reply that is UTF-8 or has a value longer
+//               than 25: "Utf8: true" (or false), then its long To, From and Subject
 //   TODOOR.EXT  "AREA <number> a" (add) or "AREA <number> d" (drop), CR LF ended
 #pragma once
 
@@ -39,6 +39,7 @@ namespace zr::qwk {
 struct RepMessage {
   base::MessageRecord record;  // an outgoing record of the base
   uint16_t conference = 0;     // its conference's number on the BBS
+  bool utf8 = false;           // its text and header are UTF-8 (IsUtf8Record)
 };
 
 struct RepFiles {
@@ -50,9 +51,11 @@ RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& mess
 
 // Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
 // conference number, a download packet's message number), `status` in byte 0. Long
-// values go to the QWKE lines and to a HEADERS.DAT section.
+// values go to the QWKE lines and to a HEADERS.DAT section. A UTF-8 message (`utf8`)
+// always gets a section, marked "Utf8: true", and its 25-byte header fields are cut
+// between characters; every other section says "Utf8: false".
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& record, uint16_t conference,
-                      const std::string& numberField, char status);
+                      const std::string& numberField, char status, bool utf8 = false);
 
 struct RepContents {
   std::string bbsId;                          // block 1, trimmed

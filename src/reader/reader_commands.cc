@@ -86,7 +86,9 @@ void MarkReaderBlock(ReaderState& state, bool begin) {
   } else {
     state.viewer->MarkBlockEnd();
   }
-  if (state.viewer->HasBlock()) SetBlockBuffer(state.viewer->BlockBytes(), &state);
+  if (state.viewer->HasBlock()) {
+    SetBlockBuffer(state.viewer->BlockBytes(), &state, state.viewer->Utf8());
+  }
   state.quoteInitials = QuoteInitialsOf(state.message.From);
 }
 

@@ -9,6 +9,7 @@
 #include "tui/cp437.h"
 #include "tui/memo_view.h"
 #include "tui/text_coding.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -273,7 +274,26 @@ void MemoView::DeleteLine() {
   if (Replace(start, l.next - start, {})) SetCursor(start);
 }
 
-BlockReadResult MemoView::ReadBlockFile(const std::string& path) {
+std::vector<uint8_t> MemoView::UserTextIn(std::span<const uint8_t> file, size_t& lost) {
+  const std::vector<uint8_t> text = BlockFileText(file);
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+  const bool fileUtf8 = IsUtf8Text(bytes);
+  if (fileUtf8 && !Utf8() && onForeign_) {
+    for (size_t at = 0; at < bytes.size();) {
+      const Utf8Char c = DecodeUtf8(bytes, at);
+      at += c.length;
+      if (c.code >= 0x20 && !FitsCp437(c.code)) {
+        onForeign_(c.code);  // may turn the text UTF-8
+        break;
+      }
+    }
+  }
+  ConvertedText converted = ConvertText(text, fileUtf8, Utf8());
+  lost = converted.lost;
+  return std::move(converted.bytes);
+}
+
+BlockReadResult MemoView::ReadBlockFile(const std::string& path, size_t* lost) {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !platform::IsDirectory(path.substr(0, slash))) {
     return BlockReadResult::kInvalidPath;
@@ -295,7 +315,9 @@ BlockReadResult MemoView::ReadBlockFile(const std::string& path) {
   if (file.Read(bytes.data(), bytes.size(), got) != 0 || got != bytes.size()) {
     return BlockReadResult::kReadError;
   }
-  if (!InsertAtCursor(BlockFileText(bytes))) return BlockReadResult::kBufferFull;
+  size_t unkept = 0;
+  if (!InsertAtCursor(UserTextIn(bytes, unkept))) return BlockReadResult::kBufferFull;
+  if (lost != nullptr) *lost = unkept;
   return BlockReadResult::kRead;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,17 @@ class MemoView {
   bool MoveBlockToCursor();
   // Moves the view to another screen area (the text, cursor and block stay).
   void SetArea(Rect area);
-  // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped) into the text at
-  // the cursor, unmarked. Nothing changes unless the result is kRead.
-  BlockReadResult ReadBlockFile(const std::string& path);
+  // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped; UTF-8 when it is
+  // valid UTF-8, else code page 437) into the text at the cursor, unmarked, converted by
+  // UserTextIn; `lost` (when given) gets its count. Nothing changes unless the result is
+  // kRead.
+  BlockReadResult ReadBlockFile(const std::string& path, size_t* lost = nullptr);
+  // A user's file (LF or CR LF lines, a closing 26 dropped, UTF-8 when valid UTF-8 else
+  // code page 437) as memo text in this text's encoding. A UTF-8 file with characters
+  // code page 437 lacks first asks the foreign character handler, which may make the
+  // text UTF-8; otherwise each such character becomes its nearest printable form or "?",
+  // counted in `lost`. No control byte but CR, LF and tab comes in from a UTF-8 file.
+  std::vector<uint8_t> UserTextIn(std::span<const uint8_t> file, size_t& lost);
   // Replaces the whole text (the cursor goes to the start, the block is cleared).
   bool ReplaceText(const std::vector<uint8_t>& bytes);
 

@@ -24,16 +24,9 @@ class WordMeasure {
       const size_t n = std::min(word.size(), cells);
       return {n, n};
     }
-    const std::string_view text(reinterpret_cast<const char*>(word.data()), word.size());
-    size_t at = 0, counted = 0;
-    while (at < text.size()) {
-      const Utf8Char c = DecodeUtf8(text, at);
-      const size_t width = c.length == 0 ? 1 : static_cast<size_t>(std::max(GlyphWidth(c.code), 1));
-      if (counted + width > cells) break;
-      counted += width;
-      at += c.length == 0 ? 1 : c.length;
-    }
-    return {at, counted};
+    const TextPrefix prefix = Utf8PrefixWithin(
+        std::string_view(reinterpret_cast<const char*>(word.data()), word.size()), cells);
+    return {prefix.bytes, prefix.cells};
   }
 
  private:

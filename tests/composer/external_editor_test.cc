@@ -100,7 +100,7 @@ TEST_F(ExternalEditorTest, TheEditedTextComesBackIntoTheComposition) {
   Run([] { reader::ReadMail(); },
       Keys{tui::AltKey('R'), tui::kF10, 'a', tui::KeyOfChar(0x82) /* e acute */, tui::AltKey('V'),
            tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter});
-  EXPECT_EQ(File("seen.txt"), "a\xc3\xa9") << "the text as UTF-8";
+  EXPECT_EQ(File("seen.txt"), "a\xc3\xa9\n") << "the text as UTF-8, with a final line end";
   auto& terminal = dynamic_cast<tui::HeadlessTerminal&>(tui::CurrentTerminal());
   EXPECT_EQ(terminal.SuspendCount(), 1);
   EXPECT_FALSE(terminal.Suspended());

@@ -478,7 +478,7 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(rep.messages[0].status, '*');
   const std::vector<uint8_t> headers = zr::testing::ReadBytes(dir_.File("out/HEADERS.DAT"));
   EXPECT_EQ(std::string(headers.begin(), headers.end()),
-            "[80]\r\nTo: Somebody With A Long Name!\r\n");
+            "[80]\r\nUtf8: false\r\nTo: Somebody With A Long Name!\r\n");
   const std::vector<uint8_t> toDoor = zr::testing::ReadBytes(dir_.File("out/TODOOR.EXT"));
   EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
   EXPECT_EQ(OutgoingOf(general), 0);

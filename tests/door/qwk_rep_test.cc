@@ -62,7 +62,8 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
               Field("2", 6) + "\xE1" + std::string("\x07\x00", 2) + Blanks(3);
   expected += Field("To: " + longTo + "\xE3\xE3", 128);
   EXPECT_EQ(S(files.msg), expected);
-  EXPECT_EQ(S(files.headers), "[180]\r\nTo: " + longTo + "\r\n");
+  // Every section names the encoding: some readers stop at one without a Utf8 line.
+  EXPECT_EQ(S(files.headers), "[180]\r\nUtf8: false\r\nTo: " + longTo + "\r\n");
 
   qwk::RepContents back = qwk::DecodeRep(files.msg);
   EXPECT_EQ(back.bbsId, "MYBBS");
@@ -184,6 +185,34 @@ TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[1].conference, 0);
   EXPECT_EQ(back.messages[1].status, '*');
+}
+
+// A UTF-8 reply is marked in HEADERS.DAT; its header fields are cut between characters
+// (the block keeps bytes, so "日本語" of 9 bytes fits where 25 bytes are room); a code
+// page 437 one beside it is marked false.
+TEST(QwkRepTest, PrepareRepMarksUtf8Replies) {
+  std::vector<qwk::QwkMapEntry> map = {{300, "General", 1}};
+  std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1}};
+  // 23 bytes then a three-byte character across byte 25: the field is cut before it.
+  const std::string subject =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e aus der Fernen \xe2\x80\x93 \xc3\xa4";
+  base::MessageRecord utf8 =
+      Reply("Hans M\xc3\xbcller", subject, "12", 0, "Sch\xc3\xb6n \xe6\x97\xa5\r\n\x1a");
+  base::MessageRecord cp437 = Reply("SYSOP", "Caf\x82", "13", 0, "a\r\n\x1a");
+  qwk::RepBuild build = PrepareRep("MYBBS", {cp437, utf8}, map, cnf);
+  const std::string msg = S(build.files.msg);
+  // The second reply's header block starts after block 1 and the first reply's two.
+  const std::string header = msg.substr(3 * 128, 128);
+  EXPECT_EQ(header.substr(21, 25), Field("Hans M\xc3\xbcller", 25));
+  ASSERT_GT(subject.size(), 25u);
+  EXPECT_EQ(header.substr(71, 25), Field(subject.substr(0, 23), 25))
+      << "a character is never cut in two";
+  EXPECT_EQ(msg.substr(4 * 128, 9 + subject.size()), "Subject: " + subject);
+  EXPECT_EQ(S(build.files.headers), "[180]\r\nUtf8: true\r\nSubject: " + subject + "\r\n");
+  qwk::RepContents back = qwk::DecodeRep(build.files.msg);
+  ASSERT_EQ(back.messages.size(), 2u);
+  EXPECT_NE(S(back.messages[1].text).find("Sch\xc3\xb6n \xe6\x97\xa5"), std::string::npos);
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ TEST(InputParserTest, SequencesBecomeBiosCodes) {
        "\xE2\x82\xAC"
        "a",
        {UnicodeKey(0x20AC), 0x1E61}},
-      {"utf-8 arrow: only a control glyph in the code page", "\xE2\x86\x90",
-       {UnicodeKey(0x2190)}},
+      {"utf-8 arrow: only a control glyph in the code page", "\xE2\x86\x90", {UnicodeKey(0x2190)}},
       {"utf-8 wide character", "\xE6\x97\xA5", {UnicodeKey(0x65E5)}},
       {"utf-8 four bytes", "\xF0\x9F\x98\x80", {UnicodeKey(0x1F600)}},
       {"utf-8 bidirectional override dropped", "\xE2\x80\xAE", {}},
