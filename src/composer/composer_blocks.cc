@@ -27,10 +27,6 @@ void MarkBlock(Composition& composition, bool begin) {
   }
 }
 
-std::string ToString(const std::vector<uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 bool MarkedHere(const Composition& composition) {
   return reader::BlockBuffer().owner == &composition && composition.editor->HasBlock();
 }
@@ -87,10 +83,8 @@ void QuoteBlock(const reader::ReaderState& state, Composition& composition) {
   const std::vector<uint8_t> lines =
       block.utf8 == composition.utf8 ? block.bytes
                                      : InCompositionEncoding(composition, block.bytes, block.utf8);
-  const std::vector<uint8_t> prefixBytes(prefix.begin(), prefix.end());
-  const std::string shownPrefix = composition.utf8 && !tui::IsUtf8Text(prefix)
-                                      ? ToString(tui::Cp437TextToUtf8(prefixBytes))
-                                      : prefix;
+  const std::string shownPrefix =
+      tui::ConvertField(prefix, tui::IsUtf8Text(prefix), composition.utf8, prefix.size() * 3);
   reader::SetBlockBuffer(QuoteLines(lines, shownPrefix, composition.utf8), block.owner,
                          composition.utf8);
   CopyBlock(composition);

@@ -11,7 +11,7 @@ namespace zr::composer {
 std::string QuotePrefix(const std::string& prefix, const std::string& initials) {
   std::string result = prefix;
   const size_t at = result.find("$I");
-  if (at != std::string::npos) result.replace(at, 2, initials.substr(0, 2));
+  if (at != std::string::npos) result.replace(at, 2, initials);
   return result;
 }
 

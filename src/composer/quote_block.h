@@ -13,7 +13,8 @@ namespace zr::composer {
 
 inline constexpr size_t kQuotedLineWidth = 72;
 
-// `prefix` with its first "$I" replaced by the two characters of `initials`.
+// `prefix` with its first "$I" replaced by `initials` (two characters, each one byte of
+// code page 437 or one UTF-8 sequence).
 std::string QuotePrefix(const std::string& prefix, const std::string& initials);
 
 // Every line of `block` (ended by CR LF, a lone CR or LF, or a byte 26, or the block's

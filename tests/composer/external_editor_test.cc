@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "reader/reader.h"
 #include "reader/reader_fixture.h"
+#include "support/scoped_environment.h"
 #include "tui/headless_terminal.h"
 #include "tui/keys.h"
 #include "tui/ui.h"
@@ -23,25 +24,7 @@ namespace {
 using reader::testing::Message;
 using Keys = std::vector<tui::KeyCode>;
 
-// Sets an environment variable for the test's life.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using zr::testing::ScopedEnvironment;
 
 TEST(ExternalEditorCommandTest, VisualBeforeEditorSplitAtBlanks) {
   ScopedEnvironment visual("VISUAL", "");
