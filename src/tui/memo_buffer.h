@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tui/text_layout.h"
@@ -36,6 +37,9 @@ class MemoBuffer {
   MemoBuffer(const std::vector<uint8_t>& text, int tabWidth, TextRendering rendering = {});
 
   void Reindex();
+  // The same after the owner replaced `removed` bytes at `at` by `added` bytes: the
+  // looks of the characters around the change only are worked out again.
+  void Reindex(size_t at, size_t removed, size_t added);
   void SetRendering(TextRendering rendering);
   // The look of each byte; empty under the plain rendering.
   const TextLayout& Layout() const { return layout_; }
@@ -76,6 +80,9 @@ class MemoBuffer {
   size_t OffsetAtCells(int line, size_t cells) const;
 
  private:
+  void IndexLines();
+  std::string_view TextView() const;  // the text before its closing 26
+
   const std::vector<uint8_t>* text_;
   int tabWidth_;
   TextRendering rendering_;

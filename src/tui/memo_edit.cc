@@ -54,7 +54,7 @@ bool MemoView::Replace(size_t at, size_t count, const std::vector<uint8_t>& byte
   blockBegin_ = Follow(blockBegin_, at, count, bytes.size());
   blockEnd_ = Follow(blockEnd_, at, count, bytes.size());
   FollowSoftBreaks(at, count, bytes.size());
-  buffer_.Reindex();
+  buffer_.Reindex(at, count, bytes.size());
   modified_ = true;
   CheckLineLimit(linesBefore);
   return true;
