@@ -80,9 +80,11 @@ bool IsYesOrNo(const std::string& text) {
 }  // namespace
 
 bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
-               bool mustBeCreatable) {
+               bool mustBeCreatable, EntryText kind) {
   tui::LineEditOptions options = FieldAtCursor(width);
   options.upperCase = upperCase;
+  options.unicode = kind != EntryText::kCodePage437;
+  options.utf8 = kind == EntryText::kFileName;
   return EditLineWith(options, text, emptyAllowed, mustExist, mustBeCreatable);
 }
 

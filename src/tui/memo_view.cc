@@ -280,8 +280,16 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;
 }
 
+void MemoView::Highlight(size_t begin, size_t end) {
+  highlightBegin_ = std::min(begin, buffer_.TextEnd());
+  highlightEnd_ = std::min(end, buffer_.TextEnd());
+  SetCursor(highlightBegin_);
+  top_ = std::min(CursorLine(), MaxTop());
+}
+
 uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
   if (BlockShown() && offset >= blockBegin_ && offset < blockEnd_) return settings_.blockAttr;
+  if (offset >= highlightBegin_ && offset < highlightEnd_) return settings_.blockAttr;
   return byte < 32 ? settings_.controlAttr : settings_.textAttr;
 }
 

@@ -122,6 +122,9 @@ class MemoView {
   void MarkBlockBegin();
   void MarkBlockEnd();
   void ToggleBlockHidden() { blockHidden_ = !blockHidden_; }
+  // Shows text[begin .. end) in the block colour (a word found) and opens the view at
+  // its line, the cursor on its start.
+  void Highlight(size_t begin, size_t end);
   void ClearBlock();
   bool HasBlock() const { return blockBegin_ < blockEnd_; }
   bool BlockShown() const { return HasBlock() && !blockHidden_; }
@@ -238,6 +241,8 @@ class MemoView {
   size_t blockBegin_ = 0;
   size_t blockEnd_ = 0;
   bool blockHidden_ = false;
+  size_t highlightBegin_ = 0;
+  size_t highlightEnd_ = 0;
 };
 
 }  // namespace zr::tui
