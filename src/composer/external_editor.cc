@@ -9,7 +9,6 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/temporary_file.h"
-#include "platform/user_text.h"
 #include "screen/terminal_handover.h"
 #include "screen/windows.h"
 #include "tui/text_coding.h"
@@ -63,11 +62,10 @@ std::optional<std::vector<uint8_t>> ReadEditedText(tui::MemoView& editor, const 
   return text;
 }
 
-// The text as the user's file: UTF-8, LF lines, a final line end.
+// The text as the user's file: UTF-8, LF lines, a final line end (an empty text too).
 std::vector<uint8_t> FileText(const tui::MemoView& editor, const std::vector<uint8_t>& text) {
-  const std::vector<uint8_t> utf8 = editor.Utf8() ? text : tui::Cp437TextToUtf8(text);
-  std::vector<uint8_t> file = platform::ToUserText(utf8);
-  if (file.empty() || file.back() != '\n') file.push_back('\n');
+  std::vector<uint8_t> file = tui::UserTextFile(editor.Utf8() ? text : tui::Cp437TextToUtf8(text));
+  if (file.empty()) file.push_back('\n');
   return file;
 }
 

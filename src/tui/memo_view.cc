@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/user_text.h"
 #include "tui/cp437.h"
+#include "tui/text_coding.h"
 #include "tui/unicode_text.h"
 
 namespace zr::tui {
@@ -273,8 +274,9 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
     return BlockWriteResult::kCreateFailed;
   }
-  // A block file is the user's: LF line ends, no end-of-text byte.
-  const std::vector<uint8_t> bytes = platform::ToUserText(BlockBytes());
+  // A block file is the user's: UTF-8, LF line ends, no end-of-text byte.
+  const std::vector<uint8_t> bytes =
+      UserTextFile(Utf8() ? BlockBytes() : Cp437TextToUtf8(BlockBytes()));
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;

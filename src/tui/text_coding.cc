@@ -1,6 +1,9 @@
 // Conversion between code page 437 and UTF-8 memo text, and the outgoing cleaning.
 #include "tui/text_coding.h"
 
+#include <algorithm>
+
+#include "platform/user_text.h"
 #include "tui/cp437.h"
 #include "tui/unicode_text.h"
 
@@ -122,6 +125,17 @@ ConvertedText CleanOutgoingText(std::span<const uint8_t> text, bool utf8) {
     }
   });
   return result;
+}
+
+std::vector<uint8_t> UserTextFile(std::span<const uint8_t> text) {
+  const auto closing = std::find(text.begin(), text.end(), kEndOfText);
+  const std::span<const uint8_t> kept = text.first(static_cast<size_t>(closing - text.begin()));
+  const std::vector<uint8_t> utf8 = IsUtf8Text(View(kept))
+                                        ? std::vector<uint8_t>(kept.begin(), kept.end())
+                                        : Cp437TextToUtf8(kept);
+  std::vector<uint8_t> file = platform::ToUserText(utf8);
+  if (!file.empty() && file.back() != '\n') file.push_back('\n');
+  return file;
 }
 
 std::string CutWhole(std::string_view text, size_t width, bool utf8) {

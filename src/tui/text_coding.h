@@ -46,6 +46,11 @@ ConvertedText CleanOutgoingText(std::span<const uint8_t> text, bool utf8);
 // bytes without splitting a character; controls cleaned as above.
 std::string ConvertField(std::string_view field, bool fromUtf8, bool toUtf8, size_t width);
 
+// Memo text as a file for the user (a saved message, a written block, the external
+// editor's file): UTF-8 (a code page 437 text converted, control bytes as their glyphs),
+// LF line ends, nothing from the first byte 26 on, and a final line end.
+std::vector<uint8_t> UserTextFile(std::span<const uint8_t> text);
+
 // The text cut to at most `width` bytes, a UTF-8 text not inside a character.
 std::string CutWhole(std::string_view text, size_t width, bool utf8);
 

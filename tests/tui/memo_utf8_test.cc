@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "support/temp_directory.h"
 #include "tui/input_parser.h"
 #include "tui/memo_view.h"
 
@@ -184,6 +186,39 @@ TEST(MemoUtf8HandlerTest, ARefusedCharacterIsNotTyped) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Readable(view.TextBytes()), "a\x82");
   EXPECT_FALSE(view.Utf8());
+}
+
+// Block files are the user's: a code page 437 block is written as UTF-8; a file read in
+// is taken as UTF-8 when it is valid UTF-8, else as code page 437, and comes into the
+// text's encoding (what the code page lacks becoming "?", counted).
+TEST(MemoUtf8BlockFileTest, WrittenAsUtf8AndReadIntoTheTextsEncoding) {
+  zr::testing::TempDirectory directory("zr-memo-utf8");
+  const std::string path = directory.Path() + "/block.txt";
+  std::vector<uint8_t> cp437 = Stored("sch\x94n \x1b");
+  MemoSettings s = Utf8Settings(72);
+  s.rendering = {};
+  MemoView view(cp437, s, nullptr, kEditingOn);
+  view.MarkBlockBegin();
+  view.MarkBlockEnd();
+  ASSERT_EQ(view.WriteBlock(path), BlockWriteResult::kWritten);
+  std::vector<uint8_t> written;
+  ASSERT_EQ(platform::ReadWholeFile(path, written), 0);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "sch\xc3\xb6n \xe2\x86\x90\n");
+
+  const std::string utf8File = "\xe2\x82\xac sch\xc3\xb6n\n";
+  ASSERT_EQ(platform::WriteWholeFile(path, {utf8File.begin(), utf8File.end()}), 0);
+  size_t lost = 0;
+  ASSERT_EQ(view.ReadBlockFile(path, &lost), BlockReadResult::kRead);
+  EXPECT_EQ(lost, 1u);
+  EXPECT_EQ(Readable(view.TextBytes()), "? sch\x94n\nsch\x94n \x1b");
+
+  std::vector<uint8_t> text;
+  MemoView utf8View(text, Utf8Settings(72), nullptr, kEditingOn);
+  const std::string cp437File = "caf\x82\r\n";
+  ASSERT_EQ(platform::WriteWholeFile(path, {cp437File.begin(), cp437File.end()}), 0);
+  ASSERT_EQ(utf8View.ReadBlockFile(path, &lost), BlockReadResult::kRead);
+  EXPECT_EQ(lost, 0u);
+  EXPECT_EQ(Readable(utf8View.TextBytes()), "caf\xc3\xa9\n");
 }
 
 }  // namespace
