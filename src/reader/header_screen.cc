@@ -241,11 +241,12 @@ tui::DateCalendar ProgramCalendar() {
 
 std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
   auto screen = BuildScreen(record, false);
-  // A name or subject written in UTF-8 (a QWK header, say) shows as UTF-8, each field
+  // A name, subject or conference written in UTF-8 (a QWK packet, say) shows as UTF-8, each field
   // decided by itself; one cut inside its last character still counts.
   for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
                                   {hf::kFrom, &record.From},
-                                  {hf::kSubject, &record.Subject}}) {
+                                  {hf::kSubject, &record.Subject},
+                                  {hf::kConference, &record.Conference}}) {
     screen->Field(id)->utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(*value));
   }
   return screen;
