@@ -2,6 +2,7 @@
 #include "composer/start_message.h"
 
 #include "base/day_number.h"
+#include "base/kludge_lines.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
@@ -66,13 +67,25 @@ std::string PickName(const std::vector<std::string>& names, const char* title) {
   return name;
 }
 
+// The full value the answered message keeps in a ^A kludge line (a QWK field longer than
+// the record's), else its record field.
+std::string FullValue(const base::MessageRecord& message, std::string_view key,
+                      const std::string& field) {
+  const std::string_view text(reinterpret_cast<const char*>(message.Text.data()),
+                              message.Text.size());
+  const base::TextKludges kludges = base::ReadKludges(text);
+  const std::optional<std::string_view> full =
+      base::FindKludge(kludges, base::KludgeForm::kControlA, key);
+  return full && !full->empty() ? std::string(*full) : field;
+}
+
 }  // namespace
 
 base::MessageRecord ReplyHeader(const base::MessageRecord& answered) {
   base::MessageRecord m = CommonHeader();
   m.Conference = answered.Conference;
-  m.To = answered.From;
-  m.Subject = answered.Subject;
+  m.To = FullValue(answered, "From", answered.From);
+  m.Subject = FullValue(answered, "Subject", answered.Subject);
   m.Reference = answered.Number;
   m.Security = answered.Security;
   m.BbsId = answered.BbsId;
