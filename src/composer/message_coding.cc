@@ -21,7 +21,8 @@ bool FieldIsUtf8(const std::string& field) {
 
 void ConvertField(std::string& field, bool fromUtf8, bool toUtf8, size_t width) {
   // A field is converted from what it is: a header may mix a UTF-8 name with a code
-  // page 437 subject.
+  // page 437 subject, and a field of a UTF-8 message edited on the header screen may hold
+  // code page 437 bytes typed among its UTF-8 (tui::MixedToUtf8 mends them).
   const bool isUtf8 = fromUtf8 && FieldIsUtf8(field);
   field = tui::ConvertField(field, isUtf8, toUtf8, width);
 }

@@ -145,10 +145,27 @@ std::string CutWhole(std::string_view text, size_t width, bool utf8) {
   return std::string(cut);
 }
 
+std::string MixedToUtf8(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const Utf8Char c = static_cast<uint8_t>(text[at]) < 0x80 ? Utf8Char{} : DecodeUtf8(text, at);
+    if (c.length > 1) {
+      out.append(text.substr(at, c.length));
+      at += c.length;
+    } else {
+      AppendUtf8(out, static_cast<uint8_t>(text[at]) < 0x80 ? static_cast<char32_t>(text[at])
+                                                            : Cp437ToUnicode(text[at]));
+      ++at;
+    }
+  }
+  return out;
+}
+
 std::string ConvertField(std::string_view field, bool fromUtf8, bool toUtf8, size_t width) {
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(field.data()),
-                                       field.size());
-  ConvertedText converted = ConvertText(bytes, fromUtf8, toUtf8);
+  const std::string mixed = toUtf8 ? MixedToUtf8(field) : std::string(field);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(mixed.data()),
+                                       mixed.size());
+  ConvertedText converted = ConvertText(bytes, fromUtf8 || toUtf8, toUtf8);
   // A field holds no line breaks: whatever came as one is a blank.
   for (uint8_t& byte : converted.bytes) {
     if (IsLineByte(byte)) byte = ' ';

@@ -43,7 +43,13 @@ ConvertedText ConvertText(std::span<const uint8_t> text, bool fromUtf8, bool toU
 ConvertedText CleanOutgoingText(std::span<const uint8_t> text, bool utf8);
 
 // A one-line field (a name, a subject) in the other encoding, cut to at most `width`
-// bytes without splitting a character; controls cleaned as above.
+// bytes without splitting a character; controls cleaned as above. Into UTF-8 a field is
+// taken by MixedToUtf8, so that one typed partly in code page 437 comes out whole.
+
+// UTF-8 of a text that may mix UTF-8 with code page 437: each valid UTF-8 sequence is
+// kept, every other byte taken as its code page 437 character.
+std::string MixedToUtf8(std::string_view text);
+
 std::string ConvertField(std::string_view field, bool fromUtf8, bool toUtf8, size_t width);
 
 // Memo text as a file for the user (a saved message, a written block, the external

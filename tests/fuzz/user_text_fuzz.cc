@@ -24,7 +24,8 @@ void CheckClean(const std::vector<uint8_t>& bytes, bool utf8) {
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (size_t at = 0; utf8 && at < text.size();) {
-    const size_t length = static_cast<uint8_t>(text[at]) < 0x80 ? 1 : zr::tui::DecodeUtf8(text, at).length;
+    const size_t length =
+        static_cast<uint8_t>(text[at]) < 0x80 ? 1 : zr::tui::DecodeUtf8(text, at).length;
     if (length == 0) std::abort();
     at += length;
   }

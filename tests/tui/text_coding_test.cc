@@ -62,6 +62,12 @@ TEST(TextCodingFieldTest, ConvertedAndCutBetweenCharacters) {
   // "ü" would need bytes 5 and 6 of a field of 5.
   EXPECT_EQ(ConvertField("abcd\xc3\xbc", true, true, 5), "abcd");
   EXPECT_EQ(ConvertField("M\xc3\xbcller \xe2\x82\xac", true, false, 30), "M\x81ller ?");
+  // A UTF-8 subject with a code page 437 letter typed into it on the header screen.
+  EXPECT_EQ(ConvertField("Gr\xc3\xbc\x94"
+                         "e",
+                         false, true, 30),
+            "Gr\xc3\xbc\xc3\xb6"
+            "e");
 }
 
 }  // namespace
