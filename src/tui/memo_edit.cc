@@ -112,7 +112,7 @@ size_t MemoView::LineCells(int line) const {
 }
 
 void MemoView::ConvertToUtf8() {
-  if (Utf8()) return;
+  if (Utf8() || !Editable()) return;
   const size_t end = buffer_.TextEnd();
   std::vector<uint8_t> converted;
   // Where each old offset (and the end) lands in the converted text.
