@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "base/keys.h"
+#include "fields/command_line.h"
 #include "fields/text.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 
 namespace zr::base {
@@ -77,15 +79,9 @@ Reporter& MessageBase::Report() const {
 }
 
 void MessageBase::Init(const std::vector<std::string>& parameters) {
-  baseName_ = kDefaultBaseName;
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    if (fields::UpperCase(parameters[i]).find("/BASENAME") == std::string::npos) continue;
-    baseName_ = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
-  }
-  safetyMode_ = false;
-  for (const std::string& parameter : parameters) {
-    if (fields::UpperCase(fields::TrimBlanks(parameter)) == "/SAFETY") safetyMode_ = true;
-  }
+  baseName_ = platform::ExpandHome(
+      fields::OptionArgument(parameters, "/BASENAME").value_or(kDefaultBaseName));
+  safetyMode_ = fields::HasOption(parameters, "/SAFETY");
   position_.CurrentKey.clear();
 }
 
@@ -229,8 +225,6 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     if (!store_->GroupLost()) TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
-  // Adding keys moves the store's cursors; put the reader's keyed walk back.
-  RestoreStorePosition();
   return ref;
 }
 
@@ -251,11 +245,6 @@ void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref,
     Report().FatalError(
         WithCode("Unable to Undo Add to Base! -> Error Code = ", store::StoreErrorCode()));
   }
-}
-
-void MessageBase::RestoreStorePosition() {
-  if (!store_ || !position_.OnIndex || position_.CurrentKey.empty()) return;
-  store_->FindKeyAndRef(position_.IndexNumber, position_.RecordRef, position_.CurrentKey);
 }
 
 bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "composer/start_message.h"
 #include "qwk/qwk_conferences.h"
 #include "qwk/qwk_text.h"
 #include "screen/windows.h"
@@ -45,10 +46,11 @@ bool BbsTakesUtf8(const std::string& bbsId) {
 }
 
 void ConvertHeaderFields(base::MessageRecord& message, bool fromUtf8, bool toUtf8) {
-  namespace f = base::field;
-  ConvertField(message.To, fromUtf8, toUtf8, f::kToWidth);
-  ConvertField(message.From, fromUtf8, toUtf8, f::kFromWidth);
-  ConvertField(message.Subject, fromUtf8, toUtf8, f::kSubjectWidth);
+  // The composer's own limit: the record's 30 bytes, or the full length a QWK BBS takes.
+  const auto limit = static_cast<size_t>(NameLimitOf(message.BbsId));
+  ConvertField(message.To, fromUtf8, toUtf8, limit);
+  ConvertField(message.From, fromUtf8, toUtf8, limit);
+  ConvertField(message.Subject, fromUtf8, toUtf8, limit);
 }
 
 void DecideEncoding(Composition& composition, const base::MessageRecord* answered) {

@@ -23,7 +23,8 @@ bool MessageIsUtf8(const base::MessageRecord& message);
 // Whether the message's BBS takes UTF-8 messages (its replies go out in a REP).
 bool BbsTakesUtf8(const std::string& bbsId);
 
-// To, From and Subject in the other encoding (cut to their widths, whole characters).
+// To, From and Subject in the other encoding (cut to the composer's limit for the BBS,
+// whole characters).
 void ConvertHeaderFields(base::MessageRecord& message, bool fromUtf8, bool toUtf8);
 
 // Decides the composition's encoding for its start: the answered message's for a reply

@@ -2,7 +2,7 @@
 #include "composer/start_message.h"
 
 #include "base/day_number.h"
-#include "base/kludge_lines.h"
+#include "base/full_fields.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
@@ -19,6 +19,9 @@
 namespace zr::composer {
 
 namespace {
+
+// The longest To and Subject a QWKE line carries.
+constexpr int kQwkNameLimit = 71;
 
 base::MessageRecord CommonHeader() {
   base::MessageRecord m;
@@ -38,9 +41,11 @@ base::MessageRecord CommonHeader() {
 // runs the composition unless the header screen was left with Esc.
 // `answered` is the message replied to, null for a new message.
 void EditAndCompose(reader::ReaderState& state, base::MessageRecord header, int field,
-                    const char* abortText, const base::MessageRecord* answered) {
+                    const char* abortText, const base::MessageRecord* answered,
+                    std::string inReplyTo = "") {
   auto composition = std::make_unique<Composition>();
   composition->message = std::move(header);
+  composition->inReplyTo = std::move(inReplyTo);
   DecideEncoding(*composition, answered);
   state.viewer.reset();
   if (state.textWindow && state.textWindow->IsOpen()) state.textWindow->ClearWindow();
@@ -67,25 +72,26 @@ std::string PickName(const std::vector<std::string>& names, const char* title) {
   return name;
 }
 
-// The full value the answered message keeps in a ^A kludge line (a QWK field longer than
-// the record's), else its record field.
-std::string FullValue(const base::MessageRecord& message, std::string_view key,
-                      const std::string& field) {
-  const std::string_view text(reinterpret_cast<const char*>(message.Text.data()),
-                              message.Text.size());
-  const base::TextKludges kludges = base::ReadKludges(text);
-  const std::optional<std::string_view> full =
-      base::FindKludge(kludges, base::KludgeForm::kControlA, key);
-  return full && !full->empty() ? std::string(*full) : field;
+bool StartsWithRe(const std::string& subject) {
+  return fields::UpperCase(subject.substr(0, 3)) == "RE:";
 }
 
 }  // namespace
 
+int NameLimitOf(const std::string& bbsId) {
+  return bbs::IsQwkBbs(bbsId) ? kQwkNameLimit : static_cast<int>(base::field::kSubjectWidth);
+}
+
 base::MessageRecord ReplyHeader(const base::MessageRecord& answered) {
   base::MessageRecord m = CommonHeader();
+  const auto limit = static_cast<size_t>(NameLimitOf(answered.BbsId));
+  const bool qwk = limit > base::field::kSubjectWidth;
+  const std::string subject = base::FullSubject(answered);
   m.Conference = answered.Conference;
-  m.To = FullValue(answered, "From", answered.From);
-  m.Subject = FullValue(answered, "Subject", answered.Subject);
+  const std::string from = base::FullFrom(answered);
+  const std::string reSubject = qwk && !StartsWithRe(subject) ? "Re: " + subject : subject;
+  m.To = base::CutValue(from, limit, base::IsUtf8Value(from));
+  m.Subject = base::CutValue(reSubject, limit, base::IsUtf8Value(reSubject));
   m.Reference = answered.Number;
   m.Security = answered.Security;
   m.BbsId = answered.BbsId;
@@ -108,7 +114,7 @@ void StartReply(reader::ReaderState& state) {
   }
   const base::MessageRecord answered = state.message;
   EditAndCompose(state, ReplyHeader(answered), reader::header_field::kSubject, "Reply Aborted.",
-                 &answered);
+                 &answered, base::MessageIdOf(answered));
 }
 
 void StartNewMessage(reader::ReaderState& state) {

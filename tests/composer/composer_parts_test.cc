@@ -5,7 +5,6 @@
 #include <array>
 
 #include "base/day_number.h"
-#include "base/kludge_lines.h"
 #include "base_support/sample_record.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
@@ -155,22 +154,6 @@ TEST_F(HeaderTest, ReplyCopiesSetsAndLeavesTheFieldsOfTheTable) {
                                            .PersonalRead(0)
                                            .Text("\x1a");
   EXPECT_EQ(reply, expected);
-}
-
-// The full From and Subject the answered message keeps in ^A kludge lines (a QWK field
-// longer than the record's) become the reply's To and Subject.
-TEST_F(HeaderTest, ReplyTakesTheFullValuesOfTheKludgeLines) {
-  const std::string longFrom = "Somebody With A Very Long Name Indeed";
-  const std::string longSubject = "A subject far longer than the thirty bytes of a record";
-  const base::MessageRecord answered =
-      zr::testing::SampleRecord()
-          .From(longFrom.substr(0, 30))
-          .Subject(longSubject.substr(0, 30))
-          .Text(base::MakeKludgeLine("From", longFrom) +
-                base::MakeKludgeLine("Subject", longSubject) + "hello\r\n\x1a");
-  const base::MessageRecord reply = ReplyHeader(answered);
-  EXPECT_EQ(reply.To, longFrom);
-  EXPECT_EQ(reply.Subject, longSubject);
 }
 
 TEST_F(HeaderTest, NewMessageIsPublicToNobodyWithReferenceZero) {

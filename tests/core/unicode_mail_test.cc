@@ -137,15 +137,17 @@ TEST(UnicodeMailTest, ReplyToAUtf8MessageTypedInUtf8) {
     const base::MessageRecord* reply = Written(messages);
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->To, kAuthor);
-    EXPECT_EQ(reply->Subject, kSubject);
+    EXPECT_EQ(reply->Subject, "Re: " + kSubject);
     EXPECT_EQ(reply->Reference, "4711");
     EXPECT_EQ(TextOf(*reply),
               "\xc3\x96W> " + kSubject + "\r\n\xc3\x96W> Zweite Zeile\r\n" + typed + kTagBlock);
   }
   const ExportedRep rep = ExportRep(harness);
-  EXPECT_EQ(rep.headers, "[80]\r\nUtf8: true\r\n");
+  // "Re: " and the subject are 29 bytes: the full subject goes to HEADERS.DAT, and the
+  // header block's 25 bytes end before the check mark rather than inside it.
+  EXPECT_EQ(rep.headers, "[80]\r\nUtf8: true\r\nSubject: Re: " + kSubject + "\r\n");
   ExpectNoControlByte(rep.msg);
-  EXPECT_EQ(rep.msg.substr(128 + 71, 25), kSubject);
+  EXPECT_EQ(rep.msg.substr(128 + 71, 25), "Re: " + kSubject.substr(0, 21));
   EXPECT_NE(rep.msg.find("\xc3\x96W> Zweite Zeile\xe3" + typed + "\xe3"), std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "support/temp_directory.h"
 #include "tui/input_parser.h"
+#include "tui/memo_key_notation.h"
 #include "tui/memo_view.h"
 
 namespace zr::tui {
@@ -28,22 +29,8 @@ Step K(KeyCode key) {
   return {"", key};
 }
 
-std::vector<uint8_t> Stored(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  for (char c : text) {
-    if (c == '\n') bytes.push_back('\r');
-    bytes.push_back(static_cast<uint8_t>(c));
-  }
-  return bytes;
-}
-
-std::string Readable(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  for (uint8_t b : bytes) {
-    if (b != '\r') text.push_back(static_cast<char>(b));
-  }
-  return text;
-}
+using testing::Readable;
+using testing::Stored;
 
 void Press(MemoView& view, const std::vector<Step>& steps) {
   for (const Step& step : steps) {

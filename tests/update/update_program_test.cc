@@ -118,7 +118,7 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   // The personal message is found through its key of index 2 (To).
   store::RecordRef ref = 0;
   std::string key;
-  ASSERT_TRUE(store->SearchKey(2, base::PadExact("THE USER", 15), ref, key));
+  ASSERT_TRUE(store::KeyCursor(*store, 2).Search(base::PadExact("THE USER", 15), ref, key));
   std::vector<uint8_t> bytes(base::kMaxRecordSize);
   base::MessageRecord personal;
   ASSERT_TRUE(base::DecodeRecord({bytes.data(), store->ReadRecord(ref, bytes)}, personal));
@@ -174,6 +174,20 @@ TEST_F(UpdateProgramTest, ABaseTheReaderHoldsOpenIsLeftAlone) {
 TEST_F(UpdateProgramTest, AMissingBaseIsAFatalError) {
   EXPECT_EQ(Run("\n", {"NOSUCH"}), kUpdateFailed);
   EXPECT_EQ(err_.str(), "Fatal Error : Unable to find NOSUCH.DAT!\n");
+}
+
+TEST_F(UpdateProgramTest, HelpPrintsTheUsageAndTouchesNoFile) {
+  const auto dat = Bytes("MESSAGES.DAT");
+  const auto ix = Bytes("MESSAGES.IX");
+  for (const char* asked : {"-h", "--help"}) {
+    EXPECT_EQ(Run("", {asked}), kUpdateDone) << asked;
+    EXPECT_EQ(out_.str(), UpdateUsageText());
+    EXPECT_NE(out_.str().find("Usage: zephread-update"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_EQ(Bytes("MESSAGES.DAT"), dat);
+  EXPECT_EQ(Bytes("MESSAGES.IX"), ix);
+  EXPECT_FALSE(dir_.ReadFile("MESSAGES.SAV").has_value());
 }
 
 TEST(ChooseBaseNameTest, OptionsAreSkippedAndANameFoundAsTypedIsKept) {
