@@ -92,12 +92,13 @@ ExportedRep ExportRep(const ProgramHarness& harness) {
   return {{msg.begin(), msg.end()}, {headers.begin(), headers.end()}};
 }
 
-// No byte of the replies' text blocks (after block 1 and the first header) is a control
-// byte: the QWK line ends are 0xE3.
+// No byte of a UTF-8 reply's text blocks (after block 1 and the first header) is a
+// control byte but its LF line ends.
 void ExpectNoControlByte(const std::string& msg) {
   ASSERT_GT(msg.size(), 256u);
   for (size_t at = 256; at < msg.size(); ++at) {
-    EXPECT_GE(static_cast<uint8_t>(msg[at]), 0x20) << "byte " << at;
+    const auto byte = static_cast<uint8_t>(msg[at]);
+    EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "byte " << at;
   }
 }
 
@@ -148,7 +149,7 @@ TEST(UnicodeMailTest, ReplyToAUtf8MessageTypedInUtf8) {
   EXPECT_EQ(rep.headers, "[80]\r\nUtf8: true\r\nSubject: Re: " + kSubject + "\r\n");
   ExpectNoControlByte(rep.msg);
   EXPECT_EQ(rep.msg.substr(128 + 71, 25), "Re: " + kSubject.substr(0, 21));
-  EXPECT_NE(rep.msg.find("\xc3\x96W> Zweite Zeile\xe3" + typed + "\xe3"), std::string::npos);
+  EXPECT_NE(rep.msg.find("\xc3\x96W> Zweite Zeile\n" + typed + "\n"), std::string::npos);
 }
 
 struct TypedCase {
