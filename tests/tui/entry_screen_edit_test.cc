@@ -534,11 +534,13 @@ TEST_F(EntryScreenTest, Utf8TextFields) {
   const Case cases[] = {
       {"backspace takes a whole character", "a\xe6\x97\xa5", true, 0, {kEnd, kBackspace}, "a"},
       {"del and overtype take whole characters",
-       "\xe6\x97\xa5\xc3\xbc" "b",
+       "\xe6\x97\xa5\xc3\xbc"
+       "b",
        true,
        0,
        {kDel, kIns, KeyOfChar(0x81)},
-       "\xc3\x9c" "b"},
+       "\xc3\x9c"
+       "b"},
       {"upper case for code page letters only",
        "",
        true,
@@ -611,7 +613,9 @@ TEST_F(EntryScreenTest, Utf8FieldWidthCountsCells) {
   Type({KeyOfChar('x')});
   Type({kEnter});
   EXPECT_EQ(screen_.Edit(), EntryResult::kAccepted);
-  EXPECT_EQ(value, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" "x");
+  EXPECT_EQ(value,
+            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"
+            "x");
   // Left again, the field shows its start: 日本語 in six cells, x beyond them.
   EXPECT_EQ(Screen().RowUtf8(3).substr(5, 9), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
 }
