@@ -1,6 +1,7 @@
 #include "core/batch_run.h"
 
 #include "base/pack.h"
+#include "call/bbs_call.h"
 #include "core/operation_guard.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
@@ -16,16 +17,36 @@ bool PackForDays(int32_t days) {
   return base::PackMessageBaseForDays(days);
 }
 
-bool RunOperation(const BatchOperation& operation, const BatchActions& actions) {
+CallResult CallFor(BatchKind kind, const std::string& bbsId) {
+  const call::CallWork work = kind == BatchKind::kFetch  ? call::CallWork::kFetch
+                              : kind == BatchKind::kSend ? call::CallWork::kSend
+                                                         : call::CallWork::kSync;
+  switch (call::CallBbs(work, bbsId)) {
+    case call::CallOutcome::kDone:
+      return CallResult::kDone;
+    case call::CallOutcome::kFailed:
+      return CallResult::kFailed;
+    case call::CallOutcome::kConfigurationError:
+      return CallResult::kConfigurationError;
+  }
+  return CallResult::kFailed;
+}
+
+CallResult RunOperation(const BatchOperation& operation, const BatchActions& actions) {
+  auto done = [](bool ok) { return ok ? CallResult::kDone : CallResult::kFailed; };
   switch (operation.kind) {
     case BatchKind::kExport:
-      return actions.exportMail(operation.bbsId);
+      return done(actions.exportMail(operation.bbsId));
     case BatchKind::kImport:
-      return actions.importMail(operation.bbsId);
+      return done(actions.importMail(operation.bbsId));
     case BatchKind::kPack:
-      return actions.pack(operation.days);
+      return done(actions.pack(operation.days));
+    case BatchKind::kFetch:
+    case BatchKind::kSend:
+    case BatchKind::kSync:
+      return actions.callBbs(operation.kind, operation.bbsId);
   }
-  return false;
+  return CallResult::kFailed;
 }
 
 // The switch and its argument, as an out-of-memory message names the operation.
@@ -47,7 +68,7 @@ std::string FailureText(const BatchOperation& operation) {
 
 const BatchActions& ProgramBatchActions() {
   static const BatchActions actions{&door::ExportPacketBatch, &door::ImportPacketBatch,
-                                    &PackForDays};
+                                    &PackForDays, &CallFor};
   return actions;
 }
 
@@ -59,9 +80,13 @@ BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     screen::ForgetLastStatusText();
-    const bool done =
-        RunGuarded(OperationName(operation), [&] { return RunOperation(operation, actions); });
-    if (!done) outcome.failures.push_back(FailureText(operation));
+    CallResult result = CallResult::kFailed;
+    RunGuarded(OperationName(operation), [&] {
+      result = RunOperation(operation, actions);
+      return result == CallResult::kDone;
+    });
+    if (result == CallResult::kConfigurationError) outcome.configurationError = true;
+    if (result != CallResult::kDone) outcome.failures.push_back(FailureText(operation));
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);

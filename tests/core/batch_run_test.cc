@@ -37,7 +37,12 @@ bool RecordPack(int32_t days) {
   return true;
 }
 
-constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack};
+CallResult RecordCall(BatchKind kind, const std::string& bbsId) {
+  Calls().push_back(std::string(SwitchText(kind)) + " " + bbsId);
+  return CallResult::kDone;
+}
+
+constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack, &RecordCall};
 
 struct RunCase {
   const char* name;
@@ -116,7 +121,7 @@ bool FailingExport(const std::string& bbsId) {
 
 TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
   Calls().clear();
-  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
+  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack, &RecordCall};
   EXPECT_FALSE(
       RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport).AllDone());
   EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
@@ -125,7 +130,7 @@ TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   Calls().clear();
-  const BatchActions endAfterImport{&RecordExport, &ImportThenAskToEnd, &RecordPack};
+  const BatchActions endAfterImport{&RecordExport, &ImportThenAskToEnd, &RecordPack, &RecordCall};
   int signal = 0;
   try {
     RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), endAfterImport);
@@ -156,7 +161,7 @@ bool PackFailsSilently(int32_t days) {
 TEST(BatchOutcomeTest, FailuresAreNamedAndTheRestStillRuns) {
   Calls().clear();
   screen::SetHeadlessOutput(true);
-  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently};
+  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently, &RecordCall};
   ::testing::internal::CaptureStderr();
   const BatchOutcome outcome = RunBatchPlan(
       ReadBatchPlan({"/IMPORT", "ONE", "/PACK", "7", "/EXPORT", "TWO", "/IMPORT", "X"}), failing);
@@ -189,7 +194,8 @@ bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string& bbsId) {
 TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
   tui::InstallHeadless(25);
   Calls().clear();
-  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack};
+  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack,
+                             &RecordCall};
   const BatchOutcome outcome =
       RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut);
   EXPECT_EQ(

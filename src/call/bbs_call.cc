@@ -1,0 +1,283 @@
+#include "call/bbs_call.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bbs/bbs_identifier.h"
+#include "door/export_screen.h"
+#include "door/import_screen.h"
+#include "net/bbs_client.h"
+#include "net/net_entry.h"
+#include "net/netrc.h"
+#include "net/zip_directory.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/environment.h"
+#include "platform/file.h"
+#include "screen/windows.h"
+
+namespace zr::call {
+namespace {
+
+constexpr size_t kLargestEntry = 64 * 1024;
+constexpr size_t kLargestRep = 64 * 1024 * 1024;
+constexpr int kSentNameTries = 10;
+
+// Why a step did not do its work: the outcome and the status text already shown.
+struct StepResult {
+  CallOutcome outcome = CallOutcome::kDone;
+  std::string summary;  // on success: this step's part of the summary line
+};
+
+class Call {
+ public:
+  explicit Call(std::string id) : id_(std::move(id)), settings_(door::CurrentImportSettings()) {}
+
+  CallOutcome Run(CallWork work) {
+    if (!bbs::IsValidBbsId(id_))
+      return Refused(CallOutcome::kConfigurationError, bbs::BbsIdRefusal(id_));
+    if (CallOutcome prepared = Prepare(); prepared != CallOutcome::kDone) return prepared;
+    std::vector<std::string> parts;
+    auto step = [&](StepResult result) {
+      if (result.outcome == CallOutcome::kDone) parts.push_back(result.summary);
+      return result.outcome;
+    };
+    CallOutcome outcome = CallOutcome::kDone;
+    if (work == CallWork::kSync) {
+      // Replies first, as the BBS software's own clients do; a reply packet that could not
+      // be sent stops the call, since the import of a new packet would remove it.
+      if (!door::ExportPacketBatch(id_)) return CallOutcome::kFailed;
+    }
+    if (work != CallWork::kFetch) outcome = step(Send());
+    if (outcome == CallOutcome::kDone && work != CallWork::kSend) outcome = step(Fetch());
+    if (outcome != CallOutcome::kDone) return outcome;
+    std::string line = id_ + ":";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
+    if (screen::LineOutput()) {
+      std::fputs((line + "\n").c_str(), stdout);
+      std::fflush(stdout);
+    } else {
+      screen::ShowStatus(line);
+    }
+    return CallOutcome::kDone;
+  }
+
+ private:
+  CallOutcome Refused(CallOutcome outcome, const std::string& text) {
+    screen::ShowStatus(text);
+    return outcome;
+  }
+  StepResult Failed(const std::string& text) {
+    screen::ShowStatus(id_ + ": " + text);
+    return {CallOutcome::kFailed, ""};
+  }
+  StepResult Misconfigured(const std::string& text) {
+    screen::ShowStatus(text);
+    return {CallOutcome::kConfigurationError, ""};
+  }
+
+  CallOutcome Prepare() {
+    const std::string name = net::NetEntryFileName(id_);
+    std::string onDisk;
+    if (!platform::FindNameCaseBlind(settings_.listDirectory, name, onDisk)) {
+      return Refused(CallOutcome::kConfigurationError,
+                     "No network entry " + name + " for " + id_ + "!");
+    }
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    const std::string path = platform::JoinPath(settings_.listDirectory, onDisk);
+    if (platform::ReadFileBounded(path, kLargestEntry, bytes, cut) != 0 || cut) {
+      return Refused(CallOutcome::kConfigurationError, "Unable to read " + name + "!");
+    }
+    net::NetEntryParse parse = net::ParseNetEntry(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parse.entry) return Refused(CallOutcome::kConfigurationError, name + ": " + parse.error);
+    entry_ = *parse.entry;
+    std::string netrc = entry_.netrc;
+    if (netrc.empty()) {
+      const std::optional<std::string> home = platform::GetEnvironmentValue("HOME");
+      if (!home || home->empty()) {
+        return Refused(CallOutcome::kConfigurationError,
+                       "HOME is not set: no ~/.netrc to read the login from.");
+      }
+      netrc = platform::JoinPath(*home, ".netrc");
+    }
+    net::NetrcRead login = net::ReadNetrcLogin(netrc, entry_.host, entry_.user);
+    if (!login.login) return Refused(CallOutcome::kConfigurationError, login.error);
+    client_ = net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password}, nullptr);
+    if (!client_) {
+      return Refused(CallOutcome::kConfigurationError,
+                     name + ": the kind " + std::string(net::NetKindName(entry_.kind)) +
+                         " is not supported yet.");
+    }
+    return CallOutcome::kDone;
+  }
+
+  std::optional<std::string> WaitingRep() const {
+    std::string onDisk;
+    if (settings_.uploadDir.empty() ||
+        !platform::FindNameCaseBlind(settings_.uploadDir, id_ + ".REP", onDisk)) {
+      return std::nullopt;
+    }
+    return platform::JoinPath(settings_.uploadDir, onDisk);
+  }
+
+  StepResult Send() {
+    if (settings_.uploadDir.empty()) {
+      return Misconfigured("You must define your Upload Directory First!");
+    }
+    const std::optional<std::string> rep = WaitingRep();
+    if (!rep) return {CallOutcome::kDone, "no replies to send"};
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
+      return Failed("unable to read " + *rep + "; nothing was sent");
+    }
+    const net::SendResult sent = client_->Send(bytes);
+    if (!sent.sent) return Failed(sent.message + "; " + id_ + ".REP is kept for the next call");
+    // The server has the replies: keep the exact bytes, then let go of the waiting packet.
+    std::string kept;
+    if (!KeepSentPacket(bytes, kept)) {
+      return Failed("the reply packet was sent, but no copy could be kept in " + kept + "; " + id_ +
+                    ".REP stays");
+    }
+    if (platform::RemoveFile(*rep) != 0) {
+      return Failed("the reply packet was sent and kept, but " + *rep + " could not be removed");
+    }
+    std::string part = "sent the reply packet";
+    if (sent.posted) part = "sent " + GroupedNumber(*sent.posted) + " replies";
+    return {CallOutcome::kDone, part};
+  }
+
+  // Writes `bytes` under sent/ in the upload directory through a temporary name that is
+  // renamed to a name nothing has yet; `where` tells the folder.
+  bool KeepSentPacket(const std::vector<uint8_t>& bytes, std::string& where) {
+    where = platform::JoinPath(settings_.uploadDir, "sent");
+    if (!platform::IsDirectory(where) && platform::MakeDirectory(where) != 0) return false;
+    const platform::LocalDateTime now = platform::CurrentClock().Now();
+    const std::string name =
+        SentPacketName(id_, now.year, now.month, now.day, now.hour, now.minute, now.second);
+    const std::string temporary = platform::JoinPath(where, "." + name + ".part");
+    platform::File file;
+    if (platform::File::Open(temporary, platform::OpenMode::Create, file) != 0) return false;
+    if (file.Write(bytes.data(), bytes.size()) != 0 || file.Sync() != 0 || file.Close() != 0) {
+      platform::RemoveFile(temporary);
+      return false;
+    }
+    for (int i = 0; i < kSentNameTries; ++i) {
+      const std::string target =
+          i == 0 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(i) + ".REP";
+      const int rc = platform::RenameNoReplace(temporary, platform::JoinPath(where, target));
+      if (rc == 0) return true;
+      if (rc != EEXIST) break;
+    }
+    platform::RemoveFile(temporary);
+    return false;
+  }
+
+  StepResult Fetch() {
+    if (settings_.downloadDir.empty() || !platform::IsWritableDirectory(settings_.downloadDir)) {
+      return Misconfigured("Your Download Directory is missing or not writable!");
+    }
+    if (WaitingRep()) {
+      // The import removes the previous reply packet; an unsent one would be lost.
+      return Failed(id_ + ".REP waits in the upload directory: send it first (/SEND " + id_ +
+                    "); nothing was fetched");
+    }
+    int64_t imported = 0;
+    std::string onDisk;
+    if (platform::FindNameCaseBlind(settings_.downloadDir, id_ + ".QWK", onDisk)) {
+      // A packet waiting from an earlier call goes in first, so the new one never meets it.
+      if (!Import(imported))
+        return Failed("the packet waiting could not be imported; nothing was fetched");
+    }
+    std::string room;
+    if (platform::MakePrivateDirectory(settings_.downloadDir, "zr-fetch-", room) != 0) {
+      return Failed("unable to make a private folder in the download directory");
+    }
+    const std::string temporary = platform::JoinPath(room, id_ + ".QWK");
+    StepResult result = FetchInto(temporary, imported);
+    if (platform::IsDirectory(room) && !keepRoom_) platform::RemoveTree(room);
+    return result;
+  }
+
+  StepResult FetchInto(const std::string& temporary, int64_t& imported) {
+    {
+      platform::File file;
+      if (platform::File::Open(temporary, platform::OpenMode::CreateExclusive, file) != 0) {
+        return Failed("unable to write into the download directory");
+      }
+    }
+    const net::FetchResult fetched = client_->Fetch(temporary);
+    if (fetched.status == net::FetchStatus::kFailed) {
+      return Failed(fetched.message + "; nothing was changed");
+    }
+    if (fetched.status == net::FetchStatus::kNoNewMail) {
+      return {CallOutcome::kDone, imported > 0 ? Fetched(imported) : "no new mail"};
+    }
+    const net::ZipDirectory zip = net::ReadZipFile(temporary);
+    if (!zip.error.empty() || !net::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
+      keepRoom_ = true;
+      const std::string why =
+          zip.error.empty() ? "it lacks CONTROL.DAT or MESSAGES.DAT" : zip.error;
+      return Failed("the download is no whole QWK packet (" + why + "); kept as " + temporary);
+    }
+    const std::string target = platform::JoinPath(settings_.downloadDir, id_ + ".QWK");
+    const int rc = platform::RenameNoReplace(temporary, target);
+    if (rc != 0) {
+      keepRoom_ = true;
+      return Failed(
+          "a packet appeared in the download directory meanwhile; the new one is kept as " +
+          temporary);
+    }
+    if (!Import(imported)) return Failed("the import failed; " + id_ + ".QWK is kept");
+    const std::string confirmed = client_->Confirm(fetched.bytes);
+    if (!confirmed.empty()) return Failed(confirmed);
+    return {CallOutcome::kDone, Fetched(imported)};
+  }
+
+  static std::string Fetched(int64_t imported) {
+    return "fetched " + GroupedNumber(imported) + " new messages; imported";
+  }
+
+  bool Import(int64_t& imported) {
+    door::ScreenImportHost host;
+    door::PacketImport import(settings_, host);
+    const bool done = import.ImportPacketBatch(id_);
+    imported += static_cast<int64_t>(import.StoredCount());
+    return done;
+  }
+
+  std::string id_;
+  door::ImportSettings settings_;
+  net::NetEntry entry_;
+  std::unique_ptr<net::BbsClient> client_;
+  bool keepRoom_ = false;
+};
+
+std::string TwoDigits(unsigned n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
+std::string GroupedNumber(int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return n < 0 ? "-" + digits : digits;
+}
+
+std::string SentPacketName(const std::string& bbsId, int year, unsigned month, unsigned day,
+                           int hour, int minute, int second) {
+  return bbsId + "-" + std::to_string(year) + TwoDigits(month) + TwoDigits(day) + "-" +
+         TwoDigits(static_cast<unsigned>(hour)) + TwoDigits(static_cast<unsigned>(minute)) +
+         TwoDigits(static_cast<unsigned>(second)) + ".REP";
+}
+
+CallOutcome CallBbs(CallWork work, const std::string& parameter) {
+  return Call(door::BatchIdentifier(parameter)).Run(work);
+}
+
+}  // namespace zr::call

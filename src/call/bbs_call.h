@@ -1,0 +1,36 @@
+// Owns calling a QWK BBS from the batch switches /FETCH, /SEND and /SYNC: reading its
+// network entry and the login from the netrc file, fetching the packet into a private
+// room of the download directory, proving it whole and renaming it in (never over a
+// packet waiting there), importing it through the ordinary import, and only then
+// confirming it to the server; sending the waiting reply packet and keeping the bytes
+// sent in sent/ below the upload directory once the server has taken them. The network
+// work is done by the net library; this module ties it to the import and export.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zr::call {
+
+enum class CallWork { kFetch, kSend, kSync };
+
+enum class CallOutcome {
+  kDone,                // every step did its work (no new mail and no replies count)
+  kFailed,              // a step failed: the line, the server or the import (told)
+  kConfigurationError,  // the entry, the netrc file or the directories are not usable
+};
+
+// Runs `work` for the BBS named by `parameter` (its first 8 characters, trimmed, upper
+// case). On success one summary line ("MYBBS: sent the reply packet; fetched 1,204 new
+// messages; imported") goes to standard output (in a status box on the terminal); every
+// failure is a status message.
+CallOutcome CallBbs(CallWork work, const std::string& parameter);
+
+// `n` with a comma between each group of three digits ("1,204").
+std::string GroupedNumber(int64_t n);
+
+// The name a sent reply packet is kept under: "<BBSID>-<YYYYMMDD>-<HHMMSS>.REP".
+std::string SentPacketName(const std::string& bbsId, int year, unsigned month, unsigned day,
+                           int hour, int minute, int second);
+
+}  // namespace zr::call
