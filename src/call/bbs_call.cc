@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/message_record.h"
 #include "bbs/bbs_identifier.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
@@ -29,6 +30,20 @@ constexpr int kSentNameTries = 10;
 struct StepResult {
   CallOutcome outcome = CallOutcome::kDone;
   std::string summary;  // on success: this step's part of the summary line
+};
+
+// The program's import host, counting the messages the import adds to the base.
+class CountingImportHost : public door::ScreenImportHost {
+ public:
+  bool AddMessage(const base::MessageRecord& record) override {
+    const bool added = door::ScreenImportHost::AddMessage(record);
+    if (added) ++added_;
+    return added;
+  }
+  int64_t Added() const { return added_; }
+
+ private:
+  int64_t added_ = 0;
 };
 
 class Call {
@@ -243,10 +258,9 @@ class Call {
   }
 
   bool Import(int64_t& imported) {
-    door::ScreenImportHost host;
-    door::PacketImport import(settings_, host);
-    const bool done = import.ImportPacketBatch(id_);
-    imported += static_cast<int64_t>(import.StoredCount());
+    CountingImportHost host;
+    const bool done = door::PacketImport(settings_, host).ImportPacketBatch(id_);
+    imported += host.Added();
     return done;
   }
 

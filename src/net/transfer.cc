@@ -167,8 +167,11 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
-  // An FTP server's SIZE may be a placeholder until the packet is built: not trusted.
-  curl_easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+  // An FTP server's SIZE may be a placeholder until the packet is built: not trusted. An
+  // HTTP length is kept, so that a line cut before it is a failed transfer.
+  if (request.url.compare(0, 4, "ftp:") == 0) {
+    curl_easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+  }
   curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""A fake QWK BBS on 127.0.0.1 for the network tests: Synchronet's HTTP service
+(/qwk.ssjs) or its FTP service (pyftpdlib), serving a QWK packet it builds itself.
+
+Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
+  KIND   synchronet-http | synchronet-ftp
+  MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
+         slow (answer the download after 1.5 seconds)
+  LOG    every request is appended as one line: "GET", "CONFIRM <n>", "REP <n>"
+The chosen port is printed on the first line of standard output. The server ends by
+itself after 60 seconds, so a test that dies never leaves it behind."""
+import base64, io, logging, os, socket, sys, threading, time, zipfile
+
+KIND, BBS_ID, USER, PASSWORD, MODE, LOG = sys.argv[1:7]
+UPLOAD = LOG + ".rep"
+
+
+def log(line):
+    with open(LOG, "a") as f:
+        f.write(line + "\n")
+
+
+def field(text, size):
+    return text.encode("latin-1")[:size].ljust(size, b" ")
+
+
+def message(number, conference, to, sender, subject, text):
+    body = text.encode("latin-1").replace(b"\n", b"\xe3")
+    blocks = (len(body) + 127) // 128
+    head = (b" " + field(str(number), 7) + field("12-24-26", 8) + field("18:05", 5) +
+            field(to, 25) + field(sender, 25) + field(subject, 25) + b" " * 12 +
+            field("", 8) + field(str(blocks + 1), 6) + b"\xe1" +
+            bytes([conference & 0xFF, conference >> 8]) + b"  " + b" ")
+    assert len(head) == 128
+    return head + body.ljust(blocks * 128, b" ")
+
+
+def packet():
+    control = "\r\n".join([
+        "Fake BBS", "Town", "000-000-0000", "Sysop", "00000," + BBS_ID,
+        "12-24-2026,18:00:00", "JOHN DOE", "", "0", "0", "1",
+        "0", "Main Board", "1234", "A Conference Name Well Beyond Fifteen", ""])
+    messages = b"Produced by a fake BBS".ljust(128, b" ")
+    messages += message(1234567, 0, "JOHN DOE", "SYSOP", "Welcome aboard", "Hello John.\n")
+    messages += message(1234568, 1234, "ALL", "A POSTER WITH A VERY LONG NAME",
+                        "A subject line that is longer than twenty-five", "Caf\x82 text\n")
+    messages += message(12345678, 1234, "JOHN DOE", "SOMEONE", "Re: eight digits",
+                        "@MSGID: 1:2/3 4567abcd\nKludge above.\n" + "x" * 300 + "\n")
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("CONTROL.DAT", control)
+        z.writestr("MESSAGES.DAT", messages)
+    return out.getvalue()
+
+
+PACKET = packet()
+CUT = int(MODE.split(":")[1]) if MODE.startswith("cut:") else None
+
+
+def serve_http():
+    from http.server import BaseHTTPRequestHandler, HTTPServer
+
+    expected = "Basic " + base64.b64encode((USER + ":" + PASSWORD).encode()).decode()
+
+    class Handler(BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def answer(self, code, body=b""):
+            self.send_response(code)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def authorised(self):
+            if self.headers.get("Authorization") == expected:
+                return True
+            self.answer(403, b"Must auth first")
+            return False
+
+        def do_GET(self):
+            if not self.authorised():
+                return
+            log("GET")
+            if MODE == "nonew":
+                return self.answer(204)
+            if MODE == "slow":
+                time.sleep(1.5)
+            if CUT is not None:
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(PACKET)))
+                self.end_headers()
+                self.wfile.write(PACKET[:CUT])
+                self.wfile.flush()
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            self.answer(200, PACKET)
+
+        def do_POST(self):
+            if not self.authorised():
+                return
+            length = int(self.headers.get("Content-Length", "0"))
+            body = self.rfile.read(length)
+            if "received=" in self.path:
+                got = self.path.split("received=")[1]
+                log("CONFIRM " + got)
+                return self.answer(200 if got == str(len(PACKET)) else 400)
+            log("REP %d" % len(body))
+            if MODE == "rep409":
+                return self.answer(409, b"REP packet already pending")
+            with open(UPLOAD, "wb") as f:
+                f.write(body)
+            self.answer(200)
+
+    server = HTTPServer(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+def serve_ftp():
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
+
+    home = LOG + ".ftp"
+    os.makedirs(home, exist_ok=True)
+    name = BBS_ID.lower() + ".qwk"
+    with open(os.path.join(home, name), "wb") as f:
+        f.write(PACKET)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(USER, PASSWORD, home, perm="elrw")
+
+    class Handler(FTPHandler):
+        def ftp_RETR(self, file):
+            log("GET")
+            if MODE == "nonew":
+                return self.respond("550 No QWK packet created (no new messages)")
+            return FTPHandler.ftp_RETR(self, file)
+
+        def on_file_received(self, file):
+            data = open(file, "rb").read()
+            log("REP %d" % len(data))
+            with open(UPLOAD, "wb") as f:
+                f.write(data)
+
+    logging.basicConfig(level=logging.ERROR)
+    Handler.authorizer = authorizer
+    Handler.passive_ports = None
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.address[1], flush=True)
+    server.serve_forever()
+
+
+threading.Timer(60, lambda: os._exit(0)).start()
+serve_http() if KIND == "synchronet-http" else serve_ftp()
