@@ -161,9 +161,20 @@ class Call {
     if (platform::RemoveFile(*rep) != 0) {
       return Failed("the reply packet was sent and kept, but " + *rep + " could not be removed");
     }
-    std::string part = "sent the reply packet";
-    if (sent.posted) part = "sent " + GroupedNumber(*sent.posted) + " replies";
-    return {CallOutcome::kDone, part};
+    return {CallOutcome::kDone, SentPart(sent)};
+  }
+
+  // "sent the reply packet", or with the server's counts "sent 3 replies (1 duplicate,
+  // 2 skipped)".
+  static std::string SentPart(const net::SendResult& sent) {
+    if (!sent.posted) return "sent the reply packet";
+    std::string part = "sent " + GroupedNumber(*sent.posted) + " replies";
+    std::string counts;
+    if (sent.duplicate > 0) counts = GroupedNumber(sent.duplicate) + " duplicate";
+    if (sent.skipped > 0) {
+      counts += (counts.empty() ? "" : ", ") + GroupedNumber(sent.skipped) + " skipped";
+    }
+    return counts.empty() ? part : part + " (" + counts + ")";
   }
 
   // Writes `bytes` under sent/ in the upload directory through a temporary name that is

@@ -1,34 +1,8 @@
 #include "net/bbs_client.h"
+#include "net/client_parts.h"
 
 namespace zr::net {
 namespace {
-
-std::string LowerCase(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-// "scheme://authority" and the path after it ("" when none or only "/").
-std::string Origin(const std::string& url) {
-  const size_t start = url.find("://") + 3;
-  return url.substr(0, url.find('/', start));
-}
-
-std::string PathOf(const std::string& url) {
-  const std::string origin = Origin(url);
-  std::string path = url.substr(origin.size());
-  return path == "/" ? "" : path;
-}
-
-std::string HttpFailure(const Response& r, const std::string& what) {
-  if (!r.completed) return what + " failed: " + r.error;
-  if (r.code == 401 || r.code == 403) {
-    return "the BBS refused the login (HTTP " + std::to_string(r.code) + ")";
-  }
-  return what + " failed: the BBS answered HTTP " + std::to_string(r.code);
-}
 
 std::string FtpFailure(const Response& r, const std::string& what) {
   if (r.code == 530) return "the BBS refused the login (" + r.lastReply + ")";
@@ -43,13 +17,8 @@ class SynchronetBase : public BbsClient {
       : entry_(entry), login_(login), watcher_(watcher) {}
 
   Request Base(const std::string& url, Method method) const {
-    Request request;
-    request.url = url;
-    request.method = method;
+    Request request = RequestFor(entry_, url, method);
     request.login = login_;
-    request.pinnedKey = entry_.pinnedKey;
-    request.limits = {entry_.connectTimeout, entry_.responseTimeout, entry_.stallTimeout,
-                      entry_.deadline};
     return request;
   }
 
@@ -158,18 +127,14 @@ class SynchronetFtp : public SynchronetBase {
 
 }  // namespace
 
-std::unique_ptr<BbsClient> MakeBbsClient(const NetEntry& entry, const std::string& bbsId,
-                                         const Credentials& login, TransferWatcher* watcher) {
-  switch (entry.kind) {
-    case NetKind::kSynchronetHttp:
-      return std::make_unique<SynchronetHttp>(entry, login, watcher);
-    case NetKind::kSynchronetFtp:
-      return std::make_unique<SynchronetFtp>(entry, bbsId, login, watcher);
-    case NetKind::kVision3Api:
-    case NetKind::kBinktermHttp:
-      return nullptr;
-  }
-  return nullptr;
+std::unique_ptr<BbsClient> MakeSynchronetHttp(const NetEntry& entry, const Credentials& login,
+                                              TransferWatcher* watcher) {
+  return std::make_unique<SynchronetHttp>(entry, login, watcher);
+}
+
+std::unique_ptr<BbsClient> MakeSynchronetFtp(const NetEntry& entry, const std::string& bbsId,
+                                             const Credentials& login, TransferWatcher* watcher) {
+  return std::make_unique<SynchronetFtp>(entry, bbsId, login, watcher);
 }
 
 }  // namespace zr::net

@@ -148,7 +148,7 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   exchange.body = &request.body;
   if (!request.downloadFile.empty()) {
     exchange.toFile = true;
-    if (platform::File::Open(request.downloadFile, platform::OpenMode::ReadWrite, exchange.file) !=
+    if (platform::File::Open(request.downloadFile, platform::OpenMode::Create, exchange.file) !=
         0) {
       response.error = "the temporary file cannot be written";
       return response;

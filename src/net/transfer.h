@@ -39,7 +39,7 @@ struct Request {
   Method method = Method::kGet;
   std::vector<std::string> headers;  // "Name: value" lines
   std::vector<uint8_t> body;         // what a POST or an upload sends
-  std::string downloadFile;  // the body received goes to this (existing, empty) file; "" = memory
+  std::string downloadFile;  // the body received goes to this file (emptied first); "" = memory
   std::optional<Credentials> login;  // HTTP Basic (sent up front) or the FTP login
   bool ftpTls = false;               // FTP: AUTH TLS required (explicit FTPS)
   std::string pinnedKey;             // "sha256//..." accepted for the server's key

@@ -89,8 +89,9 @@ class FakeBbs {
                  {"PATH=/usr/bin:/bin"}, dir, portFile, dir + "/server.err");
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (port_.empty() && std::chrono::steady_clock::now() < deadline) {
-      const std::string text = ReadText(portFile);
-      if (text.find('\n') != std::string::npos) port_ = text.substr(0, text.find('\n'));
+      std::istringstream text(ReadText(portFile));
+      std::string line;
+      if (std::getline(text, line) && !text.eof()) std::istringstream(line) >> port_ >> pin_;
       std::this_thread::sleep_for(20ms);
     }
   }
@@ -99,6 +100,7 @@ class FakeBbs {
     ::waitpid(pid_, nullptr, 0);
   }
   const std::string& Port() const { return port_; }
+  const std::string& Pin() const { return pin_; }  // vision3-api: the certificate's key
   std::string Log() const { return ReadText(log_); }
   std::string Uploaded() const { return ReadText(log_ + ".rep"); }
 
@@ -106,6 +108,7 @@ class FakeBbs {
   std::string log_;
   pid_t pid_ = -1;
   std::string port_;
+  std::string pin_;
 };
 
 struct ProgramResult {
@@ -137,9 +140,15 @@ class CallProgramTest : public ::testing::Test {
   void WriteNetrc(const std::string& text, mode_t mode = 0600) {
     WriteText(dir_ + "/home/.netrc", text, mode);
   }
-  void WriteEntry(const std::string& kind, const std::string& url) {
+  // A line that stalls for a second is given up, unless `more` sets another stall time.
+  void WriteEntry(const std::string& kind, const std::string& url, const std::string& more = "") {
+    const std::string stall =
+        more.find("stall_timeout") == std::string::npos ? "stall_timeout = 1\n" : "";
     WriteText(dir_ + "/MYBBS.NET", "# the test BBS\nkind = " + kind + "\nurl = " + url +
-                                       "\nuser = john\nstall_timeout = 3\ndeadline = 20\n");
+                                       "\nuser = john\ndeadline = 20\n" + stall + more);
+  }
+  void ServeVision3(FakeBbs& bbs, const std::string& pin) {
+    WriteEntry("vision3-api", "https://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
   }
   void ServeHttp(FakeBbs& bbs) { WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port()); }
   void ServeFtp(FakeBbs& bbs) { WriteEntry("synchronet-ftp", "ftp://127.0.0.1:" + bbs.Port()); }
@@ -285,7 +294,7 @@ TEST_F(CallProgramTest, ConfigurationErrorsEndWithExitCodeOne) {
 TEST_F(CallProgramTest, ThePasswordIsNeverInTheCommandLineNorTheEnvironment) {
   FakeBbs bbs(dir_, "synchronet-http", "slow");
   ASSERT_FALSE(bbs.Port().empty());
-  ServeHttp(bbs);
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 10\n");
   const ProgramResult run = Run({"/FETCH", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_GT(run.samples, 10);  // read over and over while the server took its time
@@ -335,6 +344,73 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   EXPECT_EQ(log.substr(4, 4), "REP ");
   EXPECT_EQ(log.substr(log.size() - 4), "GET\n");
   EXPECT_EQ(FilesIn(Ul() + "/sent").size(), 1u);
+}
+
+TEST_F(CallProgramTest, AStalledLineIsGivenUpAndLeavesNothing) {
+  FakeBbs bbs(dir_, "synchronet-http", "stall");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+  EXPECT_FALSE(BaseHoldsMail());
+}
+
+TEST_F(CallProgramTest, Vision3LogsInAgainOnceOrWaitsOnceThenFetches) {
+  const struct {
+    const char* mode;
+    const char* log;
+  } cases[] = {
+      {"ok", "LOGIN\nGET\n"},
+      {"expired", "LOGIN\nGET\nLOGIN\nGET\n"},  // the BBS restarted: one new login
+      {"limited", "LOGIN\nGET\nGET\n"},         // 429: one wait of Retry-After
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakeBbs bbs(dir_, "vision3-api", c.mode);
+    ASSERT_FALSE(bbs.Pin().empty());
+    ServeVision3(bbs, bbs.Pin());
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 16), "MYBBS: fetched 3") << run.out;
+    EXPECT_EQ(bbs.Log(), c.log);
+    ::unlink((dir_ + "/MESSAGES.DAT").c_str());
+    ::unlink((dir_ + "/MESSAGES.IX").c_str());
+    ::unlink((dir_ + "/server.log").c_str());
+  }
+}
+
+TEST_F(CallProgramTest, Vision3WithAnotherKeyThanThePinnedOneIsRefused) {
+  FakeBbs bbs(dir_, "vision3-api", "ok");
+  ASSERT_FALSE(bbs.Pin().empty());
+  ServeVision3(bbs, "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the login failed"), std::string::npos) << run.err;
+  EXPECT_EQ(bbs.Log(), "");  // nothing was said to a server that is not the one pinned
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+}
+
+TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
+  for (const char* mode : {"ok", "wrongbbs"}) {
+    SCOPED_TRACE(mode);
+    FakeBbs bbs(dir_, "vision3-api", mode);
+    ASSERT_FALSE(bbs.Pin().empty());
+    ServeVision3(bbs, bbs.Pin());
+    WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    const ProgramResult run = Run({"/SEND", "MYBBS"});
+    EXPECT_EQ(bbs.Uploaded(), "reply bytes");
+    if (std::string(mode) == "ok") {
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, "MYBBS: sent 2 replies (1 duplicate)\n");
+      EXPECT_FALSE(testing::Exists(Ul() + "/MYBBS.REP"));
+    } else {
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_NE(run.err.find("wrongBBS"), std::string::npos) << run.err;
+      EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+    }
+  }
 }
 
 }  // namespace

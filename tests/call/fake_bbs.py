@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """A fake QWK BBS on 127.0.0.1 for the network tests: Synchronet's HTTP service
-(/qwk.ssjs) or its FTP service (pyftpdlib), serving a QWK packet it builds itself.
+(/qwk.ssjs) or its FTP service (pyftpdlib), or the ViSiON/3 QWK API over HTTPS with a
+self-signed certificate made here, serving a QWK packet it builds itself.
 
 Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
-  KIND   synchronet-http | synchronet-ftp
+  KIND   synchronet-http | synchronet-ftp | vision3-api
   MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
-         slow (answer the download after 1.5 seconds)
-  LOG    every request is appended as one line: "GET", "CONFIRM <n>", "REP <n>"
-The chosen port is printed on the first line of standard output. The server ends by
+         slow (answer the download after 1.5 seconds) | stall (send 100 bytes, then
+         nothing) | expired (vision3: the first packet call says 401) | limited (vision3:
+         the first packet call says 429, Retry-After: 1) | wrongbbs (vision3)
+  LOG    every request is appended as one line: "LOGIN", "GET", "CONFIRM <n>", "REP <n>"
+The chosen port is printed on the first line of standard output, for vision3-api
+followed by a blank and the certificate's pinned key (sha256//<base64>). The server ends by
 itself after 60 seconds, so a test that dies never leaves it behind."""
 import base64, io, logging, os, socket, sys, threading, time, zipfile
 
@@ -86,6 +90,14 @@ def serve_http():
                 return self.answer(204)
             if MODE == "slow":
                 time.sleep(1.5)
+            if MODE == "stall":
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(PACKET)))
+                self.end_headers()
+                self.wfile.write(PACKET[:100])
+                self.wfile.flush()
+                time.sleep(30)
+                return
             if CUT is not None:
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(PACKET)))
@@ -151,5 +163,95 @@ def serve_ftp():
     server.serve_forever()
 
 
+def serve_vision3():
+    import hashlib, json, ssl
+    from http.server import BaseHTTPRequestHandler, HTTPServer
+    from OpenSSL import crypto
+
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.get_subject().CN = "localhost"
+    cert.set_serial_number(1)
+    cert.gmtime_adj_notBefore(-60)
+    cert.gmtime_adj_notAfter(3600)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.sign(key, "sha256")
+    with open(LOG + ".pem", "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    spki = crypto.dump_publickey(crypto.FILETYPE_ASN1, key)
+    pin = "sha256//" + base64.b64encode(hashlib.sha256(spki).digest()).decode()
+    state = {"tokens": set(), "first": True}
+
+    class Handler(BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def answer(self, code, body=b"", headers=()):
+            self.send_response(code)
+            for name, value in headers:
+                self.send_header(name, value)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def usable(self):
+            if not self.headers.get("X-V3-Client"):
+                self.answer(404)
+                return False
+            return True
+
+        def bearer(self):
+            token = self.headers.get("Authorization", "")[len("Bearer "):]
+            if token in state["tokens"]:
+                return True
+            self.answer(401)
+            return False
+
+        def do_GET(self):
+            if not self.usable() or not self.bearer():
+                return
+            log("GET")
+            if state["first"] and MODE in ("expired", "limited"):
+                state["first"] = False
+                if MODE == "expired":
+                    state["tokens"].clear()
+                    return self.answer(401)
+                return self.answer(429, b"", [("Retry-After", "1")])
+            if MODE == "nonew":
+                return self.answer(204)
+            self.answer(200, PACKET, [("Content-Type", "application/zip"),
+                                      ("X-QWK-Messages", "3")])
+
+        def do_POST(self):
+            if not self.usable():
+                return
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            if self.path.endswith("/login"):
+                log("LOGIN")
+                who = json.loads(body)
+                if who.get("handle") != USER or who.get("password") != PASSWORD:
+                    return self.answer(401)
+                token = "t%d" % len(state["tokens"])
+                state["tokens"].add(token)
+                return self.answer(200, json.dumps({"token": token, "expiresAt": 0}).encode())
+            if not self.bearer():
+                return
+            log("REP %d" % len(body))
+            with open(UPLOAD, "wb") as f:
+                f.write(body)
+            answer = {"posted": 2, "skipped": 0, "duplicate": 1, "wrongBBS": MODE == "wrongbbs"}
+            self.answer(200, json.dumps(answer).encode())
+
+    server = HTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(LOG + ".pem")
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], pin, flush=True)
+    server.serve_forever()
+
+
 threading.Timer(60, lambda: os._exit(0)).start()
-serve_http() if KIND == "synchronet-http" else serve_ftp()
+{"synchronet-http": serve_http, "synchronet-ftp": serve_ftp, "vision3-api": serve_vision3}[KIND]()

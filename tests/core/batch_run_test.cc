@@ -99,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "Fatal Error : Incorrect /PACK syntax!\n"},
-        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"}),
+        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"},
+        RunCase{"networkCalls",
+                {"/SYNC", "A", "/IMPORT", "B", "/FETCH", "C", "/SEND", "D"},
+                {"/SYNC A", "import B", "/FETCH C", "/SEND D"},
+                -1,
+                ""}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -204,6 +209,32 @@ TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
   EXPECT_EQ(tui::Windows().Size(), 0);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"import MYBBS", "pack 7"}));
   tui::UninstallTerminal();
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+CallResult MisconfiguredCall(BatchKind kind, const std::string& bbsId) {
+  Calls().push_back(std::string(SwitchText(kind)) + " " + bbsId);
+  if (bbsId == "BAD") screen::ShowStatus("No network entry BAD.NET for BAD!");
+  return bbsId == "BAD" ? CallResult::kConfigurationError : CallResult::kFailed;
+}
+
+TEST(BatchCallTest, AConfigurationErrorIsToldApartFromAFailure) {
+  Calls().clear();
+  screen::SetHeadlessOutput(true);
+  const BatchActions actions{&RecordExport, &RecordImport, &RecordPack, &MisconfiguredCall};
+  BatchOutcome outcome = RunBatchPlan(ReadBatchPlan({"/FETCH", "OK", "/IMPORT", "X"}), actions);
+  EXPECT_FALSE(outcome.configurationError);
+  EXPECT_EQ(outcome.failures, std::vector<std::string>{"/FETCH OK failed."});
+  outcome = RunBatchPlan(ReadBatchPlan({"/SEND", "BAD", "/IMPORT", "X"}), actions);
+  EXPECT_TRUE(outcome.configurationError);
+  EXPECT_EQ(outcome.failures, std::vector<std::string>{"No network entry BAD.NET for BAD!"});
+  EXPECT_EQ(Calls().back(), "import X");  // the switches after it still run
+  screen::SetHeadlessOutput(false);
 }
 
 }  // namespace
