@@ -211,21 +211,25 @@ TEST_F(CallProgramTest, FetchOverFtpImportsThePacket) {
   const ProgramResult run = Run({"/FETCH", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
-  EXPECT_EQ(bbs.Log(), "GET\n");
+  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\n");
   EXPECT_TRUE(BaseHoldsMail());
 }
 
 TEST_F(CallProgramTest, NoNewMailIsDoneAndSaysSo) {
-  for (const char* kind : {"synchronet-http", "synchronet-ftp"}) {
-    SCOPED_TRACE(kind);
-    FakeBbs bbs(dir_, kind, "nonew");
+  const struct {
+    const char* kind;
+    const char* scheme;
+    const char* log;  // nothing confirmed
+  } cases[] = {{"synchronet-http", "http", "GET\n"}, {"synchronet-ftp", "ftp", "LOGIN\nGET\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    FakeBbs bbs(dir_, c.kind, "nonew");
     ASSERT_FALSE(bbs.Port().empty());
-    WriteEntry(kind, std::string(kind == std::string("synchronet-ftp") ? "ftp" : "http") +
-                         "://127.0.0.1:" + bbs.Port());
+    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port());
     const ProgramResult run = Run({"/FETCH", "MYBBS"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "MYBBS: no new mail\n");
-    EXPECT_EQ(bbs.Log(), "GET\n");  // nothing confirmed
+    EXPECT_EQ(bbs.Log(), c.log);
     EXPECT_TRUE(FilesIn(Dl()).empty());
     ::unlink((dir_ + "/server.log").c_str());
   }
@@ -339,10 +343,11 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "MYBBS: sent the reply packet; fetched 0 new messages; imported\n");
-  const std::string log = bbs.Log();
-  EXPECT_EQ(log.substr(0, 4), "GET\n");
-  EXPECT_EQ(log.substr(4, 4), "REP ");
-  EXPECT_EQ(log.substr(log.size() - 4), "GET\n");
+  // The first fetch, then the reply packet before the second fetch, each in a session.
+  std::string log = bbs.Log();
+  const std::string first = "LOGIN\nGET\nLOGIN\nREP ";
+  ASSERT_EQ(log.substr(0, first.size()), first);
+  EXPECT_EQ(log.substr(log.find('\n', first.size()) + 1), "LOGIN\nGET\n");
   EXPECT_EQ(FilesIn(Ul() + "/sent").size(), 1u);
 }
 
@@ -411,6 +416,23 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
       EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
     }
   }
+}
+
+}  // namespace
+}  // namespace zr::call
+
+namespace zr::call {
+namespace {
+
+TEST_F(CallProgramTest, AnFtpsAddressNeverLogsInWithoutTls) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");  // a server that knows no AUTH TLS
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-ftp", "ftps://127.0.0.1:" + bbs.Port());
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
+  EXPECT_EQ(bbs.Log(), "");  // no password went over the plain line
+  EXPECT_TRUE(FilesIn(Dl()).empty());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
          slow (answer the download after 1.5 seconds) | stall (send 100 bytes, then
          nothing) | expired (vision3: the first packet call says 401) | limited (vision3:
          the first packet call says 429, Retry-After: 1) | wrongbbs (vision3)
-  LOG    every request is appended as one line: "LOGIN", "GET", "CONFIRM <n>", "REP <n>"
+  LOG    every request is appended as one line: "LOGIN" (vision3; ftp: the password
+         given), "GET", "CONFIRM <n>", "REP <n>"
 The chosen port is printed on the first line of standard output, for vision3-api
 followed by a blank and the certificate's pinned key (sha256//<base64>). The server ends by
 itself after 60 seconds, so a test that dies never leaves it behind."""
@@ -143,6 +144,10 @@ def serve_ftp():
     authorizer.add_user(USER, PASSWORD, home, perm="elrw")
 
     class Handler(FTPHandler):
+        def ftp_PASS(self, line):
+            log("LOGIN")
+            return FTPHandler.ftp_PASS(self, line)
+
         def ftp_RETR(self, file):
             log("GET")
             if MODE == "nonew":
@@ -157,15 +162,15 @@ def serve_ftp():
 
     logging.basicConfig(level=logging.ERROR)
     Handler.authorizer = authorizer
-    Handler.passive_ports = None
     server = FTPServer(("127.0.0.1", 0), Handler)
     print(server.address[1], flush=True)
     server.serve_forever()
 
 
-def serve_vision3():
-    import hashlib, json, ssl
-    from http.server import BaseHTTPRequestHandler, HTTPServer
+def certificate():
+    """A self-signed certificate for localhost: the PEM file of key and certificate, and
+    the pinned key of its public key."""
+    import hashlib
     from OpenSSL import crypto
 
     key = crypto.PKey()
@@ -178,11 +183,19 @@ def serve_vision3():
     cert.set_issuer(cert.get_subject())
     cert.set_pubkey(key)
     cert.sign(key, "sha256")
-    with open(LOG + ".pem", "wb") as f:
+    pem = LOG + ".pem"
+    with open(pem, "wb") as f:
         f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
         f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
     spki = crypto.dump_publickey(crypto.FILETYPE_ASN1, key)
-    pin = "sha256//" + base64.b64encode(hashlib.sha256(spki).digest()).decode()
+    return pem, "sha256//" + base64.b64encode(hashlib.sha256(spki).digest()).decode()
+
+
+def serve_vision3():
+    import json, ssl
+    from http.server import BaseHTTPRequestHandler, HTTPServer
+
+    pem, pin = certificate()
     state = {"tokens": set(), "first": True}
 
     class Handler(BaseHTTPRequestHandler):
@@ -247,7 +260,7 @@ def serve_vision3():
 
     server = HTTPServer(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(LOG + ".pem")
+    context.load_cert_chain(pem)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], pin, flush=True)
     server.serve_forever()
