@@ -9,11 +9,13 @@
 #include "bbs/bbs_identifier.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
+#include "door/qwk_import.h"
 #include "net/bbs_client.h"
 #include "net/net_entry.h"
 #include "net/netrc.h"
 #include "net/zip_directory.h"
 #include "platform/clock.h"
+#include "platform/deferred_termination.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 #include "platform/file.h"
@@ -44,6 +46,15 @@ class CountingImportHost : public door::ScreenImportHost {
 
  private:
   int64_t added_ = 0;
+};
+
+// Stops a transfer when the program is asked to end (SIGTERM, SIGHUP, Ctrl-C held back
+// during the batch run), so that a call waiting minutes for a server ends at once.
+class EndOnRequest : public net::TransferWatcher {
+ public:
+  bool Progress(int64_t, int64_t, int64_t, int64_t) override {
+    return !platform::TerminationPending();
+  }
 };
 
 class Call {
@@ -121,7 +132,8 @@ class Call {
     }
     net::NetrcRead login = net::ReadNetrcLogin(netrc, entry_.host, entry_.user);
     if (!login.login) return Refused(CallOutcome::kConfigurationError, login.error);
-    client_ = net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password}, nullptr);
+    client_ =
+        net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password}, &watcher_);
     if (!client_) {
       return Refused(CallOutcome::kConfigurationError,
                      name + ": the kind " + std::string(net::NetKindName(entry_.kind)) +
@@ -207,6 +219,13 @@ class Call {
     if (settings_.downloadDir.empty() || !platform::IsWritableDirectory(settings_.downloadDir)) {
       return Misconfigured("Your Download Directory is missing or not writable!");
     }
+    // What the import will need is checked before the server lets go of the packet.
+    if (door::IsOwnDirectory(settings_.workDir, settings_.listDirectory)) {
+      return Misconfigured("Set a Work Directory of its own before importing QWK packets!");
+    }
+    if (settings_.pkunzipPath.empty() && !settings_.noZip) {
+      return Misconfigured("You must define a path to PKUNZIP Before Importing.");
+    }
     if (WaitingRep()) {
       // The import removes the previous reply packet; an unsent one would be lost.
       return Failed(id_ + ".REP waits in the upload directory: send it first (/SEND " + id_ +
@@ -278,6 +297,7 @@ class Call {
   std::string id_;
   door::ImportSettings settings_;
   net::NetEntry entry_;
+  EndOnRequest watcher_;
   std::unique_ptr<net::BbsClient> client_;
   bool keepRoom_ = false;
 };

@@ -211,6 +211,8 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   response.completed = (result == CURLE_OK || refused) && !exchange.writeFailed;
   if (exchange.writeFailed) {
     response.error = "the download could not be written to the disk";
+  } else if (response.cancelled) {
+    response.error = "stopped on request";
   } else if (result != CURLE_OK) {
     response.error = errorText[0] != 0 ? errorText : curl_easy_strerror(result);
   }

@@ -155,7 +155,10 @@ class CallProgramTest : public ::testing::Test {
 
   // Runs zephread with `arguments` (a deadline of 30 seconds), reading its command line
   // and environment from /proc while it runs.
-  ProgramResult Run(const std::vector<std::string>& arguments) {
+  // When `endOnceAsked` is set, the program gets a SIGTERM as soon as the server has
+  // logged a request.
+  ProgramResult Run(const std::vector<std::string>& arguments,
+                    const FakeBbs* endOnceAsked = nullptr) {
     std::vector<std::string> argv{ZR_ZEPHREAD_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t pid = Spawn(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
@@ -169,6 +172,10 @@ class CallProgramTest : public ::testing::Test {
         ::waitpid(pid, &status, 0);
         ADD_FAILURE() << "zephread did not end within its deadline";
         break;
+      }
+      if (endOnceAsked && !endOnceAsked->Log().empty()) {
+        ::kill(pid, SIGTERM);
+        endOnceAsked = nullptr;
       }
       const std::string proc = "/proc/" + std::to_string(pid);
       const std::string seen = ReadText(proc + "/cmdline") + ReadText(proc + "/environ");
@@ -423,6 +430,28 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
 
 namespace zr::call {
 namespace {
+
+TEST_F(CallProgramTest, AServerThatPacksLongerThanTheStallTimeIsWaitedFor) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "packing");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);  // a stall time of one second
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+}
+
+TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
+  FakeBbs bbs(dir_, "synchronet-http", "hang");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 60\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
+  EXPECT_NE(run.err.find("MYBBS: the download failed: stopped on request"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+}
 
 TEST_F(CallProgramTest, AnFtpsAddressNeverLogsInWithoutTls) {
   FakeBbs bbs(dir_, "synchronet-ftp", "ok");  // a server that knows no AUTH TLS

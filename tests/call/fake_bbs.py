@@ -6,7 +6,8 @@ self-signed certificate made here, serving a QWK packet it builds itself.
 Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
   KIND   synchronet-http | synchronet-ftp | vision3-api
   MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
-         slow (answer the download after 1.5 seconds) | stall (send 100 bytes, then
+         slow (answer the download after 1.5 seconds) | hang (after 30 seconds) |
+         packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
          nothing) | expired (vision3: the first packet call says 401) | limited (vision3:
          the first packet call says 429, Retry-After: 1) | wrongbbs (vision3)
   LOG    every request is appended as one line: "LOGIN" (vision3; ftp: the password
@@ -89,8 +90,8 @@ def serve_http():
             log("GET")
             if MODE == "nonew":
                 return self.answer(204)
-            if MODE == "slow":
-                time.sleep(1.5)
+            if MODE in ("slow", "hang"):
+                time.sleep(1.5 if MODE == "slow" else 30)
             if MODE == "stall":
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(PACKET)))
@@ -152,6 +153,8 @@ def serve_ftp():
             log("GET")
             if MODE == "nonew":
                 return self.respond("550 No QWK packet created (no new messages)")
+            if MODE == "packing":
+                time.sleep(2.5)  # the server builds the packet before it answers
             return FTPHandler.ftp_RETR(self, file)
 
         def on_file_received(self, file):
