@@ -49,7 +49,7 @@ std::unique_ptr<BbsClient> MakeBbsClient(const NetEntry& entry, const std::strin
     case NetKind::kVision3Api:
       return MakeVision3(entry, login, watcher);
     case NetKind::kBinktermHttp:
-      return nullptr;
+      return MakeBinkterm(entry, bbsId, login, watcher);
   }
   return nullptr;
 }

@@ -1,6 +1,6 @@
 // Owns the conversations with each kind of BBS server: fetching the waiting packet into a
 // file, confirming it once it is safe, and sending a reply packet, each as that software
-// speaks it (Synchronet's FTP and HTTP services; the others as they are added). The
+// speaks it (Synchronet's FTP and HTTP services, ViSiON/3's API, BinktermPHP's HTTP). The
 // results say what happened in words for the user; nothing here touches the screen.
 #pragma once
 

@@ -26,6 +26,8 @@ std::unique_ptr<BbsClient> MakeSynchronetHttp(const NetEntry& entry, const Crede
                                               TransferWatcher* watcher);
 std::unique_ptr<BbsClient> MakeSynchronetFtp(const NetEntry& entry, const std::string& bbsId,
                                              const Credentials& login, TransferWatcher* watcher);
+std::unique_ptr<BbsClient> MakeBinkterm(const NetEntry& entry, const std::string& bbsId,
+                                        const Credentials& login, TransferWatcher* watcher);
 std::unique_ptr<BbsClient> MakeVision3(const NetEntry& entry, const Credentials& login,
                                        TransferWatcher* watcher);
 

@@ -431,6 +431,20 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
 namespace zr::call {
 namespace {
 
+TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
+  FakeBbs bbs(dir_, "binkterm-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("binkterm-http", "http://127.0.0.1:" + bbs.Port());
+  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  const ProgramResult send = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(send.exitCode, 0) << send.err;
+  EXPECT_EQ(send.out, "MYBBS: sent 2 replies (1 skipped)\n");
+  const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
+  EXPECT_EQ(fetch.out, "MYBBS: fetched 3 new messages; imported\n");
+  EXPECT_EQ(bbs.Log(), "REP 11 MYBBS.REP\nGET\n");
+}
+
 TEST_F(CallProgramTest, AServerThatPacksLongerThanTheStallTimeIsWaitedFor) {
   FakeBbs bbs(dir_, "synchronet-ftp", "packing");
   ASSERT_FALSE(bbs.Port().empty());

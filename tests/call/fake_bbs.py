@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """A fake QWK BBS on 127.0.0.1 for the network tests: Synchronet's HTTP service
-(/qwk.ssjs) or its FTP service (pyftpdlib), or the ViSiON/3 QWK API over HTTPS with a
+(/qwk.ssjs) or its FTP service (pyftpdlib), BinktermPHP's /qwk/download and /qwk/upload,
+or the ViSiON/3 QWK API over HTTPS with a
 self-signed certificate made here, serving a QWK packet it builds itself.
 
 Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
-  KIND   synchronet-http | synchronet-ftp | vision3-api
+  KIND   synchronet-http | synchronet-ftp | binkterm-http | vision3-api
   MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
          slow (answer the download after 1.5 seconds) | hang (after 30 seconds) |
          packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
@@ -64,7 +65,11 @@ CUT = int(MODE.split(":")[1]) if MODE.startswith("cut:") else None
 
 
 def serve_http():
+    import json
     from http.server import BaseHTTPRequestHandler, HTTPServer
+
+    binkterm = KIND == "binkterm-http"
+    packet_path = "/qwk/download" if binkterm else "/qwk.ssjs"
 
     expected = "Basic " + base64.b64encode((USER + ":" + PASSWORD).encode()).decode()
 
@@ -81,10 +86,12 @@ def serve_http():
         def authorised(self):
             if self.headers.get("Authorization") == expected:
                 return True
-            self.answer(403, b"Must auth first")
+            self.answer(401 if binkterm else 403, b"Must auth first")
             return False
 
         def do_GET(self):
+            if self.path != packet_path:
+                return self.answer(404)
             if not self.authorised():
                 return
             log("GET")
@@ -115,6 +122,14 @@ def serve_http():
                 return
             length = int(self.headers.get("Content-Length", "0"))
             body = self.rfile.read(length)
+            if binkterm:
+                if self.path != "/qwk/upload":
+                    return self.answer(404)
+                log("REP %d %s" % (len(body), self.headers.get("X-File-Name")))
+                with open(UPLOAD, "wb") as f:
+                    f.write(body)
+                answer = {"success": True, "imported": 2, "skipped": 1, "errors": []}
+                return self.answer(200, json.dumps(answer).encode())
             if "received=" in self.path:
                 got = self.path.split("received=")[1]
                 log("CONFIRM " + got)
@@ -270,4 +285,5 @@ def serve_vision3():
 
 
 threading.Timer(60, lambda: os._exit(0)).start()
-{"synchronet-http": serve_http, "synchronet-ftp": serve_ftp, "vision3-api": serve_vision3}[KIND]()
+{"synchronet-http": serve_http, "binkterm-http": serve_http, "synchronet-ftp": serve_ftp,
+ "vision3-api": serve_vision3}[KIND]()
