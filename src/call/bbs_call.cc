@@ -27,11 +27,13 @@ namespace {
 constexpr size_t kLargestEntry = 64 * 1024;
 constexpr size_t kLargestRep = 64 * 1024 * 1024;
 constexpr int kSentNameTries = 10;
+constexpr const char* kNothingToSend = "no replies to send";
 
-// Why a step did not do its work: the outcome and the status text already shown.
+// What a step did: its outcome and, on success, its part of the summary line, else the
+// status text to show once the step has cleaned up after itself.
 struct StepResult {
   CallOutcome outcome = CallOutcome::kDone;
-  std::string summary;  // on success: this step's part of the summary line
+  std::string text;
 };
 
 // The program's import host, counting the messages the import adds to the base.
@@ -59,7 +61,8 @@ class EndOnRequest : public net::TransferWatcher {
 
 class Call {
  public:
-  explicit Call(std::string id) : id_(std::move(id)), settings_(door::CurrentImportSettings()) {}
+  Call(std::string id, net::TransferWatcher* watcher)
+      : id_(std::move(id)), settings_(door::CurrentImportSettings()), watcher_(watcher) {}
 
   CallOutcome Run(CallWork work) {
     if (!bbs::IsValidBbsId(id_))
@@ -67,16 +70,27 @@ class Call {
     if (CallOutcome prepared = Prepare(); prepared != CallOutcome::kDone) return prepared;
     std::vector<std::string> parts;
     auto step = [&](StepResult result) {
-      if (result.outcome == CallOutcome::kDone) parts.push_back(result.summary);
+      if (result.outcome == CallOutcome::kDone) {
+        parts.push_back(result.text);
+      } else {
+        screen::ShowStatus(result.text);
+      }
       return result.outcome;
     };
     CallOutcome outcome = CallOutcome::kDone;
     if (work == CallWork::kSync) {
-      // Replies first, as the BBS software's own clients do; a reply packet that could not
-      // be sent stops the call, since the import of a new packet would remove it.
+      // Replies first, as the BBS software's own clients do. A reply packet still waiting
+      // from an earlier call goes out first, as it is, before the export makes a new one;
+      // a reply packet that could not be sent stops the call, since the import of a new
+      // packet would remove it.
+      if (WaitingRep() && step(Send()) != CallOutcome::kDone) return CallOutcome::kFailed;
       if (!door::ExportPacketBatch(id_)) return CallOutcome::kFailed;
     }
-    if (work != CallWork::kFetch) outcome = step(Send());
+    if (work != CallWork::kFetch) {
+      const bool sentBefore = !parts.empty();
+      outcome = step(Send());
+      if (sentBefore && parts.back() == kNothingToSend) parts.pop_back();
+    }
     if (outcome == CallOutcome::kDone && work != CallWork::kSend) outcome = step(Fetch());
     if (outcome != CallOutcome::kDone) return outcome;
     std::string line = id_ + ":";
@@ -95,13 +109,11 @@ class Call {
     screen::ShowStatus(text);
     return outcome;
   }
-  StepResult Failed(const std::string& text) {
-    screen::ShowStatus(id_ + ": " + text);
-    return {CallOutcome::kFailed, ""};
+  StepResult Failed(const std::string& text) const {
+    return {CallOutcome::kFailed, id_ + ": " + text};
   }
-  StepResult Misconfigured(const std::string& text) {
-    screen::ShowStatus(text);
-    return {CallOutcome::kConfigurationError, ""};
+  static StepResult Misconfigured(const std::string& text) {
+    return {CallOutcome::kConfigurationError, text};
   }
 
   CallOutcome Prepare() {
@@ -132,8 +144,8 @@ class Call {
     }
     net::NetrcRead login = net::ReadNetrcLogin(netrc, entry_.host, entry_.user);
     if (!login.login) return Refused(CallOutcome::kConfigurationError, login.error);
-    client_ =
-        net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password}, &watcher_);
+    client_ = net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password},
+                                 watcher_ ? watcher_ : &endOnRequest_);
     if (!client_) {
       return Refused(CallOutcome::kConfigurationError,
                      name + ": the kind " + std::string(net::NetKindName(entry_.kind)) +
@@ -156,7 +168,7 @@ class Call {
       return Misconfigured("You must define your Upload Directory First!");
     }
     const std::optional<std::string> rep = WaitingRep();
-    if (!rep) return {CallOutcome::kDone, "no replies to send"};
+    if (!rep) return {CallOutcome::kDone, kNothingToSend};
     std::vector<uint8_t> bytes;
     bool cut = false;
     if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
@@ -297,7 +309,8 @@ class Call {
   std::string id_;
   door::ImportSettings settings_;
   net::NetEntry entry_;
-  EndOnRequest watcher_;
+  net::TransferWatcher* watcher_;
+  EndOnRequest endOnRequest_;
   std::unique_ptr<net::BbsClient> client_;
   bool keepRoom_ = false;
 };
@@ -321,8 +334,8 @@ std::string SentPacketName(const std::string& bbsId, int year, unsigned month, u
          TwoDigits(static_cast<unsigned>(second)) + ".REP";
 }
 
-CallOutcome CallBbs(CallWork work, const std::string& parameter) {
-  return Call(door::BatchIdentifier(parameter)).Run(work);
+CallOutcome CallBbs(CallWork work, const std::string& parameter, net::TransferWatcher* watcher) {
+  return Call(door::BatchIdentifier(parameter), watcher).Run(work);
 }
 
 }  // namespace zr::call

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "net/transfer.h"
+
 namespace zr::call {
 
 enum class CallWork { kFetch, kSend, kSync };
@@ -23,8 +25,10 @@ enum class CallOutcome {
 // Runs `work` for the BBS named by `parameter` (its first 8 characters, trimmed, upper
 // case). On success one summary line ("MYBBS: sent the reply packet; fetched 1,204 new
 // messages; imported") goes to standard output (in a status box on the terminal); every
-// failure is a status message.
-CallOutcome CallBbs(CallWork work, const std::string& parameter);
+// failure is a status message. `watcher` sees every transfer's progress and may cancel
+// it; without one a transfer stops when the program is asked to end.
+CallOutcome CallBbs(CallWork work, const std::string& parameter,
+                    net::TransferWatcher* watcher = nullptr);
 
 // `n` with a comma between each group of three digits ("1,204").
 std::string GroupedNumber(int64_t n);

@@ -431,6 +431,26 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
 namespace zr::call {
 namespace {
 
+TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);
+  WriteText(Ul() + "/MYBBS.REP", "left from a call that failed");
+  const ProgramResult run = Run({"/SYNC", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "MYBBS: sent the reply packet; sent the reply packet; fetched 0 new messages; "
+            "imported\n");
+  const std::string log = bbs.Log();
+  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
+  const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
+  ASSERT_EQ(kept.size(), 2u);
+  const std::string first = ReadText(Ul() + "/sent/" + kept[0]);
+  const std::string second = ReadText(Ul() + "/sent/" + kept[1]);
+  EXPECT_TRUE(first == "left from a call that failed" || second == "left from a call that failed");
+}
+
 TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
   FakeBbs bbs(dir_, "binkterm-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
