@@ -1,11 +1,9 @@
 #include "call/bbs_call.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "base/message_record.h"
 #include "bbs/bbs_identifier.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
@@ -34,20 +32,6 @@ constexpr const char* kNothingToSend = "no replies to send";
 struct StepResult {
   CallOutcome outcome = CallOutcome::kDone;
   std::string text;
-};
-
-// The program's import host, counting the messages the import adds to the base.
-class CountingImportHost : public door::ScreenImportHost {
- public:
-  bool AddMessage(const base::MessageRecord& record) override {
-    const bool added = door::ScreenImportHost::AddMessage(record);
-    if (added) ++added_;
-    return added;
-  }
-  int64_t Added() const { return added_; }
-
- private:
-  int64_t added_ = 0;
 };
 
 // Stops a transfer when the program is asked to end (SIGTERM, SIGHUP, Ctrl-C held back
@@ -84,7 +68,7 @@ class Call {
       // a reply packet that could not be sent stops the call, since the import of a new
       // packet would remove it.
       if (WaitingRep() && step(Send()) != CallOutcome::kDone) return CallOutcome::kFailed;
-      if (!door::ExportPacketBatch(id_)) return CallOutcome::kFailed;
+      if (!Export()) return CallOutcome::kFailed;
     }
     if (work != CallWork::kFetch) {
       const bool sentBefore = !parts.empty();
@@ -95,12 +79,7 @@ class Call {
     if (outcome != CallOutcome::kDone) return outcome;
     std::string line = id_ + ":";
     for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
-    if (screen::LineOutput()) {
-      std::fputs((line + "\n").c_str(), stdout);
-      std::fflush(stdout);
-    } else {
-      screen::ShowStatus(line);
-    }
+    screen::ShowSummary(line);
     return CallOutcome::kDone;
   }
 
@@ -163,6 +142,17 @@ class Call {
     return platform::JoinPath(settings_.uploadDir, onDisk);
   }
 
+  // The export of /SYNC, without a summary line of its own: the call's line counts the
+  // replies it packed.
+  bool Export() {
+    door::ScreenExportHost host;
+    door::PacketExport packetExport(door::CurrentExportSettings(), host);
+    const bool done = packetExport.ExportPacketBatch(id_);
+    if (done && packetExport.Summary())
+      exported_ = static_cast<int64_t>(packetExport.Summary()->replies);
+    return done;
+  }
+
   StepResult Send() {
     if (settings_.uploadDir.empty()) {
       return Misconfigured("You must define your Upload Directory First!");
@@ -174,7 +164,7 @@ class Call {
     if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
       return Failed("unable to read " + *rep + "; nothing was sent");
     }
-    const net::SendResult sent = client_->Send(bytes);
+    net::SendResult sent = client_->Send(bytes);
     if (!sent.sent) return Failed(sent.message + "; " + id_ + ".REP is kept for the next call");
     // The server has the replies: keep the exact bytes, then let go of the waiting packet.
     std::string kept;
@@ -185,6 +175,8 @@ class Call {
     if (platform::RemoveFile(*rep) != 0) {
       return Failed("the reply packet was sent and kept, but " + *rep + " could not be removed");
     }
+    if (!sent.posted && exported_ >= 0) sent.posted = exported_;
+    exported_ = -1;  // the count belongs to the packet just sent
     return {CallOutcome::kDone, SentPart(sent)};
   }
 
@@ -192,7 +184,8 @@ class Call {
   // 2 skipped)".
   static std::string SentPart(const net::SendResult& sent) {
     if (!sent.posted) return "sent the reply packet";
-    std::string part = "sent " + GroupedNumber(*sent.posted) + " replies";
+    std::string part =
+        "sent " + GroupedNumber(*sent.posted) + (*sent.posted == 1 ? " reply" : " replies");
     std::string counts;
     if (sent.duplicate > 0) counts = GroupedNumber(sent.duplicate) + " duplicate";
     if (sent.skipped > 0) {
@@ -296,13 +289,17 @@ class Call {
   }
 
   static std::string Fetched(int64_t imported) {
-    return "fetched " + GroupedNumber(imported) + " new messages; imported";
+    return "fetched " + GroupedNumber(imported) +
+           (imported == 1 ? " new message; imported" : " new messages; imported");
   }
 
   bool Import(int64_t& imported) {
-    CountingImportHost host;
-    const bool done = door::PacketImport(settings_, host).ImportPacketBatch(id_);
-    imported += host.Added();
+    door::ScreenImportHost host;
+    door::PacketImport import(settings_, host);
+    const bool done = import.ImportPacketBatch(id_);
+    for (const door::ImportSummary& summary : import.Summaries()) {
+      imported += static_cast<int64_t>(summary.newMessages);
+    }
     return done;
   }
 
@@ -313,6 +310,7 @@ class Call {
   EndOnRequest endOnRequest_;
   std::unique_ptr<net::BbsClient> client_;
   bool keepRoom_ = false;
+  int64_t exported_ = -1;  // replies the export of this call packed, -1 before it
 };
 
 std::string TwoDigits(unsigned n) {

@@ -23,7 +23,7 @@ enum class CallOutcome {
 };
 
 // Runs `work` for the BBS named by `parameter` (its first 8 characters, trimmed, upper
-// case). On success one summary line ("MYBBS: sent the reply packet; fetched 1,204 new
+// case). On success one summary line ("MYBBS: sent 3 replies; fetched 1,204 new
 // messages; imported") goes to standard output (in a status box on the terminal); every
 // failure is a status message. `watcher` sees every transfer's progress and may cancel
 // it; without one a transfer stops when the program is asked to end.

@@ -204,7 +204,7 @@ TEST_F(CallProgramTest, FetchOverHttpImportsThenConfirmsTheBytesReceived) {
   const ProgramResult run = Run({"/FETCH", "mybbs"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
-  EXPECT_EQ(run.err.find("MYBBS:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "");  // quiet on success: one line on standard output
   const std::string log = bbs.Log();
   EXPECT_EQ(log.substr(0, 12), "GET\nCONFIRM ");
   EXPECT_TRUE(BaseHoldsMail());
@@ -349,7 +349,8 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);  // the conferences of the BBS first
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "MYBBS: sent the reply packet; fetched 0 new messages; imported\n");
+  // The export packed no reply (the base holds none of ours): its count is the line's.
+  EXPECT_EQ(run.out, "MYBBS: sent 0 replies; fetched 0 new messages; imported\n");
   // The first fetch, then the reply packet before the second fetch, each in a session.
   std::string log = bbs.Log();
   const std::string first = "LOGIN\nGET\nLOGIN\nREP ";
@@ -440,8 +441,7 @@ TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
-            "MYBBS: sent the reply packet; sent the reply packet; fetched 0 new messages; "
-            "imported\n");
+            "MYBBS: sent the reply packet; sent 0 replies; fetched 0 new messages; imported\n");
   const std::string log = bbs.Log();
   EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
   const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
