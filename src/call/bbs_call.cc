@@ -49,8 +49,9 @@ class Call {
       : id_(std::move(id)), settings_(door::CurrentImportSettings()), watcher_(watcher) {}
 
   CallOutcome Run(CallWork work) {
-    if (!bbs::IsValidBbsId(id_))
+    if (!bbs::IsValidBbsId(id_)) {
       return Refused(CallOutcome::kConfigurationError, bbs::BbsIdRefusal(id_));
+    }
     if (CallOutcome prepared = Prepare(); prepared != CallOutcome::kDone) return prepared;
     std::vector<std::string> parts;
     auto step = [&](StepResult result) {
@@ -126,9 +127,9 @@ class Call {
     client_ = net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password},
                                  watcher_ ? watcher_ : &endOnRequest_);
     if (!client_) {
-      return Refused(CallOutcome::kConfigurationError,
-                     name + ": the kind " + std::string(net::NetKindName(entry_.kind)) +
-                         " is not supported yet.");
+      return Refused(
+          CallOutcome::kConfigurationError,
+          name + ": the kind " + std::string(net::NetKindName(entry_.kind)) + " is not supported.");
     }
     return CallOutcome::kDone;
   }

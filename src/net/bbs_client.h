@@ -43,7 +43,7 @@ class BbsClient {
   virtual SendResult Send(const std::vector<uint8_t>& rep) = 0;
 };
 
-// The client for `entry`'s kind; nullptr for a kind not supported yet.
+// The client for `entry`'s kind; nullptr only for a value that is no NetKind.
 std::unique_ptr<BbsClient> MakeBbsClient(const NetEntry& entry, const std::string& bbsId,
                                          const Credentials& login, TransferWatcher* watcher);
 
