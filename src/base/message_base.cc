@@ -109,8 +109,19 @@ void MessageBase::Open() {
     Report().ShowStatus(kRebuildText);
     return;
   }
-  if (!platform::IsRegularFile(store::StoreFileName(baseName_, "DAT")) ||
-      !platform::IsRegularFile(store::StoreFileName(baseName_, "IX"))) {
+  const std::string dataFile = store::StoreFileName(baseName_, "DAT");
+  const std::string indexFile = store::StoreFileName(baseName_, "IX");
+  const bool hasData = platform::IsRegularFile(dataFile);
+  const bool hasIndex = platform::IsRegularFile(indexFile);
+  if (hasData && !hasIndex && !HoldsNoMessage(dataFile)) {
+    // The index file of a base that holds messages is gone: a new base would be made over
+    // the data file. A pack rebuilds the indexes from it. (An index file without its data
+    // file holds no message: the new base is made over it.)
+    lock_.Release();
+    Report().ShowStatus(kRebuildText);
+    return;
+  }
+  if (!hasData || !hasIndex) {
     Create();
     return;
   }

@@ -1,5 +1,6 @@
 #include "call/bbs_call.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,11 +9,12 @@
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "door/qwk_import.h"
+#include "door/sent_packets.h"
+#include "fields/visible_text.h"
 #include "net/bbs_client.h"
 #include "net/net_entry.h"
 #include "net/netrc.h"
 #include "net/zip_directory.h"
-#include "platform/clock.h"
 #include "platform/deferred_termination.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr size_t kLargestEntry = 64 * 1024;
 constexpr size_t kLargestRep = 64 * 1024 * 1024;
-constexpr int kSentNameTries = 10;
 constexpr const char* kNothingToSend = "no replies to send";
 
 // What a step did: its outcome and, on success, its part of the summary line, else the
@@ -42,6 +43,10 @@ class EndOnRequest : public net::TransferWatcher {
     return !platform::TerminationPending();
   }
 };
+
+std::string Grouped(int64_t n) {
+  return fields::GroupedNumber(static_cast<uint64_t>(n < 0 ? 0 : n));
+}
 
 class Call {
  public:
@@ -167,14 +172,12 @@ class Call {
     }
     net::SendResult sent = client_->Send(bytes);
     if (!sent.sent) return Failed(sent.message + "; " + id_ + ".REP is kept for the next call");
-    // The server has the replies: keep the exact bytes, then let go of the waiting packet.
+    // The server has the replies: the packet whose bytes were sent goes to sent/ as it is.
     std::string kept;
-    if (!KeepSentPacket(bytes, kept)) {
-      return Failed("the reply packet was sent, but no copy could be kept in " + kept + "; " + id_ +
+    if (const int rc = door::KeepSentPacket(settings_.uploadDir, id_, *rep, kept); rc != 0) {
+      return Failed("the reply packet was sent, but it could not be moved into " +
+                    door::SentFolder(settings_.uploadDir) + ": " + std::strerror(rc) + "; " + id_ +
                     ".REP stays");
-    }
-    if (platform::RemoveFile(*rep) != 0) {
-      return Failed("the reply packet was sent and kept, but " + *rep + " could not be removed");
     }
     if (!sent.posted && exported_ >= 0) sent.posted = exported_;
     exported_ = -1;  // the count belongs to the packet just sent
@@ -186,39 +189,13 @@ class Call {
   static std::string SentPart(const net::SendResult& sent) {
     if (!sent.posted) return "sent the reply packet";
     std::string part =
-        "sent " + GroupedNumber(*sent.posted) + (*sent.posted == 1 ? " reply" : " replies");
+        "sent " + Grouped(*sent.posted) + (*sent.posted == 1 ? " reply" : " replies");
     std::string counts;
-    if (sent.duplicate > 0) counts = GroupedNumber(sent.duplicate) + " duplicate";
+    if (sent.duplicate > 0) counts = Grouped(sent.duplicate) + " duplicate";
     if (sent.skipped > 0) {
-      counts += (counts.empty() ? "" : ", ") + GroupedNumber(sent.skipped) + " skipped";
+      counts += (counts.empty() ? "" : ", ") + Grouped(sent.skipped) + " skipped";
     }
     return counts.empty() ? part : part + " (" + counts + ")";
-  }
-
-  // Writes `bytes` under sent/ in the upload directory through a temporary name that is
-  // renamed to a name nothing has yet; `where` tells the folder.
-  bool KeepSentPacket(const std::vector<uint8_t>& bytes, std::string& where) {
-    where = platform::JoinPath(settings_.uploadDir, "sent");
-    if (!platform::IsDirectory(where) && platform::MakeDirectory(where) != 0) return false;
-    const platform::LocalDateTime now = platform::CurrentClock().Now();
-    const std::string name =
-        SentPacketName(id_, now.year, now.month, now.day, now.hour, now.minute, now.second);
-    const std::string temporary = platform::JoinPath(where, "." + name + ".part");
-    platform::File file;
-    if (platform::File::Open(temporary, platform::OpenMode::Create, file) != 0) return false;
-    if (file.Write(bytes.data(), bytes.size()) != 0 || file.Sync() != 0 || file.Close() != 0) {
-      platform::RemoveFile(temporary);
-      return false;
-    }
-    for (int i = 0; i < kSentNameTries; ++i) {
-      const std::string target =
-          i == 0 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(i) + ".REP";
-      const int rc = platform::RenameNoReplace(temporary, platform::JoinPath(where, target));
-      if (rc == 0) return true;
-      if (rc != EEXIST) break;
-    }
-    platform::RemoveFile(temporary);
-    return false;
   }
 
   StepResult Fetch() {
@@ -290,7 +267,7 @@ class Call {
   }
 
   static std::string Fetched(int64_t imported) {
-    return "fetched " + GroupedNumber(imported) +
+    return "fetched " + Grouped(imported) +
            (imported == 1 ? " new message; imported" : " new messages; imported");
   }
 
@@ -314,24 +291,7 @@ class Call {
   int64_t exported_ = -1;  // replies the export of this call packed, -1 before it
 };
 
-std::string TwoDigits(unsigned n) {
-  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
-}
-
 }  // namespace
-
-std::string GroupedNumber(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return n < 0 ? "-" + digits : digits;
-}
-
-std::string SentPacketName(const std::string& bbsId, int year, unsigned month, unsigned day,
-                           int hour, int minute, int second) {
-  return bbsId + "-" + std::to_string(year) + TwoDigits(month) + TwoDigits(day) + "-" +
-         TwoDigits(static_cast<unsigned>(hour)) + TwoDigits(static_cast<unsigned>(minute)) +
-         TwoDigits(static_cast<unsigned>(second)) + ".REP";
-}
 
 CallOutcome CallBbs(CallWork work, const std::string& parameter, net::TransferWatcher* watcher) {
   return Call(door::BatchIdentifier(parameter), watcher).Run(work);

@@ -30,11 +30,4 @@ enum class CallOutcome {
 CallOutcome CallBbs(CallWork work, const std::string& parameter,
                     net::TransferWatcher* watcher = nullptr);
 
-// `n` with a comma between each group of three digits ("1,204").
-std::string GroupedNumber(int64_t n);
-
-// The name a sent reply packet is kept under: "<BBSID>-<YYYYMMDD>-<HHMMSS>.REP".
-std::string SentPacketName(const std::string& bbsId, int year, unsigned month, unsigned day,
-                           int hour, int minute, int second);
-
 }  // namespace zr::call

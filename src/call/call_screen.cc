@@ -5,6 +5,7 @@
 
 #include "bbs/bbs_menu.h"
 #include "call/bbs_call.h"
+#include "fields/visible_text.h"
 #include "net/transfer.h"
 #include "platform/clock.h"
 #include "screen/windows.h"
@@ -55,8 +56,9 @@ class ProgressWindow : public net::TransferWatcher {
     if (moved == 0) {
       Show("Waiting for the BBS...");
     } else {
-      Show(std::string(downloaded > 0 ? "Receiving " : "Sending ") + GroupedNumber(moved) +
-           " bytes at " + GroupedNumber(rate) + " KB/s");
+      Show(std::string(downloaded > 0 ? "Receiving " : "Sending ") +
+           fields::GroupedNumber(static_cast<uint64_t>(moved)) + " bytes at " +
+           fields::GroupedNumber(static_cast<uint64_t>(rate)) + " KB/s");
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/message_coding.h"
 #include "composer/start_message.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
@@ -65,13 +66,26 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-// Adds the message; false (the base has told why) when it could not be added.
-bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
+// Adds the message and makes it durable; false (the base has told why) when it could not
+// be added or did not reach the disk. A message added by an earlier save whose flush
+// failed is not added again: unchanged, only the flush is tried again; changed since, the
+// earlier record is killed and the new form added.
+bool StoreMessage(reader::ReaderState& state, Composition& composition) {
   screen::ShowBusy("Saving Message...");
-  const bool added = base::AddMessage(stored) != 0;
-  base::FlushMessageBase();
+  if (composition.addedRef != 0 && !(composition.written == composition.message)) {
+    base::MessageRecord earlier = composition.added;
+    earlier.Deleted = 1;
+    if (base::RewriteMessage(composition.addedRef, earlier)) composition.addedRef = 0;
+  }
+  if (composition.addedRef == 0) {
+    composition.added = StoredForm(composition);
+    composition.written = composition.message;
+    composition.addedRef = base::AddMessage(composition.added);
+  }
+  const bool durable = composition.addedRef != 0 && base::FlushMessageBase();
   screen::CloseTopWindow();
-  if (!added) return false;
+  if (!durable) return false;
+  composition.addedRef = 0;
   if (!settings::Config().MoveAfterReply) return true;
   base::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
@@ -105,7 +119,8 @@ tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& edi
 
 base::MessageRecord StoredForm(const Composition& composition) {
   base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
+  CleanForSending(stored, composition.utf8);
+  AppendTagLine(stored, composition.utf8);
   if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
   const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
   auto cut = [](const std::string& value, size_t width) {
@@ -136,9 +151,12 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   s.lineLimit = composition.lineLimit;
   s.bufferSize = base::kMaxTextLength;
   s.statusLine = true;
+  s.rendering = {composition.utf8 ? tui::TextCoding::kUtf8 : tui::TextCoding::kCp437, false};
   composition.editor.reset();
   composition.editor.emplace(composition.message.Text, s, nullptr, tui::kEditingOn);
   composition.editor->SetErrorHandler(screen::EditorErrorHandler);
+  composition.editor->SetForeignCharacterHandler(
+      [&composition](char32_t ch) { return TurnUtf8ForCharacter(composition, ch); });
 }
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {
@@ -169,7 +187,7 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
     if (answer == SaveAnswer::kDiscard) break;
     // A message the base refused stays in the editor, so that it is not lost (it can be
     // written to a file with Ctrl-K W, or saved again).
-    if (answer == SaveAnswer::kSave && StoreMessage(state, StoredForm(*composition))) break;
+    if (answer == SaveAnswer::kSave && StoreMessage(state, *composition)) break;
   }
   screen::BlankBottomLine();
   if (composition) ForgetBlockOwner(*composition);

@@ -19,8 +19,9 @@
 //               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
 //               longer than 25 and an empty line, the text with 0xE3 line ends, blank
 //               padded to whole blocks (at least one)
-//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25 or a
-//               thread identity: Utf8, Message-ID, In-Reply-To, the long To, From, Subject
+//   HEADERS.DAT a section "[offset in hex]" per reply that is UTF-8, has a value longer
+//               than 25 or a thread identity: Utf8, Message-ID, In-Reply-To, the long To,
+//               From, Subject
 //   TODOOR.EXT  the changed mail requests (qwk_requests.h)
 #pragma once
 
@@ -41,6 +42,7 @@ namespace zr::qwk {
 struct RepMessage {
   base::MessageRecord record;  // an outgoing record of the base
   uint16_t conference = 0;     // its conference's number on the BBS
+  bool utf8 = false;           // its text and header are UTF-8 (IsUtf8Record)
 };
 
 struct RepFiles {
@@ -63,9 +65,9 @@ struct RepHeaderValues {
 };
 RepHeaderValues RepValuesOf(const base::MessageRecord& record);
 
-// The HEADERS.DAT lines of a message: none when no value is longer than 25 and it has no
-// identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To, From
-// and Subject where longer than 25.
+// The HEADERS.DAT lines of a message: none when it is not UTF-8, no value is longer than
+// 25 and it has no identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To,
+// From and Subject where longer than 25.
 std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& values);
 // The QWKE lines of a message: "To: ", "From: ", "Subject: " for each value longer than
 // 25, cut to kQwkeValueLimit.
@@ -73,9 +75,11 @@ std::vector<std::string> QwkeLines(const RepHeaderValues& values);
 
 // Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
 // conference number, a download packet's message number), `status` in byte 0. Long
-// values go to the QWKE lines and to a HEADERS.DAT section.
+// values go to the QWKE lines and to a HEADERS.DAT section. A UTF-8 message (`utf8`)
+// always gets a section, marked "Utf8: true", and its 25-byte header fields are cut
+// between characters.
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& record, uint16_t conference,
-                      const std::string& numberField, char status);
+                      const std::string& numberField, char status, bool utf8 = false);
 
 struct RepContents {
   std::string bbsId;                          // block 1, trimmed
@@ -89,6 +93,26 @@ RepContents DecodeRep(std::span<const uint8_t> msg);
 // The number of a conference name of the base, from the map.
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference);
+
+// A REP waiting in the upload directory that the next one continues: its files and its
+// TODOOR.EXT.
+struct WaitingRep {
+  RepFiles files;
+  std::vector<uint8_t> toDoor;
+  size_t replies = 0;  // the messages its <BBSID>.MSG holds
+};
+
+// Reads a waiting REP's members into `waiting`; false when its <BBSID>.MSG is damaged or
+// names another BBS.
+bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
+                    std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
+                    WaitingRep& waiting);
+
+// The lines of a waiting TODOOR.EXT whose command and conference ("AREA 300", "RESET 12")
+// the new one does not repeat, then the new one's lines: the door gets every request of
+// both, the newer where they differ.
+std::vector<uint8_t> MergeToDoorExt(std::span<const uint8_t> waiting,
+                                    std::span<const uint8_t> fresh);
 
 // What an export of a QWK BBS writes, from its outgoing records, its <BBSID>.QCN and its
 // <BBSID>.CNF. The caller writes the files and zips them into <BBSID>.REP; only once the
@@ -104,13 +128,18 @@ struct RepBuild {
   // The newest Date and Time of the replies written (0, 0 for none): the members' file
   // times, so that the same replies give the same archive whenever they are packed.
   int32_t newestDay = 0, newestTime = 0;
+  size_t replies = 0;  // the messages the files hold in all
 };
 // `door` is what the BBS's last download told of its offline configuration (nothing:
 // unknown, TODOOR.EXT is sent): changed requests go out as TODOOR.EXT lines, else as
 // control messages at the end of <BBSID>.MSG, else not at all (`requestsUnsent`).
+// With `waiting`, the files continue the waiting REP: its messages first, then the
+// outgoing ones it does not hold yet (one it holds already is in `included` but written
+// once), and TODOOR.EXT keeps its requests not made again (MergeToDoorExt).
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
                     const std::vector<bbs::ConferenceRecord>& conferences,
-                    const std::optional<DoorConfig>& door = std::nullopt);
+                    const std::optional<DoorConfig>& door = std::nullopt,
+                    const WaitingRep* waiting = nullptr);
 
 }  // namespace zr::qwk
