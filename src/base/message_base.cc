@@ -162,6 +162,7 @@ void MessageBase::Create() {
     store_->Close();
     store_.reset();
   }
+  duplicates_.Clear();
   AllocateStoreBuffers();
   store_ = store::KeyedStore::Create(baseName_, kMessageSlotLength, MessageIndexDescriptions());
   if (!store_) {
@@ -181,6 +182,7 @@ void MessageBase::Create() {
 }
 
 void MessageBase::Close() {
+  duplicates_.Clear();
   if (!store_) {
     lock_.Release();
     return;
@@ -199,6 +201,8 @@ void MessageBase::Close() {
 bool MessageBase::Flush() {
   if (!store_) return false;
   if (store::FlushAllStores()) return true;
+  // A group of adds the store took back is gone from the base.
+  duplicates_.Clear();
   Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
                                store::StoreErrorCode()));
   return false;
@@ -213,6 +217,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   const std::vector<uint8_t> bytes = EncodeRecord(record);
   const store::RecordRef ref = store_->AddRecord(bytes);
   if (ref == 0) {
+    duplicates_.Clear();
     Report().ShowStatus(
         WithCode("Unable to add message to base! -> Error Code = ", store::StoreErrorCode()));
     return 0;
@@ -223,12 +228,14 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   BuildKeys(stored, addKeys_);
   for (int index = 1; index <= kIndexCount; ++index) {
     if (store_->AddKey(index, ref, addKeys_[static_cast<size_t>(index - 1)])) continue;
+    duplicates_.Clear();
     Report().ShowStatus(
         WithCode("Unable to add keys to base! -> Error Code = ", store::StoreErrorCode()));
     // A group taken back took the record and its keys with it.
     if (!store_->GroupLost()) TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
+  if (duplicates_.HasGroup(addKeys_[0])) duplicates_.AddMessage(IdentityHash(stored), ref);
   // Adding keys moves the store's cursors; put the reader's keyed walk back.
   RestoreStorePosition();
   return ref;
@@ -260,6 +267,7 @@ void MessageBase::RestoreStorePosition() {
 
 bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {
   if (!store_) return false;
+  duplicates_.Clear();
   if (store_->UpdateRecord(ref, EncodeRecord(record))) return true;
   Report().ShowStatus(
       WithCode("Unable to update message in base! -> Error Code = ", store::StoreErrorCode()));
