@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# Checks every '#include "folder/..."' line of the tracked sources against the table of
+# Checks every include of a project path in the tracked sources against the table of
 # allowed layers in scripts/include-layers.txt, and that each library of src/ links in
-# CMakeLists.txt exactly the folders its sources include. Prints each breach and fails
-# when there is one.
+# CMakeLists.txt exactly the folders its sources include. Both forms count,
+# '#include "folder/..."' and '#include <folder/...>', where folder is one of the
+# project's source folders; an include that climbs with ".." is refused outright, since
+# it would reach a folder without naming it. Prints each breach and fails when there is
+# one.
+#
+# Usage: check-includes.sh [ROOT]   (default: the checkout this script belongs to; with
+# ROOT, the sources are every .cc and .h file below it, for the script's own test)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+if [ $# -gt 0 ]; then
+  cd "$1"
+  sources=$(find . -type f \( -name '*.cc' -o -name '*.h' \) | sed 's#^\./##' | sort)
+else
+  cd "$(dirname "$0")/.."
+  sources=$(git ls-files -- '*.cc' '*.h')  # fails outside a checkout
+fi
 
 table=scripts/include-layers.txt
+
+# The project's folders an include can name: those of src/ and tests/, and the top ones.
+project_folders=" $( (ls -d src/*/ tests/*/ 2>/dev/null | xargs -r -n1 basename; echo programs bench tools) | sort -u | xargs) "
 
 # The allowed folders of a source folder (src/base, tests/base, programs, ...).
 allowed_for() {
@@ -19,9 +34,25 @@ allowed_for() {
   echo "$row"
 }
 
-sources=$(git ls-files -- '*.cc' '*.h')  # fails outside a checkout
+# Prints "line:path" for every include of `file`, quoted or angled, the path as written.
+includes_of() {
+  awk '/^[ \t]*#[ \t]*include[ \t]*["<]/ {
+         path = $0; sub(/^[^"<]*["<]/, "", path); sub(/[">].*/, "", path)
+         print FNR ":" path }' "$1"
+}
+
+# The project folder an include path names, or nothing for a system or same-folder one.
+folder_of() {
+  local path=$1
+  [[ $path == */* ]] || return 0
+  local first=${path%%/*}
+  [[ $project_folders == *" $first "* ]] && echo "$first"
+  return 0
+}
+
 status=0
 while IFS= read -r file; do
+  [ -n "$file" ] || continue
   case $file in
     src/* | tests/*) folder=$(cut -d/ -f1,2 <<<"$file") ;;
     *) folder=${file%%/*} ;;
@@ -32,21 +63,26 @@ while IFS= read -r file; do
     continue
   fi
   own=${folder#*/}
-  while IFS=: read -r line target; do
-    [[ $target == "$own" || " $allowed " == *" $target "* ]] && continue
+  while IFS=: read -r line path; do
+    if [[ $path == ../* || $path == */../* || $path == .. ]]; then
+      echo "$file:$line: includes $path, which climbs with '..'; name the folder instead"
+      status=1
+      continue
+    fi
+    target=$(folder_of "$path")
+    [[ -z $target || $target == "$own" || " $allowed " == *" $target "* ]] && continue
     echo "$file:$line: includes $target/, which $folder may not include"
     status=1
-  done < <(awk '/^[ \t]*#[ \t]*include[ \t]+"[a-z_]+\// {
-                 folder = $0; sub(/^[^"]*"/, "", folder); sub(/\/.*/, "", folder)
-                 print FNR ":" folder }' "$file")
+  done < <(includes_of "$file")
 done <<<"$sources"
 
 # Each library of src/ links exactly the folders its sources include (CMakeLists.txt).
 for dir in src/*/; do
   name=$(basename "$dir")
-  included=$(cat "$dir"*.cc "$dir"*.h 2>/dev/null |
-    awk '/^[ \t]*#[ \t]*include[ \t]+"[a-z_]+\// { sub(/^[^"]*"/, ""); sub(/\/.*/, ""); print }' |
-    { grep -vx "$name" || true; } | sort -u | xargs)
+  included=$(for file in "$dir"*.cc "$dir"*.h; do
+               [ -f "$file" ] || continue
+               includes_of "$file" | while IFS=: read -r _ path; do folder_of "$path"; done
+             done | { grep -vx "$name" || true; } | sort -u | xargs)
   linked=$(sed -nE "s/^zr_library\($name( (.*))?\)$/\2/p" CMakeLists.txt | tr ' ' '\n' | sort -u | xargs)
   if [ "$included" != "$linked" ]; then
     echo "CMakeLists.txt: zr_library($name) links '$linked' but src/$name includes '$included'"

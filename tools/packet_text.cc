@@ -104,17 +104,16 @@ PacketMessage DefaultMessage() {
 }  // namespace
 
 std::string ParseConferenceList(const std::string& text,
-                                std::vector<door::ConferenceRecord>& conferences) {
+                                std::vector<bbs::ConferenceRecord>& conferences) {
   auto lines = SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (IsSkipped(lines[i])) continue;
     size_t bar = lines[i].find('|');
     if (bar == std::string::npos) return AtLine(i, "expected Name|Description");
-    door::ConferenceRecord c;
-    std::string error =
-        SetString(c.Name, door::kConferenceNameWidth, Trim(lines[i].substr(0, bar)));
+    bbs::ConferenceRecord c;
+    std::string error = SetString(c.Name, bbs::kConferenceNameWidth, Trim(lines[i].substr(0, bar)));
     if (error.empty()) {
-      error = SetString(c.Description, door::kConferenceDescriptionWidth,
+      error = SetString(c.Description, bbs::kConferenceDescriptionWidth,
                         Trim(lines[i].substr(bar + 1)));
     }
     if (!error.empty()) return AtLine(i, error);
@@ -282,7 +281,7 @@ std::string DumpMailRequest(const std::vector<uint8_t>& bytes, bool& ok) {
     door::DecodedRequest request;
     if (door::RequestOfCodes(entry.codes, request)) {
       out << "  = " << kRequestNames[request.requestType];
-      if (request.requestType >= door::kLastMessages) out << ", N = " << request.requestCount;
+      if (request.requestType >= bbs::kLastMessages) out << ", N = " << request.requestCount;
       out << (request.updatePointer ? ", reset read pointer" : "");
     } else {
       out << "  = not a request the reader writes";

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/message_record.h"
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 #include "door/door_message.h"
 
 namespace zr::tools {
@@ -31,7 +31,7 @@ struct PacketMessage {
 
 // Each parser returns "" on success or a message naming the line at fault.
 std::string ParseConferenceList(const std::string& text,
-                                std::vector<door::ConferenceRecord>& conferences);
+                                std::vector<bbs::ConferenceRecord>& conferences);
 std::string ParseMessages(const std::string& text, std::vector<PacketMessage>& messages);
 
 // The report's bytes with every line feed not preceded by a carriage return made 13 10.

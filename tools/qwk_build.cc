@@ -1,6 +1,6 @@
 #include "qwk_build.h"
 
-#include "door/qwk_rep.h"
+#include "qwk/qwk_rep.h"
 
 namespace zr::tools {
 
@@ -20,7 +20,7 @@ char Status(const base::MessageRecord& r) {
 }  // namespace
 
 std::string BuildQwkMembers(const std::string& id, const std::string& user,
-                            const std::vector<door::ConferenceRecord>& conferences,
+                            const std::vector<bbs::ConferenceRecord>& conferences,
                             const std::vector<PacketMessage>& messages, QwkMembers& members) {
   if (conferences.empty()) return "a QWK packet needs at least one conference";
   std::vector<uint8_t>& control = members.control;
@@ -34,7 +34,7 @@ std::string BuildQwkMembers(const std::string& id, const std::string& user,
     AppendLine(control, std::to_string(i + 1));
     AppendLine(control, conferences[i].Name);
   }
-  door::RepFiles files;
+  qwk::RepFiles files;
   const std::string notice = "Produced by zpacket";
   files.msg.assign(notice.begin(), notice.end());
   files.msg.resize(128, ' ');
@@ -46,7 +46,7 @@ std::string BuildQwkMembers(const std::string& id, const std::string& user,
     if (number == conferences.size()) {
       return "message " + std::to_string(m + 1) + ": no conference named \"" + r.Conference + "\"";
     }
-    door::AppendQwkMessage(files, r, static_cast<uint16_t>(number + 1), r.Number, Status(r));
+    qwk::AppendQwkMessage(files, r, static_cast<uint16_t>(number + 1), r.Number, Status(r));
   }
   members.messages = std::move(files.msg);
   members.headers = std::move(files.headers);

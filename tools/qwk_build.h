@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 #include "packet_text.h"
 
 namespace zr::tools {
@@ -20,7 +20,7 @@ struct QwkMembers {
 
 // "" on success, else a message naming the message at fault.
 std::string BuildQwkMembers(const std::string& id, const std::string& user,
-                            const std::vector<door::ConferenceRecord>& conferences,
+                            const std::vector<bbs::ConferenceRecord>& conferences,
                             const std::vector<PacketMessage>& messages, QwkMembers& members);
 
 }  // namespace zr::tools

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "door/qwk_control.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_messages.h"
-#include "door/qwk_rep.h"
-#include "door/qwk_text.h"
+#include "qwk/qwk_control.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_messages.h"
+#include "qwk/qwk_rep.h"
+#include "qwk/qwk_text.h"
 
 namespace zr::tools {
 
@@ -14,7 +14,7 @@ namespace {
 
 // The text's lines as the base would store them (nothing taken out).
 void DumpText(std::ostringstream& out, const std::vector<uint8_t>& text, bool utf8) {
-  door::BaseText base = door::QwkToBaseText(text, utf8, {});
+  qwk::BaseText base = qwk::QwkToBaseText(text, utf8, {});
   std::string lines(base.text.begin(), base.text.end() - 1);  // without the closing 26
   size_t start = 0;
   while (start < lines.size()) {
@@ -30,12 +30,12 @@ void DumpText(std::ostringstream& out, const std::vector<uint8_t>& text, bool ut
 
 std::string DumpQwkControl(const std::vector<uint8_t>& bytes, bool& ok) {
   std::ostringstream out;
-  door::QwkControl control;
+  qwk::QwkControl control;
   std::string problem;
-  ok = door::DecodeControl(bytes, control, problem) == door::ControlStatus::Ok;
+  ok = qwk::DecodeControl(bytes, control, problem) == qwk::ControlStatus::Ok;
   out << "BBS: " << control.bbsName << "\nSysop: " << control.sysop << "\nBBSID: " << control.bbsId
       << "\nUser: " << control.userName << "\n";
-  for (const door::QwkConference& c : control.conferences) {
+  for (const qwk::QwkConference& c : control.conferences) {
     out << "Conference " << c.number << ": " << c.name << "\n";
   }
   for (const std::string& name : control.textFiles) out << "Text file: " << name << "\n";
@@ -46,13 +46,13 @@ std::string DumpQwkControl(const std::vector<uint8_t>& bytes, bool& ok) {
 std::string DumpQwkMessages(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& headers,
                             bool rep, bool& ok) {
   std::ostringstream out;
-  door::QwkHeaders sections = door::DecodeHeaders(headers);
-  if (rep) out << "BBSID: " << door::DecodeRep(bytes).bbsId << "\n";
-  door::QwkMessageReader reader(bytes);
-  door::QwkMessage m;
+  qwk::QwkHeaders sections = qwk::DecodeHeaders(headers);
+  if (rep) out << "BBSID: " << qwk::DecodeRep(bytes).bbsId << "\n";
+  qwk::QwkMessageReader reader(bytes);
+  qwk::QwkMessage m;
   size_t count = 0;
-  door::QwkReadStatus status;
-  while ((status = reader.Next(m)) == door::QwkReadStatus::Message) {
+  qwk::QwkReadStatus status;
+  while ((status = reader.Next(m)) == qwk::QwkReadStatus::Message) {
     ++count;
     out << "# offset " << m.offset << (m.deleted ? ", deleted" : "") << "\n";
     out << "Status: '" << m.status << "'\n";
@@ -63,14 +63,14 @@ std::string DumpQwkMessages(const std::vector<uint8_t>& bytes, const std::vector
     }
     out << "To: " << m.to << "\nFrom: " << m.from << "\nSubject: " << m.subject
         << "\nDate: " << m.date << "\nTime: " << m.time << "\nReference: " << m.reference << "\n";
-    const door::QwkHeaderFields& fields = sections[m.offset];
+    const qwk::QwkHeaderFields& fields = sections[m.offset];
     for (const auto& [key, value] : fields) out << "Header " << key << ": " << value << "\n";
     out << "\n";
-    DumpText(out, m.text, door::IsUtf8Message(fields));
+    DumpText(out, m.text, qwk::IsUtf8Message(fields));
   }
-  ok = status == door::QwkReadStatus::End;
+  ok = status == qwk::QwkReadStatus::End;
   if (!ok)
-    out << "# " << door::DescribeDamage(status, reader.Position(), rep ? "the REP" : "MESSAGES.DAT")
+    out << "# " << qwk::DescribeDamage(status, reader.Position(), rep ? "the REP" : "MESSAGES.DAT")
         << "\n";
   out << "# " << count << " messages\n";
   return out.str();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/bbs_identifier.h"
+#include "bbs/bbs_identifier.h"
 #include "door/conference_listing.h"
 #include "packet_text.h"
 #include "platform/directory.h"
@@ -80,7 +80,7 @@ std::string ParseBuildOptions(const std::vector<std::string>& args, BuildOptions
   if (args.size() < 2) return "build needs ID and OUTDIR";
   o.id = args[0];
   o.outDir = args[1];
-  if (!door::IsValidBbsId(o.id)) return door::BbsIdRefusal(o.id);
+  if (!bbs::IsValidBbsId(o.id)) return bbs::BbsIdRefusal(o.id);
   std::map<std::string, std::string*> files = {
       {"--conferences", &o.conferences}, {"--messages", &o.messages}, {"--report", &o.report}};
   for (size_t i = 2; i < args.size(); ++i) {
@@ -168,7 +168,7 @@ int Show(const std::string& path, const std::string& kind, door::HeaderForm form
 
 int BuildQwk(const std::vector<std::string>& args) {
   if (args.size() < 2) return Fail("build-qwk needs ID and OUTDIR");
-  if (!door::IsValidBbsId(args[0])) return Fail(door::BbsIdRefusal(args[0]));
+  if (!bbs::IsValidBbsId(args[0])) return Fail(bbs::BbsIdRefusal(args[0]));
   std::map<std::string, std::string> options = {
       {"--conferences", ""}, {"--messages", ""}, {"--user", "DEMO USER"}};
   for (size_t i = 2; i < args.size(); i += 2) {
@@ -182,7 +182,7 @@ int BuildQwk(const std::vector<std::string>& args) {
       !ReadText(options["--messages"], messageText, error)) {
     return Fail(error);
   }
-  std::vector<door::ConferenceRecord> conferences;
+  std::vector<bbs::ConferenceRecord> conferences;
   std::vector<PacketMessage> messages;
   if (!(error = ParseConferenceList(conferenceText, conferences)).empty() ||
       !(error = ParseMessages(messageText, messages)).empty()) {
@@ -242,7 +242,7 @@ int ShowQwk(const std::string& dir) {
 }
 
 int ShowRep(const std::string& dir, const std::string& id) {
-  if (!door::IsValidBbsId(id)) return Fail(door::BbsIdRefusal(id));
+  if (!bbs::IsValidBbsId(id)) return Fail(bbs::BbsIdRefusal(id));
   std::vector<uint8_t> msg, headers, toDoor;
   if (!ReadMember(dir, id + ".MSG", msg)) return Fail(dir + ": no " + id + ".MSG");
   ReadMember(dir, "HEADERS.DAT", headers);
@@ -291,7 +291,7 @@ int Main(const std::vector<std::string>& args) {
   }
   if (command == "upload-mail") return Show(rest[0], "mail", FormOption(rest, 1));
   if (command == "upload" && rest.size() >= 2) {
-    if (!door::IsValidBbsId(rest[1])) return Fail(door::BbsIdRefusal(rest[1]));
+    if (!bbs::IsValidBbsId(rest[1])) return Fail(bbs::BbsIdRefusal(rest[1]));
     std::cout << "# INSTRUCT\n";
     int a = Show(platform::JoinPath(rest[0], "INSTRUCT"), "instruct", door::HeaderForm::Detect);
     std::cout << "# " << rest[1] << ".UML\n";

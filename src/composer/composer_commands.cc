@@ -2,11 +2,11 @@
 #include "composer/composer_commands.h"
 
 #include "base/search_example.h"
+#include "bbs/bbs_list.h"
 #include "composer/composer_blocks.h"
 #include "composer/composer_keys.h"
 #include "composer/editor_menu.h"
 #include "composer/external_editor.h"
-#include "door/bbs_list.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
 #include "reader/scans.h"
@@ -111,7 +111,7 @@ CommandOutcome CarryOutCommand(reader::ReaderState& state,
       break;
     case cc::kEditHeader:
       EditMessageHeader(state, c.message, reader::header_field::kTo);
-      c.lineLimit = door::FindBbsMaxLines(c.message.BbsId);
+      c.lineLimit = bbs::FindBbsMaxLines(c.message.BbsId);
       break;
     case cc::kWhat: {
       const base::MessageRecord written = c.message;

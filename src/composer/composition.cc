@@ -2,10 +2,11 @@
 #include "composer/composition.h"
 
 #include "base/message_base.h"
+#include "bbs/bbs_list.h"
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
-#include "door/bbs_list.h"
+#include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
 #include "reader/header_screen.h"
 #include "screen/bottom_line.h"
@@ -16,7 +17,6 @@
 #include "screen/program_values.h"
 #include "screen/windows.h"
 #include "settings/reader_config.h"
-#include "settings/tag_lines.h"
 #include "tui/memo_key_source.h"
 #include "tui/ui.h"
 
@@ -65,7 +65,7 @@ SaveAnswer CheckForExit(const Composition& composition) {
 // The message as stored: the tag block appended, the read flag as configured.
 base::MessageRecord StoredForm(const Composition& composition) {
   base::MessageRecord stored = composition.message;
-  settings::AppendTagLine(stored);
+  AppendTagLine(stored);
   if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
   return stored;
 }
@@ -126,7 +126,7 @@ void DrawCompositionHeader(const reader::ReaderState& state, Composition& compos
 void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,
                     bool resuming) {
   ComposerKeysInForce keys;
-  composition->lineLimit = door::FindBbsMaxLines(composition->message.BbsId);
+  composition->lineLimit = bbs::FindBbsMaxLines(composition->message.BbsId);
   if (!resuming) {
     SetUpEditor(state, *composition);
   } else {

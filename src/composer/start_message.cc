@@ -2,10 +2,10 @@
 #include "composer/start_message.h"
 
 #include "base/day_number.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
 #include "composer/composition.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
 #include "fields/text.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
@@ -95,20 +95,20 @@ void StartReply(reader::ReaderState& state) {
 }
 
 void StartNewMessage(reader::ReaderState& state) {
-  std::vector<door::BbsRecord> bbses;
-  door::LoadBbsList(bbses, screen::kPickItemCount, false);
+  std::vector<bbs::BbsRecord> bbses;
+  bbs::LoadBbsList(bbses, screen::kPickItemCount, false);
   std::vector<std::string> ids;
-  for (const door::BbsRecord& bbs : bbses) ids.push_back(bbs.BbsId);
+  for (const bbs::BbsRecord& bbs : bbses) ids.push_back(bbs.BbsId);
   if (ids.empty()) {
     screen::ShowStatus("No BBS's in Reader!!!");
     return;
   }
   const std::string bbsId = PickName(ids, "Select BBS For Message");
   if (bbsId.empty()) return;
-  std::vector<door::ConferenceRecord> conferences;
-  door::LoadConferenceFile(bbsId, conferences, screen::kPickItemCount, false);
+  std::vector<bbs::ConferenceRecord> conferences;
+  bbs::LoadConferenceFile(bbsId, conferences, screen::kPickItemCount, false);
   std::vector<std::string> names;
-  for (const door::ConferenceRecord& conference : conferences) names.push_back(conference.Name);
+  for (const bbs::ConferenceRecord& conference : conferences) names.push_back(conference.Name);
   if (names.empty()) {
     screen::ShowStatus("No Conference Information Available!");
     return;

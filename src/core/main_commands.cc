@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "bbs/bbs_menu.h"
 #include "core/dos_shell.h"
 #include "core/operation_guard.h"
-#include "door/bbs_menu.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "reader/maintain.h"
@@ -20,10 +20,10 @@ namespace {
 
 // BBS.LST and the conference files live in the current directory.
 void AddBbsHere() {
-  door::AddBbs();
+  bbs::AddBbs();
 }
 void DeleteBbsHere() {
-  door::DeleteBbs();
+  bbs::DeleteBbs();
 }
 
 constexpr std::array<MainDispatchEntry, 11> kDispatch = {{

@@ -23,10 +23,10 @@ ListingStatus DecodeConferenceListing(std::span<const uint8_t> bytes, Conference
   const size_t end = at + wholeEntries * kListingEntrySize;
   listing.header = header;
   for (; at < end && listing.entries.size() < limit; at += kListingEntrySize) {
-    ConferenceRecord entry;
-    entry.Name = fields::GetString(bytes.data() + at, kConferenceNameWidth);
-    entry.Description =
-        fields::GetString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth);
+    bbs::ConferenceRecord entry;
+    entry.Name = fields::GetString(bytes.data() + at, bbs::kConferenceNameWidth);
+    entry.Description = fields::GetString(bytes.data() + at + bbs::kDescriptionOffset,
+                                          bbs::kConferenceDescriptionWidth);
     listing.entries.push_back(std::move(entry));
   }
   return ListingStatus::Ok;
@@ -39,11 +39,11 @@ std::vector<uint8_t> EncodeConferenceListing(const ConferenceListing& listing) {
     bytes[0] = std::max(listing.header->DoorFormat, kFirstDoorFormat);
     fields::PutInt16(bytes.data() + 1, listing.header->MaxMessageLines);
   }
-  for (const ConferenceRecord& entry : listing.entries) {
+  for (const bbs::ConferenceRecord& entry : listing.entries) {
     size_t at = bytes.size();
     bytes.resize(at + kListingEntrySize);
-    fields::PutString(bytes.data() + at, kConferenceNameWidth, entry.Name);
-    fields::PutString(bytes.data() + at + kDescriptionOffset, kConferenceDescriptionWidth,
+    fields::PutString(bytes.data() + at, bbs::kConferenceNameWidth, entry.Name);
+    fields::PutString(bytes.data() + at + bbs::kDescriptionOffset, bbs::kConferenceDescriptionWidth,
                       entry.Description);
   }
   return bytes;

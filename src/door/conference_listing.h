@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 
 namespace zr::door {
 
@@ -38,7 +38,7 @@ struct ConferenceListing {
   std::optional<ListingHeader> header;
   // Entries become ConferenceRecords with the defaults of a new conference (No Mail,
   // count 0, pointer update on).
-  std::vector<ConferenceRecord> entries;
+  std::vector<bbs::ConferenceRecord> entries;
 };
 
 enum class ListingStatus {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "door/bbs_identifier.h"
-#include "door/bbs_list.h"
+#include "bbs/bbs_identifier.h"
+#include "bbs/bbs_list.h"
 #include "door/door_message.h"
 #include "door/import.h"
 #include "door/mail_request.h"
@@ -87,31 +87,31 @@ bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_
   return platform::RenameFile(part, path) == 0;
 }
 
-std::vector<ConferenceRecord> PacketExport::LoadConferences(const std::string& id) {
+std::vector<bbs::ConferenceRecord> PacketExport::LoadConferences(const std::string& id) {
   host_.ShowBusy("Loading Conference Information...");
-  std::vector<ConferenceRecord> table;
-  LoadConferenceFile(id, table, kMaxExportConferences, false, s_.listDirectory);
+  std::vector<bbs::ConferenceRecord> table;
+  bbs::LoadConferenceFile(id, table, kMaxExportConferences, false, s_.listDirectory);
   host_.CloseBusy();
   if (table.empty()) host_.ShowStatus("No Conference Information Available.");
   return table;
 }
 
 void PacketExport::SaveConferences(const std::string& id,
-                                   const std::vector<ConferenceRecord>& table) {
+                                   const std::vector<bbs::ConferenceRecord>& table) {
   // The table holds at most the first 999 conferences; those behind them stay as stored.
-  std::vector<ConferenceRecord> stored;
-  LoadConferenceFile(id, stored, SIZE_MAX, false, s_.listDirectory);
+  std::vector<bbs::ConferenceRecord> stored;
+  bbs::LoadConferenceFile(id, stored, SIZE_MAX, false, s_.listDirectory);
   if (stored.size() > table.size()) {
     std::copy(table.begin(), table.end(), stored.begin());
   } else {
     stored = table;
   }
-  if (SaveConferenceFile(id, stored, s_.listDirectory) != 0) {
+  if (bbs::SaveConferenceFile(id, stored, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to open " + id + ".CNF File!");
   }
 }
 
-bool PacketExport::WriteMailRequest(const std::vector<ConferenceRecord>& table) {
+bool PacketExport::WriteMailRequest(const std::vector<bbs::ConferenceRecord>& table) {
   if (WriteMember(kMailRequestName, EncodeMailRequest(table))) return true;
   host_.ShowStatus("Unable to open INSTRUCT file!");
   return false;
@@ -121,7 +121,7 @@ bool PacketExport::ExtractReplies(const std::string& id) {
   extracted_.clear();
   if (!host_.OpenBase()) return false;
   const HeaderForm form =
-      FindBbsDoorFormat(id, s_.listDirectory) != 0 ? HeaderForm::Long : HeaderForm::Short;
+      bbs::FindBbsDoorFormat(id, s_.listDirectory) != 0 ? HeaderForm::Long : HeaderForm::Short;
   const base::SearchExample example = OutgoingExample(id);
   host_.ShowBusy("Extracting Mail To Upload...");
   std::vector<uint8_t> bytes;
@@ -194,10 +194,11 @@ void PacketExport::MarkRepliesSent() {
   if (!allMarked) host_.ShowStatus("Unable to mark every exported message as sent!");
 }
 
-bool PacketExport::SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
+bool PacketExport::SendPacket(const std::string& id,
+                              const std::vector<bbs::ConferenceRecord>& table,
                               bool showRequestsBusy) {
   if (!MakeBuildDirectory()) return false;
-  if (IsQwkBbs(id, s_.listDirectory)) {
+  if (qwk::IsQwkBbs(id, s_.listDirectory)) {
     bool sent = SendRep(id);
     room_.reset();  // removes the room whole
     buildDir_.clear();
@@ -217,11 +218,11 @@ bool PacketExport::ExportPacket() {
   if (!MakeWorkDirectory()) return false;
   const std::string id = host_.SelectBbs();
   if (id.empty()) return true;
-  if (!IsValidBbsId(id)) {
-    host_.ShowStatus(BbsIdRefusal(id));
+  if (!bbs::IsValidBbsId(id)) {
+    host_.ShowStatus(bbs::BbsIdRefusal(id));
     return false;
   }
-  std::vector<ConferenceRecord> table = LoadConferences(id);
+  std::vector<bbs::ConferenceRecord> table = LoadConferences(id);
   if (!table.empty()) {
     host_.EditMailRequests(table);
     SaveConferences(id, table);
@@ -237,8 +238,8 @@ bool PacketExport::ExportPacket() {
 
 bool PacketExport::ExportPacketBatch(const std::string& parameter) {
   const std::string id = BatchIdentifier(parameter);
-  if (!IsValidBbsId(id)) {
-    host_.ShowStatus(BbsIdRefusal(id));
+  if (!bbs::IsValidBbsId(id)) {
+    host_.ShowStatus(bbs::BbsIdRefusal(id));
     return false;
   }
   if (!MakeWorkDirectory() || !UploadDirectoryUsable()) return false;

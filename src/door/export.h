@@ -26,10 +26,10 @@
 #include "base/base_reporter.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "bbs/conference_file.h"
 #include "door/archiver_runner.h"
-#include "door/conference_file.h"
-#include "door/qwk_conferences.h"
 #include "door/work_room.h"
+#include "qwk/qwk_conferences.h"
 #include "store/store_types.h"
 
 namespace zr::door {
@@ -67,7 +67,7 @@ class ExportHost : public virtual base::Reporter {
   // The interactive steps: the BBS picked ("" for none), the request editor over the
   // table, and "  Export Mail Now? " (false for N or Esc).
   virtual std::string SelectBbs() = 0;
-  virtual void EditMailRequests(std::vector<ConferenceRecord>& table) = 0;
+  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) = 0;
   virtual bool AskExportNow() = 0;
 };
 
@@ -98,11 +98,11 @@ class PacketExport {
   // The steps, in the order both entries use them. Each false return has told the user
   // why. WriteMailRequest, ExtractReplies and PackPacket work in the build directory
   // that SendPacket makes.
-  std::vector<ConferenceRecord> LoadConferences(const std::string& id);
+  std::vector<bbs::ConferenceRecord> LoadConferences(const std::string& id);
   // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
   // their stored requests.
-  void SaveConferences(const std::string& id, const std::vector<ConferenceRecord>& table);
-  bool WriteMailRequest(const std::vector<ConferenceRecord>& table);
+  void SaveConferences(const std::string& id, const std::vector<bbs::ConferenceRecord>& table);
+  bool WriteMailRequest(const std::vector<bbs::ConferenceRecord>& table);
   bool ExtractReplies(const std::string& id);
   bool PackPacket(const std::string& id);
   // Packs the members of the build directory into `packetName` in the upload directory
@@ -123,9 +123,9 @@ class PacketExport {
   // REP exists.
   bool SendRep(const std::string& id);
   bool ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
-                         std::vector<QwkMapEntry>& mapAfter);
+                         std::vector<qwk::QwkMapEntry>& mapAfter);
   // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
-  bool SendPacket(const std::string& id, const std::vector<ConferenceRecord>& table,
+  bool SendPacket(const std::string& id, const std::vector<bbs::ConferenceRecord>& table,
                   bool showRequestsBusy);
 
   ExportSettings s_;

@@ -1,7 +1,7 @@
 #include "door/export_screen.h"
 
 #include "base/message_base.h"
-#include "door/bbs_menu.h"
+#include "bbs/bbs_menu.h"
 #include "door/mail_request_editor.h"
 #include "screen/program_values.h"
 #include "settings/reader_config.h"
@@ -49,10 +49,10 @@ ArchiverRun ScreenExportHost::RunArchiver(std::string_view title,
 }
 
 std::string ScreenExportHost::SelectBbs() {
-  return door::SelectBbs(false);
+  return bbs::SelectBbs(false);
 }
 
-void ScreenExportHost::EditMailRequests(std::vector<ConferenceRecord>& table) {
+void ScreenExportHost::EditMailRequests(std::vector<bbs::ConferenceRecord>& table) {
   door::EditMailRequests(table);
 }
 

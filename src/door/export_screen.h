@@ -29,7 +29,7 @@ class ScreenExportHost : public ExportHost, public ScreenReporter {
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) override;
   std::string SelectBbs() override;
-  void EditMailRequests(std::vector<ConferenceRecord>& table) override;
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override;
   bool AskExportNow() override;
 };
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "base/day_number.h"
-#include "door/bbs_identifier.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_identifier.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
@@ -74,7 +74,7 @@ std::string PacketLabel(const FoundPacket& packet) {
 }
 
 std::string BatchIdentifier(const std::string& parameter) {
-  return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, kMaxBbsIdLength)));
+  return fields::TrimBlanks(fields::UpperCase(parameter.substr(0, bbs::kMaxBbsIdLength)));
 }
 
 std::vector<std::string> UnpackArguments(const std::string& pkunzipPath, const std::string& archive,
@@ -119,8 +119,8 @@ bool PacketImport::WorkDirHoldsPacket(const std::string& id) const {
 
 bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   FoundPacket packet{BatchIdentifier(parameter), ""};
-  if (!IsValidBbsId(packet.id)) {
-    host_.ShowStatus(BbsIdRefusal(packet.id));
+  if (!bbs::IsValidBbsId(packet.id)) {
+    host_.ShowStatus(bbs::BbsIdRefusal(packet.id));
     return false;
   }
   MakeWorkDirectory(true);
@@ -246,7 +246,7 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
   for (const auto& [entry, kind] : entries) {
     if (entry.kind != platform::EntryKind::File || packets.size() >= kMaxPackets) continue;
     std::string stem = entry.name.substr(0, entry.name.size() - ExtensionOf(kind).size());
-    if (!IsValidBbsId(stem)) {
+    if (!bbs::IsValidBbsId(stem)) {
       refused.push_back(stem);
       continue;
     }
@@ -255,7 +255,7 @@ std::vector<FoundPacket> PacketImport::ScanDownloadDir() {
     for (const FoundPacket& p : packets) listed = listed || (p.id == id && p.kind == kind);
     if (!listed) packets.push_back({id, entry.name, kind});
   }
-  for (const std::string& stem : refused) host_.ShowStatus(BbsIdRefusal(stem));
+  for (const std::string& stem : refused) host_.ShowStatus(bbs::BbsIdRefusal(stem));
   return packets;
 }
 
@@ -293,13 +293,13 @@ void PacketImport::ImportConferenceListing(const std::string& id) {
     host_.ShowStatus("Conference Listing from Door is Damaged!");
     return;
   }
-  ListingHeader header = listing.header.value_or(ListingHeader{0, kDefaultMaxLines});
-  UpdateBbs(id, header.DoorFormat, header.MaxMessageLines, s_.listDirectory);
+  ListingHeader header = listing.header.value_or(ListingHeader{0, bbs::kDefaultMaxLines});
+  bbs::UpdateBbs(id, header.DoorFormat, header.MaxMessageLines, s_.listDirectory);
 
-  std::vector<ConferenceRecord> old;
-  if (LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
-      SaveConferenceFile(id, KeepRequests(old, std::move(listing.entries)), s_.listDirectory) !=
-          0) {
+  std::vector<bbs::ConferenceRecord> old;
+  if (bbs::LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
+      bbs::SaveConferenceFile(id, bbs::KeepRequests(old, std::move(listing.entries)),
+                              s_.listDirectory) != 0) {
     host_.FatalError("Unable to Open " + id + ".LST!");
   }
 }

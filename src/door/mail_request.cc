@@ -23,15 +23,15 @@ std::vector<RequestCode> RequestCodes(uint8_t requestType, uint16_t requestCount
   const bool update = updatePointer == 1;
   const RequestCode toNewest{kSetPointer, 0};
   switch (requestType) {
-    case kAllNewMail:
-    case kYourNewMail: {
-      RequestCode send{requestType == kAllNewMail ? kSendAllMail : kSendYourMail, 0};
+    case bbs::kAllNewMail:
+    case bbs::kYourNewMail: {
+      RequestCode send{requestType == bbs::kAllNewMail ? kSendAllMail : kSendYourMail, 0};
       if (update) return {send, toNewest};
       return {send};
     }
-    case kLastMessages:
-    case kYourMailFromLast: {
-      RequestCode send{requestType == kLastMessages ? kSendAllMail : kSendYourMail, 0};
+    case bbs::kLastMessages:
+    case bbs::kYourMailFromLast: {
+      RequestCode send{requestType == bbs::kLastMessages ? kSendAllMail : kSendYourMail, 0};
       RequestCode back{kSetPointer, requestCount};
       if (update) return {back, send, toNewest};
       return {{kSavePointer, 0}, back, send, {kRestorePointer, 0}};
@@ -41,15 +41,15 @@ std::vector<RequestCode> RequestCodes(uint8_t requestType, uint16_t requestCount
   }
 }
 
-std::vector<uint8_t> EncodeMailRequest(const std::vector<ConferenceRecord>& conferences) {
+std::vector<uint8_t> EncodeMailRequest(const std::vector<bbs::ConferenceRecord>& conferences) {
   std::vector<uint8_t> out;
-  for (const ConferenceRecord& conference : conferences) {
+  for (const bbs::ConferenceRecord& conference : conferences) {
     auto codes =
         RequestCodes(conference.RequestType, conference.RequestCount, conference.UpdatePointer);
     if (codes.empty()) continue;
     size_t at = out.size();
     out.resize(at + kNameFieldSize);
-    fields::PutString(out.data() + at, kConferenceNameWidth, conference.Name);
+    fields::PutString(out.data() + at, bbs::kConferenceNameWidth, conference.Name);
     for (const RequestCode& code : codes) AppendCode(out, code);
   }
   return out;
@@ -62,11 +62,11 @@ MailRequestStatus DecodeMailRequest(std::span<const uint8_t> bytes,
   while (at < bytes.size()) {
     errorAt = at;
     if (bytes.size() - at < kNameFieldSize) return MailRequestStatus::TruncatedName;
-    if (bytes[at] > kConferenceNameWidth) return MailRequestStatus::BadNameLength;
+    if (bytes[at] > bbs::kConferenceNameWidth) return MailRequestStatus::BadNameLength;
     MailRequestEntry entry;
     std::copy(bytes.begin() + static_cast<long>(at),
               bytes.begin() + static_cast<long>(at + kNameFieldSize), entry.nameField.begin());
-    entry.name = fields::GetString(entry.nameField.data(), kConferenceNameWidth);
+    entry.name = fields::GetString(entry.nameField.data(), bbs::kConferenceNameWidth);
     at += kNameFieldSize;
     while (at < bytes.size() && bytes[at] >= kSavePointer) {
       errorAt = at;
@@ -90,8 +90,8 @@ MailRequestStatus DecodeMailRequest(std::span<const uint8_t> bytes,
 }
 
 bool RequestOfCodes(const std::vector<RequestCode>& codes, DecodedRequest& request) {
-  for (uint8_t type = kAllNewMail; type <= kYourMailFromLast; ++type) {
-    bool counted = type == kLastMessages || type == kYourMailFromLast;
+  for (uint8_t type = bbs::kAllNewMail; type <= bbs::kYourMailFromLast; ++type) {
+    bool counted = type == bbs::kLastMessages || type == bbs::kYourMailFromLast;
     uint16_t count = 0;
     if (counted) {
       // The count is the operand of the first SetPointer code, where the table puts it.

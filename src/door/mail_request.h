@@ -2,7 +2,7 @@
 // records and reading it back for the packet tool and the tests. Pure functions over bytes.
 //
 //   one entry per conference whose RequestType is not 0, in .CNF order, no header, no end:
-//   16 bytes   the ConferenceRecord.Name field as stored (length byte, then 15 bytes)
+//   16 bytes   the bbs::ConferenceRecord.Name field as stored (length byte, then 15 bytes)
 //   codes      one or more bytes 16 to 20; 18 is followed by a uint16 count
 //
 //   16 SavePointer   17 RestorePointer   18 SetPointer n   19 SendAllMail   20 SendYourMail
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 
 namespace zr::door {
 
@@ -46,7 +46,7 @@ std::vector<RequestCode> RequestCodes(uint8_t requestType, uint16_t requestCount
                                       uint8_t updatePointer);
 
 // INSTRUCT's bytes for the conferences, in order.
-std::vector<uint8_t> EncodeMailRequest(const std::vector<ConferenceRecord>& conferences);
+std::vector<uint8_t> EncodeMailRequest(const std::vector<bbs::ConferenceRecord>& conferences);
 
 struct MailRequestEntry {
   std::array<uint8_t, 16> nameField{};  // as stored, bytes behind the length included

@@ -22,24 +22,24 @@ constexpr std::array<const char*, 5> kRequestChoices = {"No Mail", "All New Mail
                                                         "Your Mail from Last x Messages."};
 
 bool IsCounted(uint8_t type) {
-  return type == kLastMessages || type == kYourMailFromLast;
+  return type == bbs::kLastMessages || type == bbs::kYourMailFromLast;
 }
 
 // A type the list does not know (a damaged .CNF) asks for nothing, as INSTRUCT treats it.
 uint8_t KnownType(uint8_t type) {
-  return type <= kYourMailFromLast ? type : static_cast<uint8_t>(kNoMail);
+  return type <= bbs::kYourMailFromLast ? type : static_cast<uint8_t>(bbs::kNoMail);
 }
 
-std::string RequestText(const ConferenceRecord& conference) {
+std::string RequestText(const bbs::ConferenceRecord& conference) {
   const std::string count = std::to_string(conference.RequestCount);
   switch (KnownType(conference.RequestType)) {
-    case kAllNewMail:
+    case bbs::kAllNewMail:
       return " : All New Mail";
-    case kYourNewMail:
+    case bbs::kYourNewMail:
       return " : Your New Mail";
-    case kLastMessages:
+    case bbs::kLastMessages:
       return " : Last " + count + " Messages";
-    case kYourMailFromLast:
+    case bbs::kYourMailFromLast:
       return " : Your Mail from Last " + count + " Messages";
     default:
       return " : No Mail";
@@ -47,7 +47,7 @@ std::string RequestText(const ConferenceRecord& conference) {
 }
 
 // The five requests in a pick list; false after Esc, else `type` is the one picked.
-bool PickRequestType(const ConferenceRecord& conference, uint8_t& type) {
+bool PickRequestType(const bbs::ConferenceRecord& conference, uint8_t& type) {
   screen::ClearPickItems();
   for (size_t i = 0; i < kRequestChoices.size(); ++i)
     screen::SetPickItem(static_cast<int>(i + 1), kRequestChoices[i]);
@@ -61,7 +61,7 @@ bool PickRequestType(const ConferenceRecord& conference, uint8_t& type) {
 }
 
 // The edit window of one conference: request type, count and pointer update.
-void EditRequest(ConferenceRecord& conference) {
+void EditRequest(bbs::ConferenceRecord& conference) {
   tui::Window& window =
       screen::OpenWindow(10, 10, 70, 18, "Edit " + conference.Name + " Conference Mail Request");
   screen::ShowWindow(window);
@@ -75,8 +75,9 @@ void EditRequest(ConferenceRecord& conference) {
   conference.RequestType = type;
   int line = 3;
   if (IsCounted(type)) {
-    const std::string text = type == kLastMessages ? "   All mail from the last         messages."
-                                                   : "  Your mail from the last         messages.";
+    const std::string text = type == bbs::kLastMessages
+                                 ? "   All mail from the last         messages."
+                                 : "  Your mail from the last         messages.";
     window.GotoXY(1, line);
     window.WriteText(text);
     window.GotoXY(window.WhereX() - kCountBack, line);
@@ -86,7 +87,7 @@ void EditRequest(ConferenceRecord& conference) {
     }
     ++line;
   }
-  if (type != kNoMail) {
+  if (type != bbs::kNoMail) {
     window.GotoXY(1, ++line);
     window.WriteText("  Update Last Read Pointer in this Conference? ");
     bool update = conference.UpdatePointer == 1;
@@ -97,14 +98,14 @@ void EditRequest(ConferenceRecord& conference) {
 
 }  // namespace
 
-std::string MailRequestLine(const ConferenceRecord& conference) {
+std::string MailRequestLine(const bbs::ConferenceRecord& conference) {
   std::string line = base::PadRight(conference.Name, kNamePad) + RequestText(conference);
-  if (KnownType(conference.RequestType) != kNoMail && conference.UpdatePointer == 1)
+  if (KnownType(conference.RequestType) != bbs::kNoMail && conference.UpdatePointer == 1)
     line += " & Reset Read Pointer.";
   return line;
 }
 
-void EditMailRequests(std::vector<ConferenceRecord>& table) {
+void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) {
   int chosen = 1;
   for (;;) {
     screen::ClearPickItems();

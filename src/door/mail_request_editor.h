@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 
 namespace zr::door {
 
 // The conference's line in the request list: its name padded to 15 characters, the
 // request, and " & Reset Read Pointer." when it asks for mail and moves the pointer.
-std::string MailRequestLine(const ConferenceRecord& conference);
+std::string MailRequestLine(const bbs::ConferenceRecord& conference);
 
 // Lets the user change the requests of `table` until Esc on the list.
-void EditMailRequests(std::vector<ConferenceRecord>& table);
+void EditMailRequests(std::vector<bbs::ConferenceRecord>& table);
 
 // The Y/N question in its own window; false for N and for Esc.
 bool AskExportNow();

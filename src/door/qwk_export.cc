@@ -2,15 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "door/conference_file.h"
+#include "bbs/conference_file.h"
 #include "door/export.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_rep.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_rep.h"
 
 namespace zr::door {
 
 bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
-                                     std::vector<QwkMapEntry>& mapAfter) {
+                                     std::vector<qwk::QwkMapEntry>& mapAfter) {
   extracted_.clear();
   if (!host_.OpenBase()) return false;
   host_.ShowBusy("Extracting Mail To Upload...");
@@ -23,9 +23,10 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
     outgoing.push_back(buffer);
     refs.push_back(ref);
   }
-  std::vector<ConferenceRecord> conferences;
-  LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
-  RepBuild rep = PrepareRep(id, outgoing, LoadQwkMap(id, s_.listDirectory), conferences);
+  std::vector<bbs::ConferenceRecord> conferences;
+  bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
+  qwk::RepBuild rep =
+      qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory), conferences);
 
   members = {id + ".MSG"};
   bool written = WriteMember(members[0], rep.files.msg);
@@ -52,14 +53,14 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
 
 bool PacketExport::SendRep(const std::string& id) {
   std::vector<std::string> members;
-  std::vector<QwkMapEntry> mapAfter;
+  std::vector<qwk::QwkMapEntry> mapAfter;
   if (!ExtractRepReplies(id, members, mapAfter) || !PackMembers(id + ".REP", members)) {
     extracted_.clear();
     return false;
   }
   MarkRepliesSent();
-  if (SaveQwkMap(id, mapAfter, s_.listDirectory) != 0) {
-    host_.ShowStatus("Unable to write " + QwkMapFileName(id) + "!");
+  if (qwk::SaveQwkMap(id, mapAfter, s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
   return true;
 }

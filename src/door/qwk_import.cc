@@ -1,7 +1,7 @@
 #include "door/qwk_import.h"
 
 #include "base/day_number.h"
-#include "door/bbs_list.h"
+#include "bbs/bbs_list.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -53,8 +53,8 @@ void RemoveMatching(const std::string& directory, const std::string& pattern) {
 
 }  // namespace
 
-ConferenceNames::ConferenceNames(const std::vector<QwkMapEntry>& map) {
-  for (const QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
+ConferenceNames::ConferenceNames(const std::vector<qwk::QwkMapEntry>& map) {
+  for (const qwk::QwkMapEntry& e : map) names_.emplace(e.Number, e.Name);
 }
 
 std::string ConferenceNames::operator()(uint16_t number) const {
@@ -79,19 +79,19 @@ std::string QwkImport::WorkFile(const std::string& name) const {
   return FindIn(s_.workDir, name);
 }
 
-std::vector<QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
-                                                      const QwkControl& control,
-                                                      const std::vector<uint16_t>& numbers) {
-  QwkConferenceSet set = NameConferences(control.conferences, numbers);
-  AddBbsRecord(id, s_.listDirectory);
-  std::vector<ConferenceRecord> old;
-  if (LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
-      SaveConferenceFile(id, KeepRequests(old, set.records), s_.listDirectory) != 0) {
+std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
+                                                           const qwk::QwkControl& control,
+                                                           const std::vector<uint16_t>& numbers) {
+  qwk::QwkConferenceSet set = NameConferences(control.conferences, numbers);
+  bbs::AddBbsRecord(id, s_.listDirectory);
+  std::vector<bbs::ConferenceRecord> old;
+  if (bbs::LoadConferenceFile(id, old, SIZE_MAX, false, s_.listDirectory) != 0 ||
+      bbs::SaveConferenceFile(id, bbs::KeepRequests(old, set.records), s_.listDirectory) != 0) {
     host_.FatalError("Unable to Open " + id + ".CNF!");
   }
-  KeepMailSent(LoadQwkMap(id, s_.listDirectory), set.map);
-  if (SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
-    host_.ShowStatus("Unable to write " + QwkMapFileName(id) + "!");
+  KeepMailSent(qwk::LoadQwkMap(id, s_.listDirectory), set.map);
+  if (qwk::SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
   return set.map;
 }
@@ -126,7 +126,7 @@ void QwkImport::RemoveWorkFiles(const std::vector<std::string>& textFiles) const
   }
 }
 
-bool QwkImport::ReadControl(const std::string& id, QwkControl& control) {
+bool QwkImport::ReadControl(const std::string& id, qwk::QwkControl& control) {
   std::vector<uint8_t> bytes;
   std::string path = WorkFile(kControlName);
   if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) {
@@ -134,7 +134,7 @@ bool QwkImport::ReadControl(const std::string& id, QwkControl& control) {
     return false;
   }
   std::string problem;
-  if (DecodeControl(bytes, control, problem) != ControlStatus::Ok) {
+  if (qwk::DecodeControl(bytes, control, problem) != qwk::ControlStatus::Ok) {
     host_.ShowStatus("CONTROL.DAT is damaged: " + problem);
     return false;
   }
@@ -150,31 +150,31 @@ QwkImport::MessagesRead QwkImport::ReadMessages() const {
   std::vector<uint8_t> bytes;
   if (std::string path = WorkFile(kHeadersName);
       !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
-    read.headers = DecodeHeaders(bytes);
+    read.headers = qwk::DecodeHeaders(bytes);
   }
   std::string path = WorkFile(kMessagesName);
   read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
   if (!read.present) return read;
-  QwkMessageReader reader(bytes);
-  QwkMessage message;
-  while ((read.status = reader.Next(message)) == QwkReadStatus::Message) {
+  qwk::QwkMessageReader reader(bytes);
+  qwk::QwkMessage message;
+  while ((read.status = reader.Next(message)) == qwk::QwkReadStatus::Message) {
     if (!message.deleted) read.messages.push_back(std::move(message));
   }
   read.stoppedAt = reader.Position();
   return read;
 }
 
-size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
                               const ConferenceNames& conferenceName) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
-  const QwkHeaderFields none;
+  const qwk::QwkHeaderFields none;
   std::vector<std::string> cut;
   size_t added = 0;
-  for (const QwkMessage& m : read.messages) {
+  for (const qwk::QwkMessage& m : read.messages) {
     auto section = read.headers.find(m.offset);
-    QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
-                                     conferenceName(m.conference), context);
+    qwk::QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
+                                          conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
@@ -199,13 +199,13 @@ size_t QwkImport::AddMessages(const MessagesRead& read, const QwkRecordContext& 
 
 QwkImportResult QwkImport::Import(const std::string& id) {
   QwkImportResult result;
-  QwkControl control;
+  qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
   MessagesRead read = ReadMessages();
   std::vector<uint16_t> numbers;
-  for (const QwkMessage& m : read.messages) numbers.push_back(m.conference);
+  for (const qwk::QwkMessage& m : read.messages) numbers.push_back(m.conference);
   const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
-                                                 : LoadQwkMap(id, s_.listDirectory));
+                                                 : qwk::LoadQwkMap(id, s_.listDirectory));
   size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
 
   result.complete = controlOk && !addFailed_;
@@ -215,8 +215,8 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   } else if (!read.present) {
     host_.ShowStatus("No MESSAGES.DAT in the QWK packet!");
     result.complete = false;
-  } else if (read.status != QwkReadStatus::End) {
-    host_.ShowStatus(DescribeDamage(read.status, read.stoppedAt));
+  } else if (read.status != qwk::QwkReadStatus::End) {
+    host_.ShowStatus(qwk::DescribeDamage(read.status, read.stoppedAt));
     result.complete = false;
   } else if (read.messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");

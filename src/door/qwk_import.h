@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "door/import.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_control.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_messages.h"
-#include "door/qwk_record.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_control.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_messages.h"
+#include "qwk/qwk_record.h"
 
 namespace zr::door {
 
@@ -33,7 +33,7 @@ struct QwkImportResult {
 // The conference names of a BBS by number; a number the map lacks is named by itself.
 class ConferenceNames {
  public:
-  explicit ConferenceNames(const std::vector<QwkMapEntry>& map);
+  explicit ConferenceNames(const std::vector<qwk::QwkMapEntry>& map);
   std::string operator()(uint16_t number) const;
 
  private:
@@ -50,20 +50,21 @@ class QwkImport {
  private:
   std::string WorkFile(const std::string& name) const;
   // Rebuilds the conference files; the map of numbers to names the messages use.
-  std::vector<QwkMapEntry> UpdateConferences(const std::string& id, const QwkControl& control,
-                                             const std::vector<uint16_t>& numbers);
+  std::vector<qwk::QwkMapEntry> UpdateConferences(const std::string& id,
+                                                  const qwk::QwkControl& control,
+                                                  const std::vector<uint16_t>& numbers);
   // False when CONTROL.DAT is missing or damaged (the user is told).
-  bool ReadControl(const std::string& id, QwkControl& control);
+  bool ReadControl(const std::string& id, qwk::QwkControl& control);
   struct MessagesRead {
     bool present = false;  // MESSAGES.DAT is there
-    QwkReadStatus status = QwkReadStatus::End;
-    size_t stoppedAt = 0;              // where a damage stopped the reading
-    std::vector<QwkMessage> messages;  // the live messages before any damage
-    QwkHeaders headers;
+    qwk::QwkReadStatus status = qwk::QwkReadStatus::End;
+    size_t stoppedAt = 0;                   // where a damage stopped the reading
+    std::vector<qwk::QwkMessage> messages;  // the live messages before any damage
+    qwk::QwkHeaders headers;
   };
   MessagesRead ReadMessages() const;
   // Adds the messages with text to the base; how many were added.
-  size_t AddMessages(const MessagesRead& read, const QwkRecordContext& context,
+  size_t AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
                      const ConferenceNames& conferenceName);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;

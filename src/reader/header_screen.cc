@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/day_number.h"
-#include "door/bbs_menu.h"
+#include "bbs/bbs_menu.h"
 #include "fields/text.h"
 #include "screen/colors.h"
 #include "screen/program_values.h"
@@ -217,8 +217,8 @@ int64_t FlagToggleStep(int64_t value, int direction) {
 
 HeaderPickLists& HeaderPicks() {
   static HeaderPickLists picks{
-      [](const std::string&) { return door::SelectBbs(true); },
-      [](const std::string& bbsId) { return door::SelectConference(bbsId); }};
+      [](const std::string&) { return bbs::SelectBbs(true); },
+      [](const std::string& bbsId) { return bbs::SelectConference(bbsId); }};
   return picks;
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t kLineFieldSize = kTagLineWidth + 1;
 constexpr uint8_t kMaxSelection = 10;
+constexpr char kBlockEnd = 26;  // the end-of-text byte that closes a stored text
 
 size_t LineOffset(size_t index) {
   return 1 + kLineFieldSize * index;
@@ -75,30 +76,8 @@ std::vector<uint8_t> BuildTagBlock(const std::string& line) {
   block += "   ";
   block += "1.11";
   block += "\r\n";
-  block += static_cast<char>(base::kEndOfText);
+  block += kBlockEnd;
   return {block.begin(), block.end()};
-}
-
-bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set, const RandomIndex& random) {
-  std::vector<uint8_t>& text = record.Text;
-  if (text.size() > base::kMaxTextLength) text.resize(base::kMaxTextLength);
-  auto end = std::find(text.begin(), text.end(), base::kEndOfText);
-  size_t kept = static_cast<size_t>(end - text.begin());  // bytes before the first 26
-  size_t chosen = ChooseTagLine(set, random);
-  std::vector<uint8_t> block = BuildTagBlock(chosen == 0 ? std::string() : set.Lines[chosen - 1]);
-  bool fits = kept + block.size() <= base::kMaxTextLength;
-  text.resize(kept);
-  if (fits) {
-    text.insert(text.end(), block.begin(), block.end());
-  } else if (kept < base::kMaxTextLength) {
-    text.push_back(base::kEndOfText);  // the text stays closed, without the block
-  }
-  record.TextLength = static_cast<uint16_t>(text.size());
-  return fits;
-}
-
-bool AppendTagLine(base::MessageRecord& record) {
-  return AppendTagLine(record, TagLines(), ProgramRandomIndex());
 }
 
 }  // namespace zr::settings

@@ -7,7 +7,8 @@
 //
 // Bytes behind a line's length are written as 0; a length byte over 50 is cut to 50.
 // Defaults (new file, wrong size): every line empty, Selection 1.
-// The block: CR LF CR LF "-> Zephyrin(tm) #" ":" line CR LF "   " "1.11" CR LF 26.
+// The block (composer/tag_line_append.h appends it to a message): CR LF CR LF "-> Zephyrin(tm) #"
+// ":" line CR LF "   " "1.11" CR LF 26.
 #pragma once
 
 #include <array>
@@ -17,8 +18,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "base/message_record.h"
 
 namespace zr::settings {
 
@@ -54,13 +53,5 @@ size_t ChooseTagLine(const TagLineSet& set, const RandomIndex& random);
 
 // The tag block carrying `line`, exactly as stored.
 std::vector<uint8_t> BuildTagBlock(const std::string& line);
-
-// Appends the tag block to `record`'s text: the text is cut at its first byte 26 (or
-// taken whole when it has none) and the block, whose own 26 becomes the new end, is
-// written there; TextLength follows. When the block would not fit in the 40000 text
-// bytes, the block is left out: the text keeps what stood before its first 26, closed by
-// a 26 (room allowing), and false is returned. Text before the first 26 is never cut.
-bool AppendTagLine(base::MessageRecord& record, const TagLineSet& set, const RandomIndex& random);
-bool AppendTagLine(base::MessageRecord& record);  // TagLines() and the program's generator
 
 }  // namespace zr::settings

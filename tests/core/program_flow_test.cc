@@ -11,12 +11,12 @@
 #include "base/search_example.h"
 #include "base_outside.h"
 #include "core/zephread.h"
-#include "door/qwk_rep.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "program_harness.h"
+#include "qwk/qwk_rep.h"
 #include "screen/colors.h"
 #include "settings/color_table.h"
 #include "settings/reader_config.h"
@@ -495,11 +495,11 @@ void ConfigureForQwk(const ProgramHarness& harness) {
   ASSERT_EQ(platform::MakeDirectory(config.UploadDir), 0);
 }
 
-// Puts the sample packet `name` of tests/door/qwk_samples into dl.
+// Puts the sample packet `name` of tests/qwk/qwk_samples into dl.
 void PutQwkSample(const ProgramHarness& harness, const std::string& name) {
   std::vector<uint8_t> packet;
   ASSERT_EQ(platform::ReadWholeFile(
-                std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + name + ".QWK", packet),
+                std::string(ZR_SOURCE_DIR) + "/tests/qwk/qwk_samples/" + name + ".QWK", packet),
             0);
   harness.WriteFile("dl/" + name + ".QWK", packet);
 }
@@ -591,7 +591,7 @@ TEST(QwkImportProgramTest, ReplyToAQwkMessageGoesOutInTheRep) {
   ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
   const auto msg = harness.ReadFile("out/VISION3.MSG");
   ASSERT_TRUE(msg.has_value());
-  door::RepContents back = door::DecodeRep(*msg);
+  qwk::RepContents back = qwk::DecodeRep(*msg);
   EXPECT_EQ(back.bbsId, "VISION3");
   ASSERT_EQ(back.messages.size(), 1u);
   EXPECT_EQ(back.messages[0].number, "1");  // General is conference 1 on the BBS

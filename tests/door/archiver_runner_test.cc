@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-#include "door_fixture.h"
-#include "door_screen_fixture.h"
 #include "platform/directory.h"
 #include "screen/colors.h"
 #include "screen/fatal_error.h"
+#include "screen/services_screen_fixture.h"
+#include "support/packet_fixture.h"
 #include "tui/ui.h"
 
 namespace zr::door {
@@ -37,18 +37,18 @@ TEST_F(ArchiverRunnerTest, ChildOutputIsDrawnByTheTable) {
 }
 
 TEST_F(ArchiverRunnerTest, StandardErrorIsDrawnButFilesTheChildWritesAreNot) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   tui::Screen().SetCursor(2, 11);
   ArchiverRun run = ExecInWindow({"/bin/sh", "-c", "echo hidden > out.txt; echo oops >&2"}, kRect,
                                  0x07, dir.Path());
   EXPECT_EQ(run.runResult, 0);
   EXPECT_EQ(run.returnCode, 0);
   EXPECT_EQ(tui::Screen().TextAt(2, 11, 6), "oops  ");
-  EXPECT_EQ(test::ReadBytes(dir.File("out.txt")).size(), 7u);
+  EXPECT_EQ(zr::testing::ReadBytes(dir.File("out.txt")).size(), 7u);
 }
 
 TEST_F(ArchiverRunnerTest, TheChildRunsInTheWorkingDirectoryAndOursStays) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   std::string before;
   ASSERT_EQ(platform::CurrentDirectory(before), 0);
   tui::Screen().SetCursor(2, 11);
@@ -61,7 +61,7 @@ TEST_F(ArchiverRunnerTest, TheChildRunsInTheWorkingDirectoryAndOursStays) {
 }
 
 TEST_F(ArchiverRunnerTest, FailuresToStart) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -98,8 +98,8 @@ TEST_F(ArchiverRunnerTest, RunArchiverPutsTheScreenBack) {
 
 TEST(ArchiverWindow, RectangleTitleAndColoursWhileTheChildRuns) {
   screen::SetHeadlessOutput(false);
-  auto owned = std::make_unique<test::RecordingTerminal>();
-  test::RecordingTerminal& terminal = *owned;
+  auto owned = std::make_unique<screen::testing::RecordingTerminal>();
+  screen::testing::RecordingTerminal& terminal = *owned;
   tui::InstallTerminal(std::move(owned));
   const screen::ColorTable savedColors = screen::Colors();
   screen::Colors().Set(screen::color::kZipText, 0x1E);

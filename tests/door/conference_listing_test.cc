@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 
 Bytes Entry(Bytes b, const std::string& name, const std::string& description) {
   return b.Str(15, name).Str(70, description);
@@ -27,7 +27,7 @@ TEST(ConferenceListing, WithHeaderByteExactRoundTrip) {
   ASSERT_EQ(listing.entries.size(), 2u);
   EXPECT_EQ(listing.entries[0].Name, "General");
   EXPECT_EQ(listing.entries[1].Description, "The C language");
-  EXPECT_EQ(listing.entries[1].RequestType, kNoMail);
+  EXPECT_EQ(listing.entries[1].RequestType, bbs::kNoMail);
   EXPECT_EQ(listing.entries[1].RequestCount, 0);
   EXPECT_EQ(listing.entries[1].UpdatePointer, 1);
   EXPECT_EQ(EncodeConferenceListing(listing), file);

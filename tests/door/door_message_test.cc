@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 
 // The header fields laid down from the table, up to TextLength; the echo byte (long form)
 // and the text are added by the caller.

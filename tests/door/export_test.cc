@@ -10,14 +10,14 @@
 #include <stdexcept>
 
 #include "base/message_base.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
-#include "door/qwk_conferences.h"
-#include "door/qwk_rep.h"
-#include "door_fixture.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_rep.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
@@ -42,7 +42,7 @@ class FakeHost : public ExportHost {
   std::vector<std::string> runDirectories;
   std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
   std::string picked;
-  std::function<void(std::vector<ConferenceRecord>&)> edit;
+  std::function<void(std::vector<bbs::ConferenceRecord>&)> edit;
   bool exportNow = true;
   bool baseOpenWhileArchiverRan = false;
 
@@ -76,7 +76,7 @@ class FakeHost : public ExportHost {
     return door::RunArchiver(title, arguments, workingDirectory);
   }
   std::string SelectBbs() override { return picked; }
-  void EditMailRequests(std::vector<ConferenceRecord>& table) override {
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override {
     if (edit) edit(table);
   }
   bool AskExportNow() override { return exportNow; }
@@ -88,7 +88,7 @@ class FakeHost : public ExportHost {
 // A conference record as its 91 bytes.
 std::vector<uint8_t> ConferenceBytes(const std::string& name, uint8_t type, uint16_t count,
                                      uint8_t update) {
-  return test::Bytes().Str(15, name).Str(70, name + " talk").U8(type).U16(count).U8(update);
+  return zr::testing::Bytes().Str(15, name).Str(70, name + " talk").U8(type).U16(count).U8(update);
 }
 
 base::MessageRecord Reply(const std::string& bbs, const std::string& conference,
@@ -117,7 +117,7 @@ base::MessageRecord Reply(const std::string& bbs, const std::string& conference,
 // The door header of Reply()'s fields, from the header table, then the text.
 std::vector<uint8_t> ExpectedUploadMessage(const std::string& conference, const std::string& text,
                                            bool longForm) {
-  test::Bytes b;
+  zr::testing::Bytes b;
   b.Str(15, conference)
       .Str(30, "ANN SMITH")
       .Str(30, "THE USER")
@@ -182,7 +182,7 @@ class ExportTest : public ::testing::Test {
   bool Batch(const std::string& id) { return PacketExport(settings_, host_).ExportPacketBatch(id); }
 
   platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
-  test::TempDir dir_;
+  zr::testing::TempDir dir_;
   ExportSettings settings_;
   Recorder reporter_;
   base::MessageBase base_{&reporter_};
@@ -190,7 +190,7 @@ class ExportTest : public ::testing::Test {
 };
 
 TEST_F(ExportTest, InstructHoldsTheCodesOfEveryRequestTypeWithAndWithoutPointerUpdate) {
-  test::Bytes expected;
+  zr::testing::Bytes expected;
   struct Case {
     const char* name;
     uint8_t type, update;
@@ -216,28 +216,29 @@ TEST_F(ExportTest, InstructHoldsTheCodesOfEveryRequestTypeWithAndWithoutPointerU
     expected.Str(15, c.name);
     for (uint8_t code : c.codes) expected.U8(code);
   }
-  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  zr::testing::WriteBytes(Lists("MYBBS.CNF"), file);
 
   ASSERT_TRUE(BatchWithoutZip("mybbs"));
-  EXPECT_EQ(test::ReadBytes(Work("INSTRUCT")), expected.Get());
+  EXPECT_EQ(zr::testing::ReadBytes(Work("INSTRUCT")), expected.Get());
   // The batch never rewrites the .CNF.
-  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), file);
+  EXPECT_EQ(zr::testing::ReadBytes(Lists("MYBBS.CNF")), file);
 }
 
 TEST_F(ExportTest, AllNoMailGivesAnEmptyInstruct) {
   std::vector<uint8_t> file = ConferenceBytes("MAIN", 0, 0, 1);
   auto second = ConferenceBytes("LOCAL", 0, 10, 0);
   file.insert(file.end(), second.begin(), second.end());
-  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  zr::testing::WriteBytes(Lists("MYBBS.CNF"), file);
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  ASSERT_TRUE(test::Exists(Work("INSTRUCT")));
-  EXPECT_TRUE(test::ReadBytes(Work("INSTRUCT")).empty());
+  ASSERT_TRUE(zr::testing::Exists(Work("INSTRUCT")));
+  EXPECT_TRUE(zr::testing::ReadBytes(Work("INSTRUCT")).empty());
   EXPECT_TRUE(host_.statuses.empty()) << host_.statuses.front();
 }
 
 TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
-  test::WriteBytes(Lists("BBS.LST"),
-                   test::Bytes().U8(16).U16(99).Str(8, "LONGBBS").U8(0).U16(99).Str(8, "SHORTBBS"));
+  zr::testing::WriteBytes(
+      Lists("BBS.LST"),
+      zr::testing::Bytes().U8(16).U16(99).Str(8, "LONGBBS").U8(0).U16(99).Str(8, "SHORTBBS"));
   for (bool longForm : {true, false}) {
     const std::string id = longForm ? "LONGBBS" : "SHORTBBS";
     Store(Reply(id, "MAIN", "Hello there\r\n"));
@@ -246,7 +247,7 @@ TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
     std::vector<uint8_t> expected = ExpectedUploadMessage("MAIN", "Hello there\r\n", longForm);
     auto second = ExpectedUploadMessage("LOCAL", "Second\r\n", longForm);
     expected.insert(expected.end(), second.begin(), second.end());
-    EXPECT_EQ(test::ReadBytes(Work(id + ".UML")), expected) << id;
+    EXPECT_EQ(zr::testing::ReadBytes(Work(id + ".UML")), expected) << id;
   }
 }
 
@@ -254,13 +255,14 @@ TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags)
   store::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
   store::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  EXPECT_EQ(test::ReadBytes(Work("MYBBS.UML")), ExpectedUploadMessage("MAIN", "Mine\r\n", false));
+  EXPECT_EQ(zr::testing::ReadBytes(Work("MYBBS.UML")),
+            ExpectedUploadMessage("MAIN", "Mine\r\n", false));
   EXPECT_EQ(OutgoingOf(mine), 0);
   EXPECT_EQ(OutgoingOf(other), 1);
 
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  ASSERT_TRUE(test::Exists(Work("MYBBS.UML")));
-  EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
+  ASSERT_TRUE(zr::testing::Exists(Work("MYBBS.UML")));
+  EXPECT_TRUE(zr::testing::ReadBytes(Work("MYBBS.UML")).empty());
   // Only the two members stay in the work directory; the private build directory is gone.
   EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"INSTRUCT", "MYBBS.UML"}));
 }
@@ -273,7 +275,7 @@ TEST_F(ExportTest, AKilledReplyIsNotExported) {
   ASSERT_TRUE(base_.Rewrite(ref, killed));
   base_.Close();
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  EXPECT_TRUE(test::ReadBytes(Work("MYBBS.UML")).empty());
+  EXPECT_TRUE(zr::testing::ReadBytes(Work("MYBBS.UML")).empty());
 }
 
 TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) {
@@ -298,8 +300,8 @@ TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) 
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].name, "INSTRUCT");
   EXPECT_EQ(members[1].name, "NEWBBS.UML");
-  EXPECT_TRUE(test::ReadBytes(dir_.File("out/INSTRUCT")).empty());
-  EXPECT_EQ(test::ReadBytes(dir_.File("out/NEWBBS.UML")),
+  EXPECT_TRUE(zr::testing::ReadBytes(dir_.File("out/INSTRUCT")).empty());
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("out/NEWBBS.UML")),
             ExpectedUploadMessage("MAIN", "Hi\r\n", false));
 }
 
@@ -326,7 +328,7 @@ TEST_F(ExportTest, AFailedArchiverLeavesEveryFlagSetAndTheWorkDirectoryAsItWas) 
     EXPECT_EQ(OutgoingOf(first), 1) << c.name;
     EXPECT_EQ(OutgoingOf(second), 1) << c.name;
     EXPECT_EQ(WorkEntries(), std::vector<std::string>{"KEEP.TXT"}) << c.name;
-    EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
   }
 }
 
@@ -349,7 +351,7 @@ TEST_F(ExportTest, ABaseHeldByAnotherProgramFailsWithoutAPacket) {
   }
   EXPECT_EQ(reporter_.statuses.back(), base::kBaseInUseText);
   EXPECT_TRUE(host_.runs.empty());
-  EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.UL")));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("ul/MYBBS.UL")));
   EXPECT_TRUE(WorkEntries().empty());
   EXPECT_EQ(OutgoingOf(ref), 1);
 }
@@ -369,18 +371,18 @@ TEST_F(ExportTest, AnInvalidIdentifierIsRefused) {
 }
 
 TEST_F(ExportTest, InteractiveSavesTheEditedRequestsAndStopsOnNo) {
-  test::WriteBytes(Lists("MYBBS.CNF"), ConferenceBytes("MAIN", 0, 0, 1));
+  zr::testing::WriteBytes(Lists("MYBBS.CNF"), ConferenceBytes("MAIN", 0, 0, 1));
   store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "One\r\n"));
   host_.picked = "MYBBS";
-  host_.edit = [](std::vector<ConferenceRecord>& table) {
+  host_.edit = [](std::vector<bbs::ConferenceRecord>& table) {
     ASSERT_EQ(table.size(), 1u);
-    table[0].RequestType = kLastMessages;
+    table[0].RequestType = bbs::kLastMessages;
     table[0].RequestCount = 25;
     table[0].UpdatePointer = 0;
   };
   host_.exportNow = false;
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
-  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), ConferenceBytes("MAIN", 3, 25, 0));
+  EXPECT_EQ(zr::testing::ReadBytes(Lists("MYBBS.CNF")), ConferenceBytes("MAIN", 3, 25, 0));
   EXPECT_TRUE(host_.runs.empty());
   EXPECT_EQ(OutgoingOf(ref), 1);
 
@@ -394,7 +396,7 @@ TEST_F(ExportTest, InteractiveSavesTheEditedRequestsAndStopsOnNo) {
   settings_.uploadDir = dir_.File("ul");
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
   EXPECT_EQ(OutgoingOf(ref), 0);
-  EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("ul/MYBBS.UL")));
 }
 
 TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequests) {
@@ -403,19 +405,19 @@ TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequest
     auto record = ConferenceBytes("C" + std::to_string(i), 1, 0, 1);
     file.insert(file.end(), record.begin(), record.end());
   }
-  test::WriteBytes(Lists("MYBBS.CNF"), file);
+  zr::testing::WriteBytes(Lists("MYBBS.CNF"), file);
   host_.picked = "MYBBS";
   size_t edited = 0;
-  host_.edit = [&edited](std::vector<ConferenceRecord>& table) {
+  host_.edit = [&edited](std::vector<bbs::ConferenceRecord>& table) {
     edited = table.size();
-    table.front().RequestType = kNoMail;
+    table.front().RequestType = bbs::kNoMail;
   };
   host_.exportNow = false;
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
   EXPECT_EQ(edited, kMaxExportConferences);
   std::vector<uint8_t> expected = ConferenceBytes("C0", 0, 0, 1);
-  expected.insert(expected.end(), file.begin() + kConferenceRecordSize, file.end());
-  EXPECT_EQ(test::ReadBytes(Lists("MYBBS.CNF")), expected);
+  expected.insert(expected.end(), file.begin() + bbs::kConferenceRecordSize, file.end());
+  EXPECT_EQ(zr::testing::ReadBytes(Lists("MYBBS.CNF")), expected);
 }
 
 TEST_F(ExportTest, NoBbsPickedEndsSilently) {
@@ -431,13 +433,13 @@ class QwkExportTest : public ExportTest {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
-    ASSERT_EQ(
-        SaveQwkMap("MYBBS", {{300, "General", 0}, {0, "Private Mail", 1}}, settings_.listDirectory),
-        0);
-    std::vector<uint8_t> cnf = ConferenceBytes("General", kAllNewMail, 0, 1);
-    std::vector<uint8_t> second = ConferenceBytes("Private Mail", kNoMail, 0, 1);
+    ASSERT_EQ(qwk::SaveQwkMap("MYBBS", {{300, "General", 0}, {0, "Private Mail", 1}},
+                              settings_.listDirectory),
+              0);
+    std::vector<uint8_t> cnf = ConferenceBytes("General", bbs::kAllNewMail, 0, 1);
+    std::vector<uint8_t> second = ConferenceBytes("Private Mail", bbs::kNoMail, 0, 1);
     cnf.insert(cnf.end(), second.begin(), second.end());
-    test::WriteBytes(Lists("MYBBS.CNF"), cnf);
+    zr::testing::WriteBytes(Lists("MYBBS.CNF"), cnf);
   }
   // The names of the REP's members, unzipped into out/.
   std::vector<std::string> Unzipped() {
@@ -467,22 +469,22 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
             (std::vector<std::string>{settings_.pkzipPath, "-m", dir_.File("ul/MYBBS.REP"),
                                       "MYBBS.MSG", "HEADERS.DAT", "TODOOR.EXT"}));
   EXPECT_EQ(Unzipped(), (std::vector<std::string>{"HEADERS.DAT", "MYBBS.MSG", "TODOOR.EXT"}));
-  RepContents rep = DecodeRep(test::ReadBytes(dir_.File("out/MYBBS.MSG")));
+  qwk::RepContents rep = qwk::DecodeRep(zr::testing::ReadBytes(dir_.File("out/MYBBS.MSG")));
   EXPECT_EQ(rep.bbsId, "MYBBS");
   ASSERT_EQ(rep.messages.size(), 1u);
   EXPECT_EQ(rep.messages[0].conference, 300);
   EXPECT_EQ(rep.messages[0].number, "300");
   EXPECT_EQ(rep.messages[0].reference, "1234");
   EXPECT_EQ(rep.messages[0].status, '*');
-  const std::vector<uint8_t> headers = test::ReadBytes(dir_.File("out/HEADERS.DAT"));
+  const std::vector<uint8_t> headers = zr::testing::ReadBytes(dir_.File("out/HEADERS.DAT"));
   EXPECT_EQ(std::string(headers.begin(), headers.end()),
             "[80]\r\nTo: Somebody With A Long Name!\r\n");
-  const std::vector<uint8_t> toDoor = test::ReadBytes(dir_.File("out/TODOOR.EXT"));
+  const std::vector<uint8_t> toDoor = zr::testing::ReadBytes(dir_.File("out/TODOOR.EXT"));
   EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
   EXPECT_EQ(OutgoingOf(general), 0);
   EXPECT_EQ(OutgoingOf(lost), 1);
-  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
-            (std::vector<QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
+  EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   EXPECT_TRUE(WorkEntries().empty());
 }
 
@@ -493,16 +495,16 @@ TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {
   EXPECT_FALSE(Batch("MYBBS"));
   EXPECT_EQ(host_.statuses.back(), "Error Zipping File!");
   EXPECT_EQ(OutgoingOf(general), 1);
-  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
-            (std::vector<QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
-  EXPECT_FALSE(test::Exists(dir_.File("ul/MYBBS.REP")));
+  EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("ul/MYBBS.REP")));
 }
 
 TEST_F(QwkExportTest, WithoutZipTheRepMembersStandInTheWorkDirectory) {
   store::RecordRef general = Store(Reply("MYBBS", "General", "Thanks!\r\n"));
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
   EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"MYBBS.MSG", "TODOOR.EXT"}));
-  EXPECT_EQ(DecodeRep(test::ReadBytes(Work("MYBBS.MSG"))).messages.size(), 1u);
+  EXPECT_EQ(qwk::DecodeRep(zr::testing::ReadBytes(Work("MYBBS.MSG"))).messages.size(), 1u);
   EXPECT_EQ(OutgoingOf(general), 0);
 }
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
@@ -48,8 +48,8 @@ TEST(FormatGarbage, ReadersNeverCrash) {
       ASSERT_LE(errorAt, bytes.size());
     }
 
-    ASSERT_EQ(DecodeBbsList(bytes).size(), bytes.size() / kBbsRecordSize);
-    ASSERT_EQ(DecodeConferenceList(bytes).size(), bytes.size() / kConferenceRecordSize);
+    ASSERT_EQ(bbs::DecodeBbsList(bytes).size(), bytes.size() / bbs::kBbsRecordSize);
+    ASSERT_EQ(bbs::DecodeConferenceList(bytes).size(), bytes.size() / bbs::kConferenceRecordSize);
     size_t total = 0;
     for (const auto& part : SplitDoorText(bytes)) total += part.size();
     ASSERT_GE(total, bytes.size());

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "door/import.h"
-#include "door_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "screen/fatal_error.h"
+#include "support/packet_fixture.h"
 #include "tui/ui.h"
 
 namespace zr::door::test {
@@ -120,7 +120,7 @@ class ImportFixture : public ::testing::Test {
   PacketImport Import() { return PacketImport(settings_, host_); }
 
   platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
-  TempDir dir_;
+  zr::testing::TempDir dir_;
   ImportSettings settings_;
   FakeHost host_;
 };

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "door_screen_fixture.h"
 #include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
+#include "screen/services_screen_fixture.h"
 #include "settings/reader_config.h"
 #include "tui/keys.h"
 
 namespace zr::door {
 namespace {
 
-using ImportScreenTest = test::DoorScreenTest;
+using ImportScreenTest = screen::testing::ServicesScreenTest;
 
 TEST_F(ImportScreenTest, SettingsComeFromTheConfigurationAndNoZip) {
   settings::ReaderConfig saved = settings::Config();

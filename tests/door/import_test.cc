@@ -8,17 +8,17 @@
 #include <optional>
 
 #include "base/day_number.h"
-#include "door/bbs_identifier.h"
-#include "door/bbs_list.h"
+#include "bbs/bbs_identifier.h"
+#include "bbs/bbs_list.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
-#include "door_fixture.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "screen/fatal_error.h"
+#include "support/packet_fixture.h"
 #include "tui/ui.h"
 
 namespace zr::door {
@@ -52,12 +52,12 @@ class ImportTest : public test::ImportFixture {
                  HeaderForm form = HeaderForm::Long) {
     std::vector<uint8_t> bytes;
     for (const auto& m : messages) AppendDoorMessage(bytes, m, form);
-    test::WriteBytes(Work(name), bytes);
+    zr::testing::WriteBytes(Work(name), bytes);
   }
 
   void WriteListing(const std::string& name, std::optional<ListingHeader> header,
-                    std::vector<ConferenceRecord> entries) {
-    test::WriteBytes(Work(name), EncodeConferenceListing({header, std::move(entries)}));
+                    std::vector<bbs::ConferenceRecord> entries) {
+    zr::testing::WriteBytes(Work(name), EncodeConferenceListing({header, std::move(entries)}));
   }
 
   // Zips the named work files into dl/<archive> with Info-ZIP zip and removes them.
@@ -78,9 +78,9 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   AppendDoorMessage(mail, Message("General", "Hello\r\n\x1a", 0), HeaderForm::Long);
   AppendDoorMessage(mail, Message("Sysop", "Old door\r\n\x1a"), HeaderForm::Short);
   mail.push_back(26);  // one stray end-of-file byte
-  test::WriteBytes(Work("mybbs.ML"), mail);
-  test::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
-  test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+  zr::testing::WriteBytes(Work("mybbs.ML"), mail);
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), {'R', 'e', 'p', '\r', '\n'});
+  zr::testing::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
 
   EXPECT_TRUE(Import().ImportPacketBatch(" mybbs "));
 
@@ -120,12 +120,12 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
                                                  .PersonalRead = 0,
                                                  .Text = {'R', 'e', 'p', '\r', '\n', 26}}));
 
-  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{16, 120, "MYBBS"}));
-  std::vector<ConferenceRecord> cnf;
-  LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
+  EXPECT_EQ(bbs::FindBbs("MYBBS", settings_.listDirectory), (bbs::BbsRecord{16, 120, "MYBBS"}));
+  std::vector<bbs::ConferenceRecord> cnf;
+  bbs::LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
   EXPECT_EQ(cnf.size(), 2u);
   for (const char* gone : {"work/MYBBS.LST", "work/mybbs.ML", "work/MYBBS.TXT", "ul/MYBBS.UL"}) {
-    EXPECT_FALSE(test::Exists(dir_.File(gone))) << gone;
+    EXPECT_FALSE(zr::testing::Exists(dir_.File(gone))) << gone;
   }
   EXPECT_TRUE(host_.runs.empty());
 }
@@ -138,9 +138,9 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
                                                       "Unable to open Reader Text File!"}));
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].Conference, "General");
-  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
-  EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
-  EXPECT_FALSE(test::Exists(Work("MYBBS.ml")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("MYBBS.CNF")));
+  EXPECT_FALSE(zr::testing::Exists(Work("MYBBS.ml")));
 }
 
 TEST_F(ImportTest, BatchWithoutAPacketFails) {
@@ -153,14 +153,14 @@ TEST_F(ImportTest, BatchWithoutAPacketFails) {
   EXPECT_EQ(host_.statuses, (std::vector<std::string>{"MYBBS isn't available to import!",
                                                       "MYBBS isn't available to import!"}));
   EXPECT_TRUE(host_.added.empty());
-  EXPECT_TRUE(test::Exists(Work("OTHER.ml")));
+  EXPECT_TRUE(zr::testing::Exists(Work("OTHER.ml")));
 }
 
 TEST_F(ImportTest, RealZipPacketThroughUnzip) {
   ASSERT_FALSE(settings_.pkunzipPath.empty());
   WriteListing("MYBBS.LST", std::nullopt, {{"General", "Talk", 0, 0, 1}});
   WriteMail("MYBBS.ml", {Message("General", "One\r\n\x1a"), Message("General", "Two\r\n\x1a")});
-  test::WriteBytes(Work("MYBBS.TXT"), {'h', 'i'});
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), {'h', 'i'});
   ZipWorkFiles("MYBBS.DL", {"MYBBS.LST", "MYBBS.ml", "MYBBS.TXT"});
 
   Import().ImportPacket();
@@ -182,9 +182,9 @@ TEST_F(ImportTest, RealZipPacketThroughUnzip) {
   EXPECT_EQ(host_.added.size(), 2u);
   ASSERT_EQ(host_.shown.size(), 1u);  // a short report is shown once, not stored
   EXPECT_EQ(host_.shown[0], (std::vector<uint8_t>{'h', 'i'}));
-  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{0, 99, "MYBBS"}));
-  EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.DL")));
-  EXPECT_FALSE(test::Exists(Work("MYBBS.TXT")));
+  EXPECT_EQ(bbs::FindBbs("MYBBS", settings_.listDirectory), (bbs::BbsRecord{0, 99, "MYBBS"}));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("dl/MYBBS.DL")));
+  EXPECT_FALSE(zr::testing::Exists(Work("MYBBS.TXT")));
 }
 
 TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
@@ -200,22 +200,22 @@ TEST_F(ImportTest, ArchiverFailuresLeaveThePacketInPlace) {
       {"not a zip", settings_.pkunzipPath, "Error Unzipping File!"},
   };
   for (const Case& c : cases) {
-    test::WriteBytes(dir_.File("dl/MYBBS.DL"), {'n', 'o', 't', ' ', 'z', 'i', 'p'});
-    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {'n', 'o', 't', ' ', 'z', 'i', 'p'});
+    zr::testing::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
     host_.statuses.clear();
     settings_.pkunzipPath = c.pkunzipPath;
     EXPECT_FALSE(Import().ImportPacketBatch("MYBBS")) << c.name;
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
-    EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
-    EXPECT_TRUE(test::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
-    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
+    EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.DL"))) << c.name;
+    EXPECT_TRUE(zr::testing::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST"))) << c.name;
   }
   EXPECT_TRUE(host_.added.empty());
 }
 
 TEST_F(ImportTest, FatalErrors) {
   // The run service failing to prepare the child ends the program.
-  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
   host_.runAnswer = ArchiverRun{-2, 0};
   try {
     Import().ImportPacketBatch("MYBBS");
@@ -223,7 +223,7 @@ TEST_F(ImportTest, FatalErrors) {
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.text, "Unable to shell to PKZIP : Code = -2");
   }
-  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.DL")));
 
   // A conference file that can be neither opened nor created.
   platform::MakeDirectory(Lists("MYBBS.CNF"));
@@ -258,7 +258,7 @@ TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
   mail.insert(mail.end(), header.begin(), header.end());
   mail.resize(badAt + 144 + 40001, 'y');
   AppendDoorMessage(mail, Message("General", "never\x1a"), HeaderForm::Long);
-  test::WriteBytes(Work("MYBBS.ml"), mail);
+  zr::testing::WriteBytes(Work("MYBBS.ml"), mail);
 
   PacketImport import = Import();
   import.ImportMail("MYBBS");
@@ -266,7 +266,7 @@ TEST_F(ImportTest, TextLengthLimitEndsTheMailStepAndKeepsEarlierMessages) {
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"error : Bad Messages File from Door!"});
   // The step alone deletes nothing: the packet goes only once the whole import is durable.
-  EXPECT_TRUE(test::Exists(Work("MYBBS.ml")));
+  EXPECT_TRUE(zr::testing::Exists(Work("MYBBS.ml")));
 }
 
 TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
@@ -286,11 +286,11 @@ TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
   };
   for (const Case& c : cases) {
     host_.statuses.clear();
-    if (c.file) test::WriteBytes(Work(c.file), c.bytes);
+    if (c.file) zr::testing::WriteBytes(Work(c.file), c.bytes);
     Import().ImportConferenceListing("MYBBS");
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
-    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
-    EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF"))) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST"))) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(Lists("MYBBS.CNF"))) << c.name;
   }
   const Case mailCases[] = {
       {"no mail", nullptr, {}, "No Mail from BBS..."},
@@ -299,7 +299,7 @@ TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
   };
   for (const Case& c : mailCases) {
     host_.statuses.clear();
-    if (c.file) test::WriteBytes(Work(c.file), c.bytes);
+    if (c.file) zr::testing::WriteBytes(Work(c.file), c.bytes);
     Import().ImportMail("MYBBS");
     EXPECT_EQ(host_.statuses, std::vector<std::string>{c.status}) << c.name;
   }
@@ -310,28 +310,28 @@ TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
 }
 
 TEST_F(ImportTest, ListingWithHeaderAndNoEntriesEmptiesTheConferenceFile) {
-  ASSERT_EQ(SaveConferenceFile("MYBBS", {{"Old", "", 1, 0, 1}}, settings_.listDirectory), 0);
+  ASSERT_EQ(bbs::SaveConferenceFile("MYBBS", {{"Old", "", 1, 0, 1}}, settings_.listDirectory), 0);
   WriteListing("MYBBS.LST", ListingHeader{17, 60}, {});
   Import().ImportConferenceListing("MYBBS");
   EXPECT_TRUE(host_.statuses.empty());
-  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{17, 60, "MYBBS"}));
-  EXPECT_TRUE(test::Exists(Lists("MYBBS.CNF")));
-  EXPECT_TRUE(test::ReadBytes(Lists("MYBBS.CNF")).empty());
+  EXPECT_EQ(bbs::FindBbs("MYBBS", settings_.listDirectory), (bbs::BbsRecord{17, 60, "MYBBS"}));
+  EXPECT_TRUE(zr::testing::Exists(Lists("MYBBS.CNF")));
+  EXPECT_TRUE(zr::testing::ReadBytes(Lists("MYBBS.CNF")).empty());
 }
 
 TEST_F(ImportTest, RequestsAreKeptForExactNamesOnly) {
-  ASSERT_EQ(
-      SaveConferenceFile(
-          "MYBBS", {{"General", "", kLastMessages, 50, 0}, {"general2", "", kAllNewMail, 0, 0}},
-          settings_.listDirectory),
-      0);
+  ASSERT_EQ(bbs::SaveConferenceFile("MYBBS",
+                                    {{"General", "", bbs::kLastMessages, 50, 0},
+                                     {"general2", "", bbs::kAllNewMail, 0, 0}},
+                                    settings_.listDirectory),
+            0);
   WriteListing("MYBBS.LST", ListingHeader{16, 99},
                {{"General", "new description", 0, 0, 1}, {"GENERAL2", "", 0, 0, 1}});
   Import().ImportConferenceListing("MYBBS");
-  std::vector<ConferenceRecord> cnf;
-  LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
-  EXPECT_EQ(cnf, (std::vector<ConferenceRecord>{{"General", "new description", 3, 50, 0},
-                                                {"GENERAL2", "", 0, 0, 1}}));
+  std::vector<bbs::ConferenceRecord> cnf;
+  bbs::LoadConferenceFile("MYBBS", cnf, 100, false, settings_.listDirectory);
+  EXPECT_EQ(cnf, (std::vector<bbs::ConferenceRecord>{{"General", "new description", 3, 50, 0},
+                                                     {"GENERAL2", "", 0, 0, 1}}));
 }
 
 TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
@@ -340,7 +340,7 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
     std::string text = "Report line " + std::to_string(line) + " of the call\r\n";
     report.insert(report.end(), text.begin(), text.end());
   }
-  test::WriteBytes(Work("MYBBS.TXT"), report);
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
   Import().ImportDoorText("MYBBS", false);
   EXPECT_TRUE(host_.shown.empty());
   ASSERT_EQ(host_.added.size(), 3u);
@@ -374,7 +374,7 @@ TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
     host_.added.clear();
     std::vector<uint8_t> report(c.size, 'r');
     for (size_t at = 70; at < report.size(); at += 72) report[at] = 13, report[at + 1] = 10;
-    test::WriteBytes(Work("MYBBS.TXT"), report);
+    zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
     Import().ImportDoorText("MYBBS", c.storeAsMessages);
     std::string name = std::to_string(c.size) + (c.storeAsMessages ? " stored" : " shown");
     ASSERT_EQ(host_.shown.size(), c.shown) << name;
@@ -385,21 +385,21 @@ TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {
     EXPECT_TRUE(host_.statuses.empty()) << name;
     // A report shown is gone at once (it is shown once); one stored stays until the import
     // is durable.
-    EXPECT_EQ(test::Exists(Work("MYBBS.TXT")), c.shown == 0) << name;
+    EXPECT_EQ(zr::testing::Exists(Work("MYBBS.TXT")), c.shown == 0) << name;
   }
 }
 
 TEST_F(ImportTest, ReportThatCannotBeShownStays) {
-  test::WriteBytes(Work("MYBBS.TXT"), {'x'});
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), {'x'});
   host_.showWorks = false;
   Import().ImportDoorText("MYBBS", false);
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"Unable to Open MYBBS.TXT!"});
-  EXPECT_TRUE(test::Exists(Work("MYBBS.TXT")));
+  EXPECT_TRUE(zr::testing::Exists(Work("MYBBS.TXT")));
 }
 
 TEST_F(ImportTest, ScanOffersValidIdentifiersOnly) {
   for (const char* name : {"mybbs.dl", "OTHER.DL", "bad name.DL", "NOTES.TXT"}) {
-    test::WriteBytes(dir_.File(std::string("dl/") + name), {1});
+    zr::testing::WriteBytes(dir_.File(std::string("dl/") + name), {1});
   }
   platform::MakeDirectory(dir_.File("dl/FOLDER.DL"));
   std::vector<FoundPacket> found = Import().ScanDownloadDir();
@@ -407,7 +407,7 @@ TEST_F(ImportTest, ScanOffersValidIdentifiersOnly) {
   EXPECT_EQ(found[0].id, "OTHER");
   EXPECT_EQ(found[1].id, "MYBBS");
   EXPECT_EQ(found[1].fileName, "mybbs.dl");
-  EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal("bad name")});
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{bbs::BbsIdRefusal("bad name")});
 }
 
 TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
@@ -420,35 +420,36 @@ TEST_F(ImportTest, InteractiveMessagesWithoutPackets) {
   Import().ImportPacket();
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"No File in Download Dir to Import!"});
   host_.pickAnswer = -1;
-  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
   Import().ImportPacket();
   EXPECT_TRUE(host_.runs.empty());
-  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.DL")));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.DL")));
 }
 
 TEST_F(ImportTest, HostileIdentifiersAreRefusedBeforeAnyFileIsTouched) {
   for (const char* parameter : {"../X", "A/B", "", "A.B"}) {
     host_.statuses.clear();
     EXPECT_FALSE(Import().ImportPacketBatch(parameter)) << parameter;
-    EXPECT_EQ(host_.statuses, std::vector<std::string>{BbsIdRefusal(BatchIdentifier(parameter))})
+    EXPECT_EQ(host_.statuses,
+              std::vector<std::string>{bbs::BbsIdRefusal(BatchIdentifier(parameter))})
         << parameter;
   }
   EXPECT_TRUE(host_.runs.empty());
-  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST")));
 }
 
 TEST_F(ImportTest, MemberNamesWithDirectoriesStayInTheWorkDirectory) {
   std::vector<uint8_t> mail;
   AppendDoorMessage(mail, Message("General", "safe\x1a"), HeaderForm::Long);
-  test::WriteStoredZip(
+  zr::testing::WriteStoredZip(
       dir_.File("dl/MYBBS.DL"),
       {{"../escape.txt", {'e'}}, {"deep/down/MYBBS.ml", mail}, {"../../lists/BBS.LST", {0, 1, 2}}});
   Import().ImportPacketBatch("MYBBS");
-  EXPECT_FALSE(test::Exists(dir_.File("escape.txt")));
-  EXPECT_FALSE(test::Exists(dir_.File("../escape.txt")));
-  EXPECT_FALSE(test::Exists(Work("escape.txt")));  // it went with the import's room
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("escape.txt")));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("../escape.txt")));
+  EXPECT_FALSE(zr::testing::Exists(Work("escape.txt")));  // it went with the import's room
   EXPECT_FALSE(platform::IsDirectory(Work("deep")));
-  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST")));
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].Conference, "General");
 }
@@ -488,12 +489,13 @@ class KeptPacketTest : public ImportTest {
     }
     WriteListing("MYBBS.LST", ListingHeader{16, 99}, {{"General", "", 0, 0, 1}});
     WriteMail("MYBBS.ml", messages);
-    test::WriteBytes(Work("MYBBS.TXT"), {'R', '\r', '\n'});
+    zr::testing::WriteBytes(Work("MYBBS.TXT"), {'R', '\r', '\n'});
     ZipWorkFiles("MYBBS.DL", {"MYBBS.LST", "MYBBS.ml", "MYBBS.TXT"});
-    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    zr::testing::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
   }
   bool PacketKept() {
-    return test::Exists(dir_.File("dl/MYBBS.DL")) && test::Exists(dir_.File("ul/MYBBS.UL"));
+    return zr::testing::Exists(dir_.File("dl/MYBBS.DL")) &&
+           zr::testing::Exists(dir_.File("ul/MYBBS.UL"));
   }
 };
 
@@ -504,8 +506,8 @@ TEST_F(KeptPacketTest, BaseThatCannotBeOpenedStopsBeforeAnythingIsUnpacked) {
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS not imported: the packet is kept."});
   EXPECT_TRUE(host_.runs.empty());
   EXPECT_TRUE(PacketKept());
-  EXPECT_FALSE(test::Exists(Lists("BBS.LST")));
-  EXPECT_FALSE(test::Exists(Lists("MYBBS.CNF")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST")));
+  EXPECT_FALSE(zr::testing::Exists(Lists("MYBBS.CNF")));
 }
 
 TEST_F(KeptPacketTest, FailedAddStopsFlushesKeepsThePacketAndTheNextImportCompletesIt) {
@@ -531,7 +533,7 @@ TEST_F(KeptPacketTest, FailedAddStopsFlushesKeepsThePacketAndTheNextImportComple
   std::vector<std::string> numbers;
   for (const auto& m : host_.added) numbers.push_back(m.Number);
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", ""}));
-  EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.DL")));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("dl/MYBBS.DL")));
 }
 
 TEST_F(KeptPacketTest, FailedFlushKeepsThePacket) {
@@ -552,7 +554,7 @@ TEST_F(KeptPacketTest, LongMailFileIsMadeDurableEveryBatchInSafeMode) {
     host_.baseFlush = host_.groups = 0;
     host_.added.clear();
     settings_.noZip = false;
-    test::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
+    zr::testing::WriteBytes(dir_.File("ul/MYBBS.UL"), {1});
     PacketImport import = Import();
     EXPECT_TRUE(import.ImportPacketBatch("MYBBS")) << host_.statuses.back();
     EXPECT_EQ(import.StoredCount(), 2101u);
@@ -574,7 +576,7 @@ TEST_F(ImportTest, MembersThatAreNotPlainFilesRefuseThePacket) {
     const char* kind;
   };
   const std::string outside = dir_.File("outside.ml");
-  test::WriteBytes(outside, {1, 2, 3});
+  zr::testing::WriteBytes(outside, {1, 2, 3});
   const Case cases[] = {
       {"link to a file", [&](const std::string& p) { std::filesystem::create_symlink(outside, p); },
        "a symbolic link"},
@@ -592,12 +594,12 @@ TEST_F(ImportTest, MembersThatAreNotPlainFilesRefuseThePacket) {
     EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS.ml in the packet is " +
                                                        std::string(c.kind) + " - packet refused!"})
         << c.name;
-    EXPECT_TRUE(test::Exists(Work("MYBBS.LST"))) << c.name;
-    EXPECT_FALSE(test::Exists(Lists("BBS.LST"))) << c.name;
+    EXPECT_TRUE(zr::testing::Exists(Work("MYBBS.LST"))) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST"))) << c.name;
     platform::RemoveTree(Work("MYBBS.ml"));
   }
   EXPECT_TRUE(host_.added.empty());
-  EXPECT_EQ(test::ReadBytes(outside), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(zr::testing::ReadBytes(outside), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(ImportTest, ReportBeyondItsBoundIsCutWithAMessage) {
@@ -606,7 +608,7 @@ TEST_F(ImportTest, ReportBeyondItsBoundIsCutWithAMessage) {
     std::string text = "Line " + std::to_string(line) + " of a very long report\r\n";
     report.insert(report.end(), text.begin(), text.end());
   }
-  test::WriteBytes(Work("MYBBS.TXT"), report);
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
   EXPECT_TRUE(Import().ImportDoorText("MYBBS", false));
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"MYBBS.TXT is longer than 1048576 bytes: "
                                                      "only its start is kept!"});

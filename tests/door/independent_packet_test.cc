@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "base/message_record.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/mail_request.h"
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 using ByteVector = std::vector<uint8_t>;
 
 // A length-prefixed string of at most `width` with junk (never 0) behind the length.
@@ -198,7 +198,7 @@ void ExpectEntry(const ByteVector& out, size_t at, const std::string& name,
 
 TEST(IndependentMailRequestTest, EntriesFollowTheRequestTable) {
   auto conf = [](std::string name, uint8_t type, uint16_t count, uint8_t update) {
-    ConferenceRecord c;
+    bbs::ConferenceRecord c;
     c.Name = std::move(name);
     c.RequestType = type;
     c.RequestCount = count;
@@ -225,27 +225,27 @@ TEST(IndependentMailRequestTest, EntriesFollowTheRequestTable) {
 }
 
 TEST(IndependentBbsListTest, RecordsWithJunkBehindTheIdentifierAreFoundAndUpdatedInPlace) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   Bytes b;
   JunkStr(b.U8(0).U16(99), 8, "MYBBS");
   JunkStr(b.U8(20).U16(150), 8, "ABC1");
   JunkStr(b.U8(0).U16(99), 8, "MYBBS2");
-  test::WriteBytes(dir.File("BBS.LST"), b.Get());
+  zr::testing::WriteBytes(dir.File("BBS.LST"), b.Get());
 
-  EXPECT_EQ(FindBbsDoorFormat("ABC1", dir.Path()), 20);
-  EXPECT_EQ(FindBbsMaxLines("ABC1", dir.Path()), 150);
-  EXPECT_EQ(FindBbsMaxLines("MYBBS", dir.Path()), 99);
-  EXPECT_EQ(FindBbsDoorFormat("ABC", dir.Path()), 0);
-  EXPECT_EQ(FindBbsMaxLines("ABC", dir.Path()), 99);
+  EXPECT_EQ(bbs::FindBbsDoorFormat("ABC1", dir.Path()), 20);
+  EXPECT_EQ(bbs::FindBbsMaxLines("ABC1", dir.Path()), 150);
+  EXPECT_EQ(bbs::FindBbsMaxLines("MYBBS", dir.Path()), 99);
+  EXPECT_EQ(bbs::FindBbsDoorFormat("ABC", dir.Path()), 0);
+  EXPECT_EQ(bbs::FindBbsMaxLines("ABC", dir.Path()), 99);
 
-  UpdateBbs("MYBBS", 17, 300, dir.Path());
+  bbs::UpdateBbs("MYBBS", 17, 300, dir.Path());
   ByteVector expected = b.Get();
   expected[0] = 17;
   expected[1] = 0x2C;
   expected[2] = 0x01;
-  EXPECT_EQ(test::ReadBytes(dir.File("BBS.LST")), expected);
-  UpdateBbs("MYBBS", 17, 300, dir.Path());
-  EXPECT_EQ(test::ReadBytes(dir.File("BBS.LST")), expected);
+  EXPECT_EQ(zr::testing::ReadBytes(dir.File("BBS.LST")), expected);
+  bbs::UpdateBbs("MYBBS", 17, 300, dir.Path());
+  EXPECT_EQ(zr::testing::ReadBytes(dir.File("BBS.LST")), expected);
 }
 
 TEST(IndependentConferenceFileTest, RecordsWithJunkBehindTheStringsKeepTheirRequests) {
@@ -253,11 +253,11 @@ TEST(IndependentConferenceFileTest, RecordsWithJunkBehindTheStringsKeepTheirRequ
   JunkStr(JunkStr(b, 15, "General"), 70, "Gen").U8(3).U16(300).U8(1);
   JunkStr(JunkStr(b, 15, "FIFTEEN_CHARS_X"), 70, "").U8(4).U16(0).U8(0);
   JunkStr(JunkStr(b, 15, "Quiet"), 70, std::string(70, 'q')).U8(0).U16(5).U8(1);
-  const std::vector<ConferenceRecord> records = DecodeConferenceList(b.Get());
+  const std::vector<bbs::ConferenceRecord> records = bbs::DecodeConferenceList(b.Get());
   ASSERT_EQ(records.size(), 3u);
-  const ConferenceRecord expected[] = {{"General", "Gen", 3, 300, 1},
-                                       {"FIFTEEN_CHARS_X", "", 4, 0, 0},
-                                       {"Quiet", std::string(70, 'q'), 0, 5, 1}};
+  const bbs::ConferenceRecord expected[] = {{"General", "Gen", 3, 300, 1},
+                                            {"FIFTEEN_CHARS_X", "", 4, 0, 0},
+                                            {"Quiet", std::string(70, 'q'), 0, 5, 1}};
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(records[i], expected[i]) << i;
 }
 

@@ -4,21 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "door_screen_fixture.h"
+#include "screen/services_screen_fixture.h"
 #include "tui/keys.h"
 
 namespace zr::door {
 namespace {
 
-using MailRequestEditorTest = test::DoorScreenTest;
+using MailRequestEditorTest = screen::testing::ServicesScreenTest;
 
-ConferenceRecord Conference(const std::string& name, uint8_t type, uint16_t count, uint8_t update) {
+bbs::ConferenceRecord Conference(const std::string& name, uint8_t type, uint16_t count,
+                                 uint8_t update) {
   return {name, name + " conference", type, count, update};
 }
 
 TEST(MailRequestLineTest, NamePaddedThenTheRequestThenThePointerReset) {
   const struct {
-    ConferenceRecord conference;
+    bbs::ConferenceRecord conference;
     const char* line;
   } cases[] = {
       {Conference("MAIN", 0, 7, 1), "MAIN            : No Mail"},
@@ -33,7 +34,8 @@ TEST(MailRequestLineTest, NamePaddedThenTheRequestThenThePointerReset) {
 }
 
 TEST_F(MailRequestEditorTest, EditsTypeCountAndPointerOfTheConferenceChosen) {
-  std::vector<ConferenceRecord> table = {Conference("MAIN", 0, 0, 1), Conference("LOCAL", 1, 0, 1)};
+  std::vector<bbs::ConferenceRecord> table = {Conference("MAIN", 0, 0, 1),
+                                              Conference("LOCAL", 1, 0, 1)};
   // Second conference, "Last x Messages.", count 25, no pointer update; then the first
   // one, "Your New Mail", Esc on the pointer question keeps its value; Esc ends the list.
   terminal_->PushKeys(
@@ -61,14 +63,14 @@ TEST_F(MailRequestEditorTest, EditsTypeCountAndPointerOfTheConferenceChosen) {
 }
 
 TEST_F(MailRequestEditorTest, EscOnTheRequestListLeavesTheRequestAsItWas) {
-  std::vector<ConferenceRecord> table = {Conference("MAIN", 3, 40, 0)};
+  std::vector<bbs::ConferenceRecord> table = {Conference("MAIN", 3, 40, 0)};
   terminal_->PushKeys({tui::kEnter, tui::kUp, tui::kEsc, tui::kEsc});
   EditMailRequests(table);
   EXPECT_EQ(table[0], Conference("MAIN", 3, 40, 0));
 }
 
 TEST_F(MailRequestEditorTest, EscOnTheCountKeepsTheNewTypeAndSkipsThePointerQuestion) {
-  std::vector<ConferenceRecord> table = {Conference("MAIN", 1, 40, 1)};
+  std::vector<bbs::ConferenceRecord> table = {Conference("MAIN", 1, 40, 1)};
   terminal_->PushKeys({tui::kEnter, tui::kEnd, tui::kEnter, tui::kEsc, tui::kEsc});
   EditMailRequests(table);
   EXPECT_EQ(table[0], Conference("MAIN", 4, 40, 1));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 
 std::vector<uint8_t> NameField(const std::string& name) {
   return Bytes().Str(15, name);
@@ -20,7 +20,7 @@ std::vector<uint8_t> Entry(const std::string& name, std::vector<uint8_t> codes) 
 }
 
 TEST(MailRequest, GeneralLast300WithPointerUpdate) {
-  std::vector<ConferenceRecord> conferences = {{"General", "d", kLastMessages, 300, 1}};
+  std::vector<bbs::ConferenceRecord> conferences = {{"General", "d", bbs::kLastMessages, 300, 1}};
   std::vector<uint8_t> expected = {7, 'G', 'e', 'n', 'e', 'r', 'a', 'l', 0,  0, 0, 0,
                                    0, 0,   0,   0,   18,  44,  1,   19,  18, 0, 0};
   EXPECT_EQ(EncodeMailRequest(conferences), expected);
@@ -34,17 +34,17 @@ TEST(MailRequest, EveryRequestTypeAndPointerUpdate) {
     std::vector<uint8_t> codes;
   };
   const Case cases[] = {
-      {kAllNewMail, 9, 1, {19, 18, 0, 0}},
-      {kAllNewMail, 9, 0, {19}},
-      {kYourNewMail, 0, 1, {20, 18, 0, 0}},
-      {kYourNewMail, 0, 0, {20}},
-      {kLastMessages, 0x1234, 1, {18, 0x34, 0x12, 19, 18, 0, 0}},
-      {kLastMessages, 0, 0, {16, 18, 0, 0, 19, 17}},
-      {kYourMailFromLast, 65535, 1, {18, 255, 255, 20, 18, 0, 0}},
-      {kYourMailFromLast, 2, 0, {16, 18, 2, 0, 20, 17}},
+      {bbs::kAllNewMail, 9, 1, {19, 18, 0, 0}},
+      {bbs::kAllNewMail, 9, 0, {19}},
+      {bbs::kYourNewMail, 0, 1, {20, 18, 0, 0}},
+      {bbs::kYourNewMail, 0, 0, {20}},
+      {bbs::kLastMessages, 0x1234, 1, {18, 0x34, 0x12, 19, 18, 0, 0}},
+      {bbs::kLastMessages, 0, 0, {16, 18, 0, 0, 19, 17}},
+      {bbs::kYourMailFromLast, 65535, 1, {18, 255, 255, 20, 18, 0, 0}},
+      {bbs::kYourMailFromLast, 2, 0, {16, 18, 2, 0, 20, 17}},
   };
   for (const Case& c : cases) {
-    std::vector<ConferenceRecord> conferences = {{"Conf", "", c.type, c.count, c.update}};
+    std::vector<bbs::ConferenceRecord> conferences = {{"Conf", "", c.type, c.count, c.update}};
     std::vector<uint8_t> bytes = EncodeMailRequest(conferences);
     EXPECT_EQ(bytes, Entry("Conf", c.codes)) << int(c.type) << "/" << int(c.update);
 
@@ -57,21 +57,21 @@ TEST(MailRequest, EveryRequestTypeAndPointerUpdate) {
     ASSERT_TRUE(RequestOfCodes(entries[0].codes, request));
     EXPECT_EQ(request.requestType, c.type);
     EXPECT_EQ(request.updatePointer, c.update);
-    if (c.type >= kLastMessages) {
+    if (c.type >= bbs::kLastMessages) {
       EXPECT_EQ(request.requestCount, c.count);
     }
   }
 }
 
 TEST(MailRequest, NoMailGetsNoEntryAndFifteenCharacterNamesFillTheirField) {
-  std::vector<ConferenceRecord> conferences = {
-      {"Quiet", "", kNoMail, 5, 1},
-      {"ABCDEFGHIJKLMNO", "", kAllNewMail, 0, 0},
+  std::vector<bbs::ConferenceRecord> conferences = {
+      {"Quiet", "", bbs::kNoMail, 5, 1},
+      {"ABCDEFGHIJKLMNO", "", bbs::kAllNewMail, 0, 0},
       {"Odd", "", 9, 0, 1},
   };
   std::vector<uint8_t> bytes = EncodeMailRequest(conferences);
   EXPECT_EQ(bytes, Entry("ABCDEFGHIJKLMNO", {19}));
-  EXPECT_TRUE(EncodeMailRequest({{"Quiet", "", kNoMail, 0, 1}}).empty());
+  EXPECT_TRUE(EncodeMailRequest({{"Quiet", "", bbs::kNoMail, 0, 1}}).empty());
 }
 
 TEST(MailRequest, DecodingDamagedFilesStopsWithTheOffset) {
@@ -105,8 +105,8 @@ TEST(MailRequest, DecodingDamagedFilesStopsWithTheOffset) {
 }
 
 TEST(MailRequest, OperandBelow16DoesNotStartANewEntry) {
-  std::vector<ConferenceRecord> conferences = {{"A", "", kLastMessages, 3, 1},
-                                               {"B", "", kYourNewMail, 0, 0}};
+  std::vector<bbs::ConferenceRecord> conferences = {{"A", "", bbs::kLastMessages, 3, 1},
+                                                    {"B", "", bbs::kYourNewMail, 0, 0}};
   std::vector<MailRequestEntry> entries;
   size_t errorAt = 0;
   ASSERT_EQ(DecodeMailRequest(EncodeMailRequest(conferences), entries, errorAt),

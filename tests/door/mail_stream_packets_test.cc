@@ -6,14 +6,14 @@
 #include <random>
 
 #include "door/mail_stream.h"
-#include "door_fixture.h"
 #include "platform/file.h"
+#include "support/packet_fixture.h"
 #include "support/temp_directory.h"
 
 namespace zr::door {
 namespace {
 
-using test::Bytes;
+using zr::testing::Bytes;
 using zr::testing::TempDirectory;
 
 std::vector<uint8_t> Message(const std::string& conference, size_t textLength, bool longForm,

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "door_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
@@ -68,9 +68,9 @@ TEST(DoorMailStream, ReadsAsTheWholeFileReaderDoes) {
   const Case cases[] = {{"empty", {}},          {"largest messages", largest},
                         {"mixed forms", mixed}, {"stray end byte", strayByte},
                         {"cut in a text", cut}, {"too long", tooLong}};
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   for (const Case& c : cases) {
-    test::WriteBytes(dir.File("MAIL.ml"), c.bytes);
+    zr::testing::WriteBytes(dir.File("MAIL.ml"), c.bytes);
     auto expected = WholeFile(c.bytes);
     auto got = Streamed(dir.File("MAIL.ml"));
     EXPECT_EQ(got.second, expected.second) << c.name;
@@ -84,8 +84,8 @@ TEST(DoorMailStream, ReadsAsTheWholeFileReaderDoes) {
 }
 
 TEST(DoorMailStream, NeverOpensThroughALink) {
-  test::TempDir dir;
-  test::WriteBytes(dir.File("real.ml"), {1, 2});
+  zr::testing::TempDir dir;
+  zr::testing::WriteBytes(dir.File("real.ml"), {1, 2});
   std::filesystem::create_symlink(dir.File("real.ml"), dir.File("MYBBS.ml"));
   DoorMailStream stream;
   EXPECT_EQ(stream.Open(dir.File("MYBBS.ml")), ELOOP);

@@ -9,24 +9,24 @@
 #include <map>
 
 #include "base/day_number.h"
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
-#include "door/qwk_conferences.h"
-#include "door_fixture.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/process.h"
-#include "qwk_fixture.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_fixture.h"
 #include "screen/fatal_error.h"
+#include "support/packet_fixture.h"
 #include "tui/ui.h"
 
 namespace zr::door {
 namespace {
 
-using test::QwkLines;
-using test::QwkSpec;
+using qwk::test::QwkLines;
+using qwk::test::QwkSpec;
 
 std::string Text(const base::MessageRecord& r) {
   return std::string(r.Text.begin(), r.Text.end());
@@ -35,21 +35,22 @@ std::string Text(const base::MessageRecord& r) {
 class QwkImportTest : public test::ImportFixture {
  protected:
   void CopySample(const std::string& sample, const std::string& as) {
-    test::WriteBytes(dir_.File("dl/" + as), test::ReadBytes(test::QwkSample(sample)));
+    zr::testing::WriteBytes(dir_.File("dl/" + as),
+                            zr::testing::ReadBytes(qwk::test::QwkSample(sample)));
   }
   // Writes the members into the work directory and imports them as with /NOZIP.
   // True when the import was complete.
   bool ImportMembers(const std::string& id,
                      const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
-    for (const auto& [name, bytes] : members) test::WriteBytes(Work(name), bytes);
+    for (const auto& [name, bytes] : members) zr::testing::WriteBytes(Work(name), bytes);
     settings_.noZip = true;
     return PacketImport(settings_, host_).ImportPacketBatch(id);
   }
   std::vector<std::string> CnfNames(const std::string& id) {
-    std::vector<ConferenceRecord> records;
-    LoadConferenceFile(id, records, SIZE_MAX, false, settings_.listDirectory);
+    std::vector<bbs::ConferenceRecord> records;
+    bbs::LoadConferenceFile(id, records, SIZE_MAX, false, settings_.listDirectory);
     std::vector<std::string> names;
-    for (const ConferenceRecord& r : records) names.push_back(r.Name);
+    for (const bbs::ConferenceRecord& r : records) names.push_back(r.Name);
     return names;
   }
 };
@@ -144,7 +145,7 @@ TEST_F(QwkImportTest, SamplePackets) {
     SCOPED_TRACE(c.sample);
     host_ = test::FakeHost{};
     CopySample(c.sample + ".QWK", c.sample + ".QWK");
-    test::WriteBytes(dir_.File("ul/" + c.sample + ".REP"), {1});
+    zr::testing::WriteBytes(dir_.File("ul/" + c.sample + ".REP"), {1});
     settings_.doorTextInMessage = false;
     PacketImport(settings_, host_).ImportPacket();
 
@@ -159,8 +160,8 @@ TEST_F(QwkImportTest, SamplePackets) {
     ExpectMessage(mail.front(), c.first, c.sample);
     if (!c.last.number.empty()) ExpectMessage(mail.back(), c.last, c.sample);
     EXPECT_EQ(CnfNames(c.sample), c.cnf);
-    EXPECT_EQ(test::Exists(dir_.File("dl/" + c.sample + ".QWK")), c.kept);
-    EXPECT_EQ(test::Exists(dir_.File("ul/" + c.sample + ".REP")), c.kept);
+    EXPECT_EQ(zr::testing::Exists(dir_.File("dl/" + c.sample + ".QWK")), c.kept);
+    EXPECT_EQ(zr::testing::Exists(dir_.File("ul/" + c.sample + ".REP")), c.kept);
     if (c.report.empty()) {
       EXPECT_TRUE(host_.shown.empty());
     } else {
@@ -184,17 +185,18 @@ std::vector<uint8_t> Bytes(const std::string& s) {
 // Lower-case member names, conference numbers above 255, HEADERS.DAT with a UTF-8 text
 // ending its lines in LF, QWKE lines, mail to the user, and the conference files.
 TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
-  std::vector<ConferenceRecord> old = {{"General Discuss", "old", kLastMessages, 50, 0}};
-  ASSERT_EQ(SaveConferenceFile("MYBBS", old, settings_.listDirectory), 0);
-  QwkSpec a;
+  std::vector<bbs::ConferenceRecord> old = {{"General Discuss", "old", bbs::kLastMessages, 50, 0}};
+  ASSERT_EQ(bbs::SaveConferenceFile("MYBBS", old, settings_.listDirectory), 0);
+  qwk::test::QwkSpec a;
   a.number = "1001";
   a.conference = 300;
   a.to = "john doe";
   a.from = "Somebody With A Very Long";
   a.subject = "Short";
-  a.text = QwkLines("From: Somebody With A Very Long Name\n\n@MSGID: 1:2/3 abc\nHello John\n");
+  a.text = qwk::test::QwkLines(
+      "From: Somebody With A Very Long Name\n\n@MSGID: 1:2/3 abc\nHello John\n");
   a.rightAligned = true;
-  QwkSpec b;
+  qwk::test::QwkSpec b;
   b.number = "1002";
   b.reference = "1001";
   b.conference = 301;
@@ -203,14 +205,14 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   b.from = "Ren\xC3\xA9";
   b.subject = "UTF-8";
   b.text = "caf\xC3\xA9\n\xE3\x81\x82\n";
-  std::vector<uint8_t> messages = test::QwkMessagesDat({a, b});
+  std::vector<uint8_t> messages = qwk::test::QwkMessagesDat({a, b});
   std::string headers =
       "[180]\r\nUtf8: true\r\nSubject: Un sujet beaucoup plus long q\xC3\xA9 suite\r\n"
       "WhenWritten: 20261224183015-0500\r\n";
   EXPECT_TRUE(ImportMembers(
-      "mybbs", {{"control.dat",
-                 test::QwkControlDat("MYBBS", "JOHN DOE",
-                                     {{300, "General Discussion"}, {301, "General Discussion 2"}})},
+      "mybbs", {{"control.dat", qwk::test::QwkControlDat(
+                                    "MYBBS", "JOHN DOE",
+                                    {{300, "General Discussion"}, {301, "General Discussion 2"}})},
                 {"messages.dat", messages},
                 {"headers.dat", Bytes(headers)}}));
   ASSERT_EQ(host_.added.size(), 2u) << ::testing::PrintToString(host_.statuses);
@@ -231,25 +233,27 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(u.Time, 18 * 3600 + 30 * 60 + 15);
   EXPECT_EQ(Text(u), "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
 
-  std::vector<ConferenceRecord> cnf;
-  LoadConferenceFile("MYBBS", cnf, SIZE_MAX, false, settings_.listDirectory);
+  std::vector<bbs::ConferenceRecord> cnf;
+  bbs::LoadConferenceFile("MYBBS", cnf, SIZE_MAX, false, settings_.listDirectory);
   ASSERT_EQ(cnf.size(), 2u);
-  EXPECT_EQ(cnf[0],
-            (ConferenceRecord{"General Discuss", "General Discussion", kLastMessages, 50, 0}));
-  EXPECT_EQ(cnf[1], (ConferenceRecord{"General Discu~2", "General Discussion 2", kNoMail, 0, 1}));
-  EXPECT_EQ(LoadQwkMap("MYBBS", settings_.listDirectory),
-            (std::vector<QwkMapEntry>{{300, "General Discuss", 0}, {301, "General Discu~2", 0}}));
-  EXPECT_EQ(FindBbs("MYBBS", settings_.listDirectory), (BbsRecord{0, 99, "MYBBS"}));
+  EXPECT_EQ(cnf[0], (bbs::ConferenceRecord{"General Discuss", "General Discussion",
+                                           bbs::kLastMessages, 50, 0}));
+  EXPECT_EQ(cnf[1],
+            (bbs::ConferenceRecord{"General Discu~2", "General Discussion 2", bbs::kNoMail, 0, 1}));
+  EXPECT_EQ(
+      qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+      (std::vector<qwk::QwkMapEntry>{{300, "General Discuss", 0}, {301, "General Discu~2", 0}}));
+  EXPECT_EQ(bbs::FindBbs("MYBBS", settings_.listDirectory), (bbs::BbsRecord{0, 99, "MYBBS"}));
 }
 
 // Each kind of damage: a clear message, the messages before it added, the packet kept.
 TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
-  QwkSpec good, bad;
+  qwk::test::QwkSpec good, bad;
   good.text = "fine";
   bad.number = "2";
   bad.blocks = "0";
-  std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
-  std::vector<uint8_t> truncated = test::QwkMessagesDat({good, good});
+  std::vector<uint8_t> control = qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  std::vector<uint8_t> truncated = qwk::test::QwkMessagesDat({good, good});
   truncated.resize(truncated.size() - 10);
   struct Case {
     const char* what;
@@ -259,12 +263,12 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
   };
   const std::vector<Case> cases = {
       {"no CONTROL.DAT",
-       {{"MESSAGES.DAT", test::QwkMessagesDat({good})}},
+       {{"MESSAGES.DAT", qwk::test::QwkMessagesDat({good})}},
        1,
        "No CONTROL.DAT in the QWK packet!"},
       {"no MESSAGES.DAT", {{"CONTROL.DAT", control}}, 0, "No MESSAGES.DAT in the QWK packet!"},
       {"block count 0",
-       {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({good, bad})}},
+       {{"CONTROL.DAT", control}, {"MESSAGES.DAT", qwk::test::QwkMessagesDat({good, bad})}},
        1,
        "MESSAGES.DAT has a bad block count at byte 384"},
       {"truncated",
@@ -273,14 +277,14 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
        "MESSAGES.DAT ends inside a message at byte 384"},
       {"damaged CONTROL.DAT",
        {{"CONTROL.DAT", Bytes("B\r\nC\r\nP\r\nS\r\n0,MYBBS\r\n")},
-        {"MESSAGES.DAT", test::QwkMessagesDat({good})}},
+        {"MESSAGES.DAT", qwk::test::QwkMessagesDat({good})}},
        1,
        "CONTROL.DAT is damaged: it has only 5 lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host_ = test::FakeHost{};
-    test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+    zr::testing::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
     EXPECT_FALSE(ImportMembers("MYBBS", c.members));
     EXPECT_EQ(host_.added.size(), c.added);
     EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
@@ -289,19 +293,19 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
     EXPECT_EQ(host_.statuses.back(), "MYBBS.QWK is kept; " + std::to_string(c.added) +
                                          " message(s) read before the damage were added.");
     for (const std::string& status : host_.statuses) EXPECT_LE(status.size(), 75u) << status;
-    EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+    EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.QWK")));
   }
 }
 
 // A cut MESSAGES.DAT or CONTROL.DAT at every byte: no fault, never more than was whole.
 TEST_F(QwkImportTest, TruncationAtEveryByteOfASmallPacket) {
-  QwkSpec a, b;
+  qwk::test::QwkSpec a, b;
   a.status = b.status = '-';
-  a.text = QwkLines("one\n");
+  a.text = qwk::test::QwkLines("one\n");
   b.number = "2";
   b.text = std::string(130, 'b');
-  const std::vector<uint8_t> messages = test::QwkMessagesDat({a, b});
-  const std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  const std::vector<uint8_t> messages = qwk::test::QwkMessagesDat({a, b});
+  const std::vector<uint8_t> control = qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
   for (bool cutControl : {false, true}) {
     const std::vector<uint8_t>& whole = cutControl ? control : messages;
     for (size_t size = 0; size <= whole.size(); ++size) {
@@ -316,7 +320,7 @@ TEST_F(QwkImportTest, TruncationAtEveryByteOfASmallPacket) {
 }
 
 TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
-  QwkSpec m;
+  qwk::test::QwkSpec m;
   m.text = "hi";
   // (store as set, the viewer works): shown; stored; stored because it cannot be shown.
   for (const auto& [store, showWorks] :
@@ -327,17 +331,17 @@ TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
     settings_.doorTextInMessage = store;
     settings_.noZip = true;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::vector<uint8_t>>>{
-             {"CONTROL.DAT",
-              test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"HELLO", "NEWS", "../GOODBYE"})},
-             {"MESSAGES.DAT", test::QwkMessagesDat({m})},
+             {"CONTROL.DAT", qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}},
+                                                      {"HELLO", "NEWS", "../GOODBYE"})},
+             {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})},
              {"hello", Bytes("Welcome!\r\n")},
              {"NEWS", Bytes("No news\x1a")},
              {"BLT-0.1", Bytes("Bulletin one\r\n")}}) {
-      test::WriteBytes(Work(name), bytes);
+      zr::testing::WriteBytes(Work(name), bytes);
     }
     PacketImport(settings_, host_).ImportPacket();  // no packet in dl: nothing to pick
     host_.pickAnswer = 0;
-    test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+    zr::testing::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
     PacketImport(settings_, host_).ImportPacket();
     const std::string report = "Welcome!\r\nNo news\r\nBulletin one\r\n";
     if (!showWorks) {
@@ -353,15 +357,16 @@ TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
       ASSERT_EQ(host_.shown.size(), 1u);
       EXPECT_EQ(std::string(host_.shown[0].begin(), host_.shown[0].end()), report);
     }
-    for (const char* name : {"hello", "NEWS", "BLT-0.1"}) EXPECT_FALSE(test::Exists(Work(name)));
-    EXPECT_FALSE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+    for (const char* name : {"hello", "NEWS", "BLT-0.1"})
+      EXPECT_FALSE(zr::testing::Exists(Work(name)));
+    EXPECT_FALSE(zr::testing::Exists(dir_.File("dl/MYBBS.QWK")));
   }
 }
 
 TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {
-  test::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
-  test::WriteBytes(dir_.File("dl/mybbs.qwk"), {1});
-  test::WriteBytes(dir_.File("dl/OTHER.QWK"), {1});
+  zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+  zr::testing::WriteBytes(dir_.File("dl/mybbs.qwk"), {1});
+  zr::testing::WriteBytes(dir_.File("dl/OTHER.QWK"), {1});
   std::vector<FoundPacket> found = PacketImport(settings_, host_).ScanDownloadDir();
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(PacketLabel(found[0]), "MYBBS");
@@ -379,71 +384,73 @@ TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {
 // A QWK packet is unpacked into a room of its own, so that fixed-name members an earlier
 // packet left in the work directory (an old HEADERS.DAT) never name its messages.
 TEST_F(QwkImportTest, MembersOfAnEarlierPacketDoNotMixIn) {
-  test::WriteBytes(Work("headers.dat"), Bytes("[80]\r\nSubject: stale\r\n"));
-  test::WriteBytes(Work("CONTROL.DAT"), test::QwkControlDat("OLD", "X", {{9, "Old"}}));
+  zr::testing::WriteBytes(Work("headers.dat"), Bytes("[80]\r\nSubject: stale\r\n"));
+  zr::testing::WriteBytes(Work("CONTROL.DAT"), qwk::test::QwkControlDat("OLD", "X", {{9, "Old"}}));
   CopySample("VISION3.QWK", "VISION3.QWK");
   PacketImport(settings_, host_).ImportPacketBatch("VISION3");
   ASSERT_EQ(host_.added.size(), 2u);
   EXPECT_EQ(host_.added[0].Subject, "Welcome");
-  EXPECT_TRUE(test::Exists(Work("headers.dat")));  // not read, and not the import's to remove
+  EXPECT_TRUE(
+      zr::testing::Exists(Work("headers.dat")));  // not read, and not the import's to remove
 }
 
 TEST_F(QwkImportTest, TruncatedZipIsReportedAndKept) {
-  std::vector<uint8_t> zip = test::ReadBytes(test::QwkSample("VISION3.QWK"));
+  std::vector<uint8_t> zip = zr::testing::ReadBytes(qwk::test::QwkSample("VISION3.QWK"));
   for (size_t size : {size_t{0}, size_t{30}, zip.size() / 2, zip.size() - 1}) {
     SCOPED_TRACE(size);
     host_ = test::FakeHost{};
-    test::WriteBytes(
+    zr::testing::WriteBytes(
         dir_.File("dl/VISION3.QWK"),
         std::vector<uint8_t>(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(size)));
     PacketImport(settings_, host_).ImportPacketBatch("VISION3");
     EXPECT_TRUE(host_.added.empty());
     EXPECT_EQ(host_.statuses.back(), "Error Unzipping File!");
-    EXPECT_TRUE(test::Exists(dir_.File("dl/VISION3.QWK")));
+    EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/VISION3.QWK")));
   }
 }
 
 TEST_F(QwkImportTest, ControlNamingAnotherBbsIsReportedNotObeyed) {
-  QwkSpec m;
+  qwk::test::QwkSpec m;
   m.text = "x";
-  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("THEIRS", "ME", {{1, "Main"}})},
-                          {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
+  ImportMembers("MYBBS", {{"CONTROL.DAT", qwk::test::QwkControlDat("THEIRS", "ME", {{1, "Main"}})},
+                          {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})}});
   EXPECT_EQ(host_.statuses.front(), "CONTROL.DAT names the BBS THEIRS; imported as MYBBS.");
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].BbsId, "MYBBS");
-  EXPECT_TRUE(FindBbs("MYBBS", settings_.listDirectory));
-  EXPECT_FALSE(FindBbs("THEIRS", settings_.listDirectory));
+  EXPECT_TRUE(bbs::FindBbs("MYBBS", settings_.listDirectory));
+  EXPECT_FALSE(bbs::FindBbs("THEIRS", settings_.listDirectory));
 }
 
 // The message base is MESSAGES.DAT in the reader's own directory: a work directory there
 // would have the packet read, and its members removed, in the base's place.
 TEST_F(QwkImportTest, WorkDirectoryMustNotBeTheReadersOwn) {
   settings_.workDir = settings_.listDirectory;
-  test::WriteBytes(Lists("MESSAGES.DAT"), {1, 2, 3});
-  test::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
+  zr::testing::WriteBytes(Lists("MESSAGES.DAT"), {1, 2, 3});
+  zr::testing::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
   PacketImport(settings_, host_).ImportPacketBatch("MYBBS");
   EXPECT_EQ(host_.statuses.back(), "Set a Work Directory of its own before importing QWK packets!");
   EXPECT_TRUE(host_.runs.empty());
-  EXPECT_EQ(test::ReadBytes(Lists("MESSAGES.DAT")), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_TRUE(test::Exists(dir_.File("dl/MYBBS.QWK")));
+  EXPECT_EQ(zr::testing::ReadBytes(Lists("MESSAGES.DAT")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.QWK")));
 }
 
 TEST_F(QwkImportTest, LongTextIsCutAndTold) {
-  QwkSpec m;
+  qwk::test::QwkSpec m;
   m.number = "77";
   for (int i = 0; i < 600; ++i) m.text += std::string(99, 'z') + "\xE3";
-  QwkSpec other = m;
+  qwk::test::QwkSpec other = m;
   other.number = "78";
-  const std::vector<uint8_t> control = test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
-  ImportMembers("MYBBS", {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({m})}});
+  const std::vector<uint8_t> control = qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}});
+  ImportMembers("MYBBS",
+                {{"CONTROL.DAT", control}, {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})}});
   ASSERT_EQ(host_.added.size(), 1u);
   EXPECT_EQ(host_.added[0].TextLength, 40000);
   EXPECT_EQ(host_.statuses,
             std::vector<std::string>{"Message 77 was cut to the 40000 bytes a message can hold."});
 
   host_ = test::FakeHost{};
-  ImportMembers("MYBBS",
-                {{"CONTROL.DAT", control}, {"MESSAGES.DAT", test::QwkMessagesDat({m, other})}});
+  ImportMembers(
+      "MYBBS", {{"CONTROL.DAT", control}, {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m, other})}});
   EXPECT_EQ(host_.added.size(), 2u);
   EXPECT_EQ(host_.statuses,
             std::vector<std::string>{"2 messages were cut to the 40000 bytes a message can hold."});
@@ -453,12 +460,13 @@ TEST_F(QwkImportTest, LongTextIsCutAndTold) {
 // packet cannot lead the import to another file of the user's.
 TEST_F(QwkImportTest, SymbolicLinkMembersAreNotRead) {
   const std::string secret = dir_.File("secret.txt");
-  test::WriteBytes(secret, Bytes("not for the base\r\n"));
-  QwkSpec m;
+  zr::testing::WriteBytes(secret, Bytes("not for the base\r\n"));
+  qwk::test::QwkSpec m;
   m.text = "x";
-  test::WriteBytes(Work("CONTROL.DAT"),
-                   test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"HELLO", "BLT-1"}));
-  test::WriteBytes(Work("MESSAGES.DAT"), test::QwkMessagesDat({m}));
+  zr::testing::WriteBytes(
+      Work("CONTROL.DAT"),
+      qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"HELLO", "BLT-1"}));
+  zr::testing::WriteBytes(Work("MESSAGES.DAT"), qwk::test::QwkMessagesDat({m}));
   ASSERT_EQ(::symlink(secret.c_str(), Work("HELLO").c_str()), 0);
   ASSERT_EQ(::symlink(secret.c_str(), Work("BLT-1").c_str()), 0);
   platform::ChildRequest zip;
@@ -478,14 +486,14 @@ TEST_F(QwkImportTest, SymbolicLinkMembersAreNotRead) {
   ASSERT_EQ(host_.added.size(), 1u);  // the message, and no report
   EXPECT_EQ(host_.added[0].Subject, "Hello");
   EXPECT_TRUE(host_.shown.empty());
-  EXPECT_EQ(test::ReadBytes(secret), Bytes("not for the base\r\n"));
+  EXPECT_EQ(zr::testing::ReadBytes(secret), Bytes("not for the base\r\n"));
 }
 
 // Mail to the packet's user becomes "YOU": whatever the case, and for a name longer than
 // the 25-byte field also when only the cut field names it.
 TEST_F(QwkImportTest, MailToTheUserIsToYou) {
   const std::string user = "JOHN JACOB JINGLEHEIMER SCHMIDT";  // 31 characters
-  std::vector<QwkSpec> specs(4);
+  std::vector<qwk::test::QwkSpec> specs(4);
   specs[0].to = "john jacob jingleheimer schmidt";
   specs[1].to = user.substr(0, 25);
   specs[2].to = "JOHN JACOB";
@@ -494,8 +502,8 @@ TEST_F(QwkImportTest, MailToTheUserIsToYou) {
     specs[i].text = "x";
     specs[i].number = std::to_string(i + 1);  // four messages, not one sent twice
   }
-  ImportMembers("MYBBS", {{"CONTROL.DAT", test::QwkControlDat("MYBBS", user, {{1, "Main"}})},
-                          {"MESSAGES.DAT", test::QwkMessagesDat(specs)}});
+  ImportMembers("MYBBS", {{"CONTROL.DAT", qwk::test::QwkControlDat("MYBBS", user, {{1, "Main"}})},
+                          {"MESSAGES.DAT", qwk::test::QwkMessagesDat(specs)}});
   std::vector<std::string> to;
   for (const base::MessageRecord& r : host_.added) to.push_back(r.To);
   EXPECT_EQ(to, (std::vector<std::string>{"YOU", "YOU", "JOHN JACOB", "ALL"}));

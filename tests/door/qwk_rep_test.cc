@@ -1,14 +1,14 @@
-#include "door/qwk_rep.h"
+#include "qwk/qwk_rep.h"
 
 #include <gtest/gtest.h>
 
 #include "base/day_number.h"
 #include "door/qwk_import.h"
-#include "door_fixture.h"
 #include "import_fixture.h"
 #include "platform/directory.h"
 #include "platform/process.h"
-#include "qwk_fixture.h"
+#include "qwk/qwk_fixture.h"
+#include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
@@ -44,9 +44,9 @@ base::MessageRecord Reply(const std::string& to, const std::string& subject,
 // The .MSG byte for byte against blocks laid down by hand from the layout.
 TEST(QwkRepTest, MsgBytesAndHeadersDat) {
   const std::string longTo = "Somebody With A Long Name!";  // 26 characters
-  RepFiles files =
-      EncodeRep("mybbs", {{Reply("SYSOP", "Re: Welcome", "4711", 0, "Thanks!\r\nBye\r\n\x1a"), 300},
-                          {Reply(longTo, "Private", "0", 1, "\x1a"), 7}});
+  qwk::RepFiles files = qwk::EncodeRep(
+      "mybbs", {{Reply("SYSOP", "Re: Welcome", "4711", 0, "Thanks!\r\nBye\r\n\x1a"), 300},
+                {Reply(longTo, "Private", "0", 1, "\x1a"), 7}});
   std::string expected = Field("MYBBS", 128);
   // Reply 1: public, conference 300, one text block.
   expected += " " + Field("300", 7) + "12-24-26" + "18:05" + Field("SYSOP", 25) +
@@ -64,9 +64,9 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
   EXPECT_EQ(S(files.msg), expected);
   EXPECT_EQ(S(files.headers), "[180]\r\nTo: " + longTo + "\r\n");
 
-  RepContents back = DecodeRep(files.msg);
+  qwk::RepContents back = qwk::DecodeRep(files.msg);
   EXPECT_EQ(back.bbsId, "MYBBS");
-  EXPECT_EQ(back.status, QwkReadStatus::End);
+  EXPECT_EQ(back.status, qwk::QwkReadStatus::End);
   ASSERT_EQ(back.messages.size(), 2u);
   EXPECT_EQ(back.messages[0].number, "300");
   EXPECT_EQ(back.messages[0].conference, 300);
@@ -77,7 +77,7 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
 
 TEST(QwkRepTest, LongTextsFillWholeBlocks) {
   std::string text(300, 'x');
-  RepFiles files = EncodeRep("A", {{Reply("B", "C", "0", 0, text + "\r\n\x1a"), 1}});
+  qwk::RepFiles files = qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, text + "\r\n\x1a"), 1}});
   ASSERT_EQ(files.msg.size(), 128u * 5);  // id, header, 301 text bytes in 3 blocks
   EXPECT_EQ(S(files.msg).substr(128 + 116, 6), Field("4", 6));
   EXPECT_EQ(files.msg[128 * 2 + 300], 0xE3);
@@ -90,23 +90,18 @@ TEST(QwkRepTest, SamplesWrittenByBbsSoftware) {
     const char* sample;
     const char* member;
     size_t messages;
-    QwkReadStatus status;
+    qwk::QwkReadStatus status;
   };
-  const Case cases[] = {{"VISION3.REP", "VISION3.MSG", 1, QwkReadStatus::End},
-                        {"TRUNCATED.REP", "VISION3.MSG", 0, QwkReadStatus::PastEnd}};
+  const Case cases[] = {{"VISION3.REP", "VISION3.MSG", 1, qwk::QwkReadStatus::End},
+                        {"TRUNCATED.REP", "VISION3.MSG", 0, qwk::QwkReadStatus::PastEnd}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    test::TempDir dir;
+    zr::testing::TempDir dir;
     platform::ChildRequest request;
-    request.arguments = {platform::FindProgramOnPath("unzip"),
-                         "-q",
-                         "-o",
-                         "-j",
-                         test::QwkSample(c.sample),
-                         "-d",
-                         dir.Path()};
+    request.arguments = {platform::FindProgramOnPath("unzip"), "-q", "-o",      "-j",
+                         qwk::test::QwkSample(c.sample),       "-d", dir.Path()};
     ASSERT_TRUE(platform::RunCaptured(request, nullptr).Succeeded());
-    RepContents rep = DecodeRep(test::ReadBytes(dir.File(c.member)));
+    qwk::RepContents rep = qwk::DecodeRep(zr::testing::ReadBytes(dir.File(c.member)));
     EXPECT_EQ(rep.status, c.status);
     ASSERT_EQ(rep.messages.size(), c.messages);
     if (c.messages > 0) {
@@ -119,34 +114,36 @@ TEST(QwkRepTest, SamplesWrittenByBbsSoftware) {
 }
 
 TEST(QwkRepTest, AreaChangesSinceTheLastRep) {
-  std::vector<QwkMapEntry> map = {{1, "One", 0}, {2, "Two", 1}, {3, "Three", 1}, {4, "Four", 0}};
-  std::vector<ConferenceRecord> cnf = {{"One", "", kAllNewMail, 0, 1},
-                                       {"Two", "", kNoMail, 0, 1},
-                                       {"Three", "", kYourNewMail, 0, 1},
-                                       {"Four", "", kNoMail, 0, 1}};
-  std::vector<AreaChange> changes = AreaChanges(map, cnf);
-  EXPECT_EQ(S(EncodeToDoorExt(changes)), "AREA 1 a\r\nAREA 2 d\r\n");
-  EXPECT_EQ(map, (std::vector<QwkMapEntry>{
+  std::vector<qwk::QwkMapEntry> map = {
+      {1, "One", 0}, {2, "Two", 1}, {3, "Three", 1}, {4, "Four", 0}};
+  std::vector<bbs::ConferenceRecord> cnf = {{"One", "", bbs::kAllNewMail, 0, 1},
+                                            {"Two", "", bbs::kNoMail, 0, 1},
+                                            {"Three", "", bbs::kYourNewMail, 0, 1},
+                                            {"Four", "", bbs::kNoMail, 0, 1}};
+  std::vector<qwk::AreaChange> changes = qwk::AreaChanges(map, cnf);
+  EXPECT_EQ(S(qwk::EncodeToDoorExt(changes)), "AREA 1 a\r\nAREA 2 d\r\n");
+  EXPECT_EQ(map, (std::vector<qwk::QwkMapEntry>{
                      {1, "One", 1}, {2, "Two", 0}, {3, "Three", 1}, {4, "Four", 0}}));
-  EXPECT_TRUE(AreaChanges(map, cnf).empty());
+  EXPECT_TRUE(qwk::AreaChanges(map, cnf).empty());
 }
 
 // Import a QWK packet, reply to a message the way the composer does (same conference,
 // Reference = the answered Number), write the REP: it names the conference's number on
 // the BBS and the number replied to.
 TEST(QwkRepTest, ReplyToAnImportedMessageRoundTrips) {
-  test::TempDir dir;
+  zr::testing::TempDir dir;
   for (const char* d : {"work", "lists"}) platform::MakeDirectory(dir.File(d));
   ImportSettings settings;
   settings.workDir = dir.File("work");
   settings.listDirectory = dir.File("lists");
-  test::QwkSpec spec;
+  qwk::test::QwkSpec spec;
   spec.number = "8123";
   spec.conference = 4660;
   spec.text = "Question?";
-  test::WriteBytes(dir.File("work/CONTROL.DAT"),
-                   test::QwkControlDat("MYBBS", "ME", {{1, "Main"}, {4660, "Programming"}}));
-  test::WriteBytes(dir.File("work/MESSAGES.DAT"), test::QwkMessagesDat({spec}));
+  zr::testing::WriteBytes(
+      dir.File("work/CONTROL.DAT"),
+      qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}, {4660, "Programming"}}));
+  zr::testing::WriteBytes(dir.File("work/MESSAGES.DAT"), qwk::test::QwkMessagesDat({spec}));
   test::FakeHost host;
   ASSERT_TRUE(QwkImport(settings, host).Import("MYBBS").complete);
   ASSERT_EQ(host.added.size(), 1u);
@@ -155,10 +152,10 @@ TEST(QwkRepTest, ReplyToAnImportedMessageRoundTrips) {
   base::MessageRecord reply =
       Reply(original.From, "Re: " + original.Subject, original.Number, 0, "Answer.\r\n\x1a");
   reply.Conference = original.Conference;
-  std::vector<QwkMapEntry> map = LoadQwkMap("MYBBS", settings.listDirectory);
-  std::optional<uint16_t> number = RepConference(map, reply.Conference);
+  std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings.listDirectory);
+  std::optional<uint16_t> number = qwk::RepConference(map, reply.Conference);
   ASSERT_TRUE(number);
-  RepContents back = DecodeRep(EncodeRep("MYBBS", {{reply, *number}}).msg);
+  qwk::RepContents back = qwk::DecodeRep(qwk::EncodeRep("MYBBS", {{reply, *number}}).msg);
   ASSERT_EQ(back.messages.size(), 1u);
   EXPECT_EQ(back.messages[0].number, "4660");
   EXPECT_EQ(back.messages[0].conference, 4660);
@@ -167,22 +164,22 @@ TEST(QwkRepTest, ReplyToAnImportedMessageRoundTrips) {
 }
 
 TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
-  std::vector<QwkMapEntry> map = {{300, "General", 0}, {0, "Private Mail", 1}};
-  std::vector<ConferenceRecord> cnf = {{"General", "", kAllNewMail, 0, 1},
-                                       {"Private Mail", "", kNoMail, 0, 1}};
+  std::vector<qwk::QwkMapEntry> map = {{300, "General", 0}, {0, "Private Mail", 1}};
+  std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1},
+                                            {"Private Mail", "", bbs::kNoMail, 0, 1}};
   base::MessageRecord first = Reply("SYSOP", "One", "12", 0, "a\r\n\x1a");
   base::MessageRecord lost = first;
   lost.Conference = "Gone";
   base::MessageRecord second = first;
   second.Conference = "Private Mail";
   second.Security = 1;
-  RepBuild build = PrepareRep("MYBBS", {first, lost, second}, map, cnf);
+  qwk::RepBuild build = PrepareRep("MYBBS", {first, lost, second}, map, cnf);
   EXPECT_EQ(build.included, (std::vector<size_t>{0, 2}));
   EXPECT_EQ(build.unknown, std::vector<std::string>{"Gone"});
   EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 d\r\n");
   EXPECT_EQ(build.mapAfter,
-            (std::vector<QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
-  RepContents back = DecodeRep(build.files.msg);
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
+  qwk::RepContents back = qwk::DecodeRep(build.files.msg);
   ASSERT_EQ(back.messages.size(), 2u);
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[1].conference, 0);

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (door::DecodeConferenceListing(std::span(data, size), listing) != door::ListingStatus::Ok)
     return 0;
   if (listing.entries.size() > door::kMaxListingEntries) std::abort();
-  for (const door::ConferenceRecord& entry : listing.entries) {
+  for (const bbs::ConferenceRecord& entry : listing.entries) {
     if (entry.Name.size() > 15 || entry.Description.size() > 70) std::abort();
   }
   door::ConferenceListing again;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "door/bbs_list.h"
-#include "door/conference_file.h"
+#include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "door/mail_request.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 1:
-      for (const door::BbsRecord& r : door::DecodeBbsList(bytes)) {
+      for (const bbs::BbsRecord& r : bbs::DecodeBbsList(bytes)) {
         if (r.BbsId.size() > 8) std::abort();
       }
       break;
     default:
-      for (const door::ConferenceRecord& r : door::DecodeConferenceList(bytes)) {
+      for (const bbs::ConferenceRecord& r : bbs::DecodeConferenceList(bytes)) {
         if (r.Name.size() > 15 || r.Description.size() > 70) std::abort();
       }
       break;

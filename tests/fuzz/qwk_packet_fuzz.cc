@@ -8,25 +8,25 @@
 #include <span>
 #include <string>
 
-#include "door/qwk_control.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_messages.h"
-#include "door/qwk_record.h"
-#include "door/qwk_rep.h"
+#include "qwk/qwk_control.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_messages.h"
+#include "qwk/qwk_record.h"
+#include "qwk/qwk_rep.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
-  zr::door::QwkControl control;
+  zr::qwk::QwkControl control;
   std::string problem;
-  zr::door::DecodeControl(bytes, control, problem);
+  zr::qwk::DecodeControl(bytes, control, problem);
 
-  zr::door::QwkHeaders headers = zr::door::DecodeHeaders(bytes);
-  zr::door::QwkMessageReader reader(bytes);
-  zr::door::QwkMessage message;
-  const zr::door::QwkRecordContext context{"FUZZ", control.userName, 0};
-  while (reader.Next(message) == zr::door::QwkReadStatus::Message) {
-    zr::door::QwkRecord r =
-        zr::door::QwkMessageToRecord(message, headers[message.offset], "Conference", context);
+  zr::qwk::QwkHeaders headers = zr::qwk::DecodeHeaders(bytes);
+  zr::qwk::QwkMessageReader reader(bytes);
+  zr::qwk::QwkMessage message;
+  const zr::qwk::QwkRecordContext context{"FUZZ", control.userName, 0};
+  while (reader.Next(message) == zr::qwk::QwkReadStatus::Message) {
+    zr::qwk::QwkRecord r =
+        zr::qwk::QwkMessageToRecord(message, headers[message.offset], "Conference", context);
     const auto& text = r.record.Text;
     if (text.empty() || text.size() > 40000 || text.back() != 26 ||
         r.record.TextLength != text.size() || r.record.To.size() > 30 ||
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  zr::door::DecodeRep(bytes);
+  zr::qwk::DecodeRep(bytes);
   return 0;
 }

@@ -20,7 +20,7 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
 }
 
 TEST(PacketText, ConferenceListBecomesTheListingBytes) {
-  std::vector<door::ConferenceRecord> conferences;
+  std::vector<bbs::ConferenceRecord> conferences;
   ASSERT_EQ(
       ParseConferenceList("# comment\nGeneral|Talk\n\n C_Echo | The C language \n", conferences),
       "");
@@ -43,7 +43,7 @@ TEST(PacketText, BadLinesAreNamed) {
       {"A|a\nSIXTEEN_CHARS_XX|x\n", "line 2: longer than 15 characters"},
   };
   for (const Case& c : conferenceCases) {
-    std::vector<door::ConferenceRecord> conferences;
+    std::vector<bbs::ConferenceRecord> conferences;
     EXPECT_EQ(ParseConferenceList(c.text, conferences), c.error);
   }
   const Case messageCases[] = {

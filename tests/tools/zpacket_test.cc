@@ -5,12 +5,12 @@
 
 #include "door/conference_listing.h"
 #include "door/door_message.h"
-#include "door/qwk_control.h"
-#include "door/qwk_messages.h"
 #include "packet_text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/process.h"
+#include "qwk/qwk_control.h"
+#include "qwk/qwk_messages.h"
 
 namespace zr::tools {
 namespace {
@@ -55,7 +55,7 @@ class ZpacketTest : public ::testing::Test {
 
 TEST_F(ZpacketTest, DemoDataIsAValidPacket) {
   const std::string data = std::string(ZR_SOURCE_DIR) + "/demo-data/";
-  std::vector<door::ConferenceRecord> conferences;
+  std::vector<bbs::ConferenceRecord> conferences;
   EXPECT_EQ(ParseConferenceList(ReadText(data + "conferences.txt"), conferences), "");
   std::vector<PacketMessage> messages;
   ASSERT_EQ(ParseMessages(ReadText(data + "messages.txt"), messages), "");
@@ -134,7 +134,7 @@ TEST_F(ZpacketTest, QwkAndRepPackets) {
     std::vector<platform::DirectoryEntry> left;  // the members of the case before
     platform::FindEntries(dir_ + "/*", left);
     for (const auto& e : left) platform::RemoveFile(dir_ + "/" + e.name);
-    const std::string packet = std::string(ZR_SOURCE_DIR) + "/tests/door/qwk_samples/" + c.sample;
+    const std::string packet = std::string(ZR_SOURCE_DIR) + "/tests/qwk/qwk_samples/" + c.sample;
     platform::ChildRequest unzip;
     unzip.arguments = {platform::FindProgramOnPath("unzip"), "-q", "-o", "-j", packet, "-d", dir_};
     ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
@@ -165,18 +165,18 @@ TEST_F(ZpacketTest, BuildQwkFromTheDemoData) {
   std::vector<uint8_t> control, messages;
   ASSERT_EQ(platform::ReadWholeFile(dir_ + "/CONTROL.DAT", control), 0);
   ASSERT_EQ(platform::ReadWholeFile(dir_ + "/MESSAGES.DAT", messages), 0);
-  door::QwkControl parsed;
+  qwk::QwkControl parsed;
   std::string problem;
-  ASSERT_EQ(door::DecodeControl(control, parsed, problem), door::ControlStatus::Ok) << problem;
+  ASSERT_EQ(qwk::DecodeControl(control, parsed, problem), qwk::ControlStatus::Ok) << problem;
   EXPECT_EQ(parsed.bbsId, "DEMOQWK");
   EXPECT_EQ(parsed.userName, "DEMO USER");
 
   std::vector<PacketMessage> source;
   ASSERT_EQ(ParseMessages(ReadText(data + "messages.txt"), source), "");
-  door::QwkMessageReader reader(messages);
-  door::QwkMessage m;
+  qwk::QwkMessageReader reader(messages);
+  qwk::QwkMessage m;
   size_t count = 0;
-  while (reader.Next(m) == door::QwkReadStatus::Message) {
+  while (reader.Next(m) == qwk::QwkReadStatus::Message) {
     const base::MessageRecord& r = source.at(count++).record;
     EXPECT_EQ(m.number, r.Number);
     EXPECT_EQ(m.to, r.To == "YOU" ? "DEMO USER" : r.To.substr(0, 25));

@@ -1,0 +1,102 @@
+#include "qwk/qwk_messages.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "fields/text.h"
+
+namespace zr::qwk {
+
+namespace {
+
+std::string Field(std::span<const uint8_t> header, size_t offset, size_t width) {
+  return std::string(header.begin() + static_cast<std::ptrdiff_t>(offset),
+                     header.begin() + static_cast<std::ptrdiff_t>(offset + width));
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsPadding(uint8_t b) {
+  return b == ' ' || b == 0;
+}
+
+}  // namespace
+
+bool IsPrivateStatus(char status) {
+  return std::string_view("+*~`%^!#$").find(status) != std::string_view::npos;
+}
+
+bool IsReadStatus(char status) {
+  return std::string_view("-*`^#").find(status) != std::string_view::npos;
+}
+
+QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
+  if (position_ >= bytes_.size()) {
+    // A file cut inside its first block (the notice) is damaged; an empty one holds nothing.
+    bool cutNotice = !bytes_.empty() && bytes_.size() < kQwkBlockSize;
+    return cutNotice ? QwkReadStatus::PastEnd : QwkReadStatus::End;
+  }
+  std::span<const uint8_t> rest = bytes_.subspan(position_);
+  if (rest.size() < kQwkBlockSize) {
+    // A short tail of padding (or an end-of-file byte) is no message; anything else is a
+    // header cut short.
+    bool padding =
+        std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return IsPadding(b) || b == 26; });
+    return padding ? QwkReadStatus::End : QwkReadStatus::PastEnd;
+  }
+  std::span<const uint8_t> header = rest.first(kQwkBlockSize);
+  if (std::all_of(header.begin(), header.end(), IsPadding)) return QwkReadStatus::End;
+
+  std::string number = fields::TrimBlanks(Field(header, qwk::kNumber, qwk::kNumberWidth));
+  if (!AllDigits(number)) return QwkReadStatus::NotAHeader;
+  std::string blocksText = fields::TrimBlanks(Field(header, qwk::kBlocks, qwk::kBlocksWidth));
+  if (!AllDigits(blocksText)) return QwkReadStatus::BadBlockCount;
+  size_t blocks = std::stoul(blocksText);
+  if (blocks < 2) return QwkReadStatus::BadBlockCount;
+  if (blocks > rest.size() / kQwkBlockSize) return QwkReadStatus::PastEnd;
+
+  message = QwkMessage{};
+  message.offset = position_;
+  message.status = static_cast<char>(header[qwk::kStatus]);
+  message.number = number;
+  message.date = fields::TrimBlanks(Field(header, qwk::kDate, qwk::kDateWidth));
+  message.time = fields::TrimBlanks(Field(header, qwk::kTime, qwk::kTimeWidth));
+  message.to = WithoutTrailingBlanks(Field(header, qwk::kTo, qwk::kNameWidth));
+  message.from = WithoutTrailingBlanks(Field(header, qwk::kFrom, qwk::kNameWidth));
+  message.subject = WithoutTrailingBlanks(Field(header, qwk::kSubject, qwk::kNameWidth));
+  message.reference = fields::TrimBlanks(Field(header, qwk::kReference, qwk::kReferenceWidth));
+  message.deleted = header[qwk::kActive] == kQwkDeleted;
+  uint8_t low = header[qwk::kConference], high = header[qwk::kConference + 1];
+  message.conference = high == ' ' ? low : static_cast<uint16_t>(low | high << 8);
+
+  std::span<const uint8_t> text = rest.subspan(kQwkBlockSize, (blocks - 1) * kQwkBlockSize);
+  size_t length = text.size();
+  while (length > 0 && IsPadding(text[length - 1])) --length;
+  message.text.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+  position_ += blocks * kQwkBlockSize;
+  return QwkReadStatus::Message;
+}
+
+std::string DescribeDamage(QwkReadStatus status, size_t offset, const std::string& file) {
+  std::string where = " at byte " + std::to_string(offset);
+  switch (status) {
+    case QwkReadStatus::BadBlockCount:
+      return file + " has a bad block count" + where;
+    case QwkReadStatus::PastEnd:
+      return file + " ends inside a message" + where;
+    case QwkReadStatus::NotAHeader:
+      return file + " has no message header" + where;
+    default:
+      return "";
+  }
+}
+
+}  // namespace zr::qwk

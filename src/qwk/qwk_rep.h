@@ -1,0 +1,97 @@
+// Owns the reply packet of a QWK BBS: writing and reading <BBSID>.MSG (with the
+// HEADERS.DAT for long values) and the TODOOR.EXT lines that add or drop conferences.
+// Pure functions over bytes and records; relies on qwk_messages.h for the block layout,
+// qwk_text.h for the texts and qwk_conferences.h for the conference numbers.
+//
+//   <BBSID>.MSG, 128-byte blocks:
+//   block 1     the BBS identifier, upper case, blank padded (never a producer notice:
+//               doors reject it)
+//   per reply   a header block as in MESSAGES.DAT, with
+//               0      status ' ' public, '*' private (Security not 0)
+//               1-7    the conference number, left-aligned, blank padded
+//               8-20   date MM-DD-YY and time HH:MM of writing
+//               21-95  To, From, Subject cut to 25, blank padded
+//               96     password: 12 blanks
+//               108    the number replied to (Reference), left-aligned; blanks for none
+//               116    the block count, left-aligned
+//               122    0xE1; 123-124 the conference number, uint16 little-endian;
+//               125-127 blanks
+//               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
+//               longer than 25 and an empty line, the text with 0xE3 line ends, blank
+//               padded to whole blocks (at least one)
+//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25, with
+//               its To, From and Subject in full
+//   TODOOR.EXT  "AREA <number> a" (add) or "AREA <number> d" (drop), CR LF ended
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/message_record.h"
+#include "qwk/qwk_conferences.h"
+#include "qwk/qwk_messages.h"
+
+namespace zr::qwk {
+
+struct RepMessage {
+  base::MessageRecord record;  // an outgoing record of the base
+  uint16_t conference = 0;     // its conference's number on the BBS
+};
+
+struct RepFiles {
+  std::vector<uint8_t> msg;      // <BBSID>.MSG
+  std::vector<uint8_t> headers;  // HEADERS.DAT; empty when no value is longer than 25
+};
+
+RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages);
+
+// Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
+// conference number, a download packet's message number), `status` in byte 0. Long
+// values go to the QWKE lines and to a HEADERS.DAT section.
+void AppendQwkMessage(RepFiles& files, const base::MessageRecord& record, uint16_t conference,
+                      const std::string& numberField, char status);
+
+struct RepContents {
+  std::string bbsId;                          // block 1, trimmed
+  std::vector<QwkMessage> messages;           // `number` holds the conference number
+  QwkReadStatus status = QwkReadStatus::End;  // End, or the damage that stopped the reading
+};
+
+// Reads a <BBSID>.MSG; a file shorter than one block has no identifier and is damaged.
+RepContents DecodeRep(std::span<const uint8_t> msg);
+
+struct AreaChange {
+  uint16_t number = 0;
+  bool add = false;  // true: mail asked for again ("a"); false: No Mail now ("d")
+};
+
+// The conferences whose request changed between No Mail and mail since the last REP (the
+// map's MailSent against the .CNF's RequestType), and the map with MailSent brought up
+// to date for after the REP is written.
+std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
+                                    const std::vector<bbs::ConferenceRecord>& conferences);
+std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes);
+
+// The number of a conference name of the base, from the map.
+std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
+                                      const std::string& conference);
+
+// What an export of a QWK BBS writes, from its outgoing records, its <BBSID>.QCN and its
+// <BBSID>.CNF. The caller writes the files and zips them into <BBSID>.REP; only once the
+// REP exists does it clear the Outgoing flags of the records in `included` and save
+// `mapAfter` as the new <BBSID>.QCN.
+struct RepBuild {
+  RepFiles files;
+  std::vector<uint8_t> toDoor;        // TODOOR.EXT; empty when no request changed
+  std::vector<QwkMapEntry> mapAfter;  // MailSent brought up to date
+  std::vector<size_t> included;       // indexes into `outgoing` of the replies written
+  std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
+};
+RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
+                    std::vector<QwkMapEntry> map,
+                    const std::vector<bbs::ConferenceRecord>& conferences);
+
+}  // namespace zr::qwk

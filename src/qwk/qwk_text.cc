@@ -1,0 +1,130 @@
+#include "qwk/qwk_text.h"
+
+#include "base/message_record.h"
+#include "fields/text.h"
+#include "qwk/qwk_messages.h"
+#include "tui/unicode_text.h"
+
+namespace zr::qwk {
+
+namespace {
+
+bool IsContinuation(uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
+
+std::vector<std::string> QwkLines(std::span<const uint8_t> qwk, bool utf8) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool ended = false;
+  for (size_t i = 0; i < qwk.size(); ++i) {
+    uint8_t b = qwk[i];
+    bool utf8Character = utf8 && b == kQwkLineEnd && i + 2 < qwk.size() &&
+                         IsContinuation(qwk[i + 1]) && IsContinuation(qwk[i + 2]);
+    if ((b == kQwkLineEnd && !utf8Character) || b == '\n') {
+      if (b == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      line.clear();
+      ended = true;
+      continue;
+    }
+    line.push_back(static_cast<char>(b));
+    if (utf8Character) {
+      line.push_back(static_cast<char>(qwk[++i]));
+      line.push_back(static_cast<char>(qwk[++i]));
+    }
+    ended = false;
+  }
+  if (!ended && !line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// The value of a QWKE line "Key: value" when its key is `key` (case-blind).
+std::optional<std::string> QwkeValue(const std::string& line, const std::string& key) {
+  if (line.size() <= key.size() + 1) return std::nullopt;
+  if (fields::UpperCase(line.substr(0, key.size())) != fields::UpperCase(key)) return std::nullopt;
+  if (line[key.size()] != ':') return std::nullopt;
+  return fields::TrimBlanks(line.substr(key.size() + 1));
+}
+
+// True when `value` repeats the header field: the field, trimmed, starts the value.
+bool Repeats(const std::string& value, const std::string& field) {
+  std::string shown = fields::TrimBlanks(field);
+  return !shown.empty() && value.size() >= shown.size() &&
+         fields::UpperCase(value.substr(0, shown.size())) == fields::UpperCase(shown);
+}
+
+// Takes the QWKE lines off the top of `lines`; returns how many lines they took.
+size_t TakeQwkeLines(const std::vector<std::string>& lines, const QwkHeaderValues& header,
+                     QwkeValues& qwke) {
+  size_t taken = 0;
+  for (; taken < lines.size(); ++taken) {
+    const std::string& line = lines[taken];
+    std::optional<std::string> value;
+    if ((value = QwkeValue(line, "To")) && !qwke.to && Repeats(*value, header.to)) {
+      qwke.to = value;
+    } else if ((value = QwkeValue(line, "From")) && !qwke.from && Repeats(*value, header.from)) {
+      qwke.from = value;
+    } else if ((value = QwkeValue(line, "Subject")) && !qwke.subject &&
+               Repeats(*value, header.subject)) {
+      qwke.subject = value;
+    } else {
+      break;
+    }
+  }
+  if (taken > 0 && taken < lines.size() && lines[taken].empty()) ++taken;
+  return taken;
+}
+
+}  // namespace
+
+std::string CutText(const std::string& text, size_t width, bool utf8) {
+  if (text.size() <= width) return text;
+  size_t end = width;
+  if (utf8 || tui::IsUtf8Text(text)) {
+    while (end > 0 && IsContinuation(static_cast<uint8_t>(text[end]))) --end;
+  }
+  return text.substr(0, end);
+}
+
+BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header) {
+  BaseText result;
+  const std::string_view bytes(reinterpret_cast<const char*>(qwk.data()), qwk.size());
+  std::vector<std::string> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
+  size_t first = TakeQwkeLines(lines, header, result.qwke);
+  std::string text;
+  for (size_t i = first; i < lines.size(); ++i) text += lines[i] + "\r\n";
+  // The closing 26 counts against the limit; a cut text ends its last line.
+  constexpr size_t kRoom = base::kMaxTextLength - 1;
+  if (text.size() > kRoom) {
+    text = CutText(text, kRoom - 2, utf8) + "\r\n";
+    result.cut = true;
+  }
+  result.text.assign(text.begin(), text.end());
+  result.text.push_back(base::kEndOfText);
+  return result;
+}
+
+std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
+                                   const std::vector<std::string>& qwkeLines) {
+  std::vector<uint8_t> out;
+  for (const std::string& line : qwkeLines) {
+    out.insert(out.end(), line.begin(), line.end());
+    out.push_back(kQwkLineEnd);
+  }
+  if (!qwkeLines.empty()) out.push_back(kQwkLineEnd);
+  for (size_t i = 0; i < text.size() && text[i] != base::kEndOfText; ++i) {
+    uint8_t b = text[i];
+    if (b == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out.push_back(kQwkLineEnd);
+    } else if (b == '\n') {
+      out.push_back(kQwkLineEnd);
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+}  // namespace zr::qwk

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The layer check's own test: a small tree with a table of two layers, where a clean tree
+# passes and each bad form of include (quoted, angled, climbing with "..") is refused by
+# name. Usage: check_includes_test.sh PATH/TO/check-includes.sh
+set -uo pipefail
+check=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+mkdir -p "$root/scripts" "$root/src/low" "$root/src/high"
+cat >"$root/scripts/include-layers.txt" <<'TABLE'
+src/low:
+src/high:  low
+TABLE
+cat >"$root/CMakeLists.txt" <<'CMAKE'
+zr_library(low)
+zr_library(high low)
+CMAKE
+printf '#pragma once\n#include <vector>\n' >"$root/src/low/low.h"
+printf '#include "low/low.h"\n#include <string>\n' >"$root/src/high/high.cc"
+printf '#pragma once\n' >"$root/src/high/high.h"
+
+output=$(bash "$check" "$root" 2>&1) || fail "a clean tree is refused: $output"
+
+declare -A bad=(
+  [quoted.cc]='#include "high/high.h"'
+  [angled.cc]='#include <high/high.h>'
+  [climbing.cc]='#include "../high/high.h"'
+)
+for name in "${!bad[@]}"; do
+  printf '%s\n' "${bad[$name]}" >"$root/src/low/$name"
+done
+output=$(bash "$check" "$root" 2>&1)
+status=$?
+[ $status -ne 0 ] || fail "a tree with bad includes passes"
+for name in "${!bad[@]}"; do
+  grep -q "src/low/$name:1:" <<<"$output" || fail "src/low/$name is not refused: $output"
+done
+grep -q "climbs with '..'" <<<"$output" || fail "the '..' include is not named as such: $output"
+
+# An include the library does not link is a breach of the build, not only of the table.
+rm "$root"/src/low/{quoted,angled,climbing}.cc
+printf 'zr_library(low)\nzr_library(high)\n' >"$root/CMakeLists.txt"
+output=$(bash "$check" "$root" 2>&1) && fail "a library that includes what it does not link passes"
+grep -q "zr_library(high) links ''" <<<"$output" || fail "the missing link is not named: $output"
+
+if [ $failures -eq 0 ]; then
+  echo "check-includes: a clean tree passes, every bad include is refused"
+else
+  echo "check-includes: $failures case(s) not as expected"
+  exit 1
+fi
