@@ -7,8 +7,8 @@
 #include "bench/build_paths.h"
 #include "bench/measure.h"
 #include "bench/synthetic_messages.h"
-#include "door/qwk_headers.h"
-#include "door/qwk_rep.h"
+#include "qwk/qwk_headers.h"
+#include "qwk/qwk_rep.h"
 #include "platform/file.h"
 
 namespace zr::bench {
@@ -89,7 +89,7 @@ std::string MakeQwkPacket(const std::string& root,
   const std::string parts = root + "/qwk-parts";
   const std::string packet = root + "/BENCH.QWK";
   std::filesystem::create_directories(parts);
-  door::RepFiles files;
+  qwk::RepFiles files;
   const std::string notice = "Produced by zephyrin_bench";
   files.msg.assign(notice.begin(), notice.end());
   files.msg.resize(128, ' ');
@@ -98,11 +98,11 @@ std::string MakeQwkPacket(const std::string& root,
     if (r.To == "YOU") r.To = kUser;  // a door names the user; the reader makes it YOU
     const size_t offset = files.msg.size();
     const size_t sectionsBefore = files.headers.size();
-    door::AppendQwkMessage(files, r, static_cast<uint16_t>(ConferenceIndex(r.Conference) + 1),
+    qwk::AppendQwkMessage(files, r, static_cast<uint16_t>(ConferenceIndex(r.Conference) + 1),
                            r.Number, ' ');
     // Every message gets a section; the long values are in it already when there are any.
     if (files.headers.size() == sectionsBefore)
-      door::AppendHeaderSection(files.headers, offset, {});
+      qwk::AppendHeaderSection(files.headers, offset, {});
     AppendLine(files.headers,
                std::string("Utf8: ") + (SyntheticMessages::IsUtf8(r) ? "true" : "false"));
     AppendLine(files.headers,

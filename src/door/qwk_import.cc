@@ -1,10 +1,14 @@
 #include "door/qwk_import.h"
 
+#include <set>
+
 #include "base/day_number.h"
 #include "bbs/bbs_list.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_header_stream.h"
+#include "qwk/qwk_message_stream.h"
 
 namespace zr::door {
 
@@ -145,36 +149,42 @@ bool QwkImport::ReadControl(const std::string& id, qwk::QwkControl& control) {
   return true;
 }
 
-QwkImport::MessagesRead QwkImport::ReadMessages() const {
-  MessagesRead read;
-  std::vector<uint8_t> bytes;
-  if (std::string path = WorkFile(kHeadersName);
-      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
-    read.headers = qwk::DecodeHeaders(bytes);
-  }
+QwkImport::MessagesScan QwkImport::ScanMessages() const {
+  MessagesScan scan;
+  qwk::QwkMessageStream messages;
   std::string path = WorkFile(kMessagesName);
-  read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
-  if (!read.present) return read;
-  qwk::QwkMessageReader reader(bytes);
+  scan.present = !path.empty() && messages.Open(path) == 0;
+  if (!scan.present) return scan;
+  std::set<uint16_t> seen;
   qwk::QwkMessage message;
-  while ((read.status = reader.Next(message)) == qwk::QwkReadStatus::Message) {
-    if (!message.deleted) read.messages.push_back(std::move(message));
+  while ((scan.status = messages.Next(message)) == qwk::QwkReadStatus::Message) {
+    if (message.deleted) continue;
+    ++scan.liveMessages;
+    if (seen.insert(message.conference).second) scan.conferences.push_back(message.conference);
   }
-  read.stoppedAt = reader.Position();
-  return read;
+  scan.stoppedAt = messages.Position();
+  return scan;
 }
 
-size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
+size_t QwkImport::AddMessages(const MessagesScan& scan, const qwk::QwkRecordContext& context,
                               const ConferenceNames& conferenceName) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
-  const qwk::QwkHeaderFields none;
+  // The messages are read again one at a time, each with its HEADERS.DAT section; the
+  // reading stops where the scan stopped.
+  qwk::QwkMessageStream messages;
+  qwk::QwkHeaderStream headers;
+  if (std::string path = WorkFile(kHeadersName); !path.empty()) headers.Open(path);
   std::vector<std::string> cut;
   size_t added = 0;
-  for (const qwk::QwkMessage& m : read.messages) {
-    auto section = read.headers.find(m.offset);
-    qwk::QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
-                                          conferenceName(m.conference), context);
+  qwk::QwkMessage m;
+  const size_t live =
+      scan.present && messages.Open(WorkFile(kMessagesName)) == 0 ? scan.liveMessages : 0;
+  for (size_t read = 0; read < live && messages.Next(m) == qwk::QwkReadStatus::Message;) {
+    if (m.deleted) continue;
+    ++read;
+    qwk::QwkRecord r =
+        QwkMessageToRecord(m, headers.ValuesAt(m.offset), conferenceName(m.conference), context);
     if (r.cut) cut.push_back(m.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
@@ -201,10 +211,8 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   QwkImportResult result;
   qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
-  MessagesRead read = ReadMessages();
-  std::vector<uint16_t> numbers;
-  for (const qwk::QwkMessage& m : read.messages) numbers.push_back(m.conference);
-  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
+  const MessagesScan read = ScanMessages();
+  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, read.conferences)
                                                  : qwk::LoadQwkMap(id, s_.listDirectory));
   size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
 
@@ -218,7 +226,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   } else if (read.status != qwk::QwkReadStatus::End) {
     host_.ShowStatus(qwk::DescribeDamage(read.status, read.stoppedAt));
     result.complete = false;
-  } else if (read.messages.empty()) {
+  } else if (read.liveMessages == 0) {
     host_.ShowStatus("No Mail from BBS...");
   }
   if (!result.complete && !addFailed_) {

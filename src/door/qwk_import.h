@@ -55,16 +55,18 @@ class QwkImport {
                                                   const std::vector<uint16_t>& numbers);
   // False when CONTROL.DAT is missing or damaged (the user is told).
   bool ReadControl(const std::string& id, qwk::QwkControl& control);
-  struct MessagesRead {
+  // What a first reading of MESSAGES.DAT tells before any message is added.
+  struct MessagesScan {
     bool present = false;  // MESSAGES.DAT is there
     qwk::QwkReadStatus status = qwk::QwkReadStatus::End;
-    size_t stoppedAt = 0;                   // where a damage stopped the reading
-    std::vector<qwk::QwkMessage> messages;  // the live messages before any damage
-    qwk::QwkHeaders headers;
+    size_t stoppedAt = 0;               // where a damage stopped the reading
+    size_t liveMessages = 0;            // the messages not marked deleted before any damage
+    std::vector<uint16_t> conferences;  // their conference numbers, each once, in file order
   };
-  MessagesRead ReadMessages() const;
-  // Adds the messages with text to the base; how many were added.
-  size_t AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
+  MessagesScan ScanMessages() const;
+  // Adds the live messages with text to the base, read again one at a time with their
+  // HEADERS.DAT values; how many were added.
+  size_t AddMessages(const MessagesScan& scan, const qwk::QwkRecordContext& context,
                      const ConferenceNames& conferenceName);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
