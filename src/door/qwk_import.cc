@@ -4,10 +4,10 @@
 
 #include "base/day_number.h"
 #include "bbs/bbs_list.h"
+#include "door/qwk_record_feed.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
-#include "qwk/qwk_header_stream.h"
 #include "qwk/qwk_message_stream.h"
 
 namespace zr::door {
@@ -170,27 +170,21 @@ size_t QwkImport::AddMessages(const MessagesScan& scan, const qwk::QwkRecordCont
                               const ConferenceNames& conferenceName) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
-  // The messages are read again one at a time, each with its HEADERS.DAT section; the
-  // reading stops where the scan stopped.
-  qwk::QwkMessageStream messages;
-  qwk::QwkHeaderStream headers;
-  if (std::string path = WorkFile(kHeadersName); !path.empty()) headers.Open(path);
+  // The messages are read again one at a time, each with its HEADERS.DAT section, on a
+  // thread of their own; the reading stops where the scan stopped.
+  QwkRecordFeed feed(scan.present ? WorkFile(kMessagesName) : "", WorkFile(kHeadersName),
+                     scan.present ? scan.liveMessages : 0, std::cref(conferenceName), context);
   std::vector<std::string> cut;
   size_t added = 0;
-  qwk::QwkMessage m;
-  const size_t live =
-      scan.present && messages.Open(WorkFile(kMessagesName)) == 0 ? scan.liveMessages : 0;
-  for (size_t read = 0; read < live && messages.Next(m) == qwk::QwkReadStatus::Message;) {
-    if (m.deleted) continue;
-    ++read;
-    qwk::QwkRecord r =
-        QwkMessageToRecord(m, headers.ValuesAt(m.offset), conferenceName(m.conference), context);
-    if (r.cut) cut.push_back(m.number);
+  FedRecord fed;
+  while (feed.Next(fed)) {
+    const base::MessageRecord& record = fed.record.record;
+    if (fed.record.cut) cut.push_back(fed.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
-    if (r.record.HasEmptyText() || host_.HasMessage(r.record, base::MessageIdentity::DoorMail))
+    if (record.HasEmptyText() || host_.HasMessage(record, base::MessageIdentity::DoorMail))
       continue;
-    if (!host_.AddMessage(r.record)) {
+    if (!host_.AddMessage(record)) {
       addFailed_ = true;
       break;
     }
