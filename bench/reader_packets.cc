@@ -7,9 +7,9 @@
 #include "bench/build_paths.h"
 #include "bench/measure.h"
 #include "bench/synthetic_messages.h"
+#include "platform/file.h"
 #include "qwk/qwk_headers.h"
 #include "qwk/qwk_rep.h"
-#include "platform/file.h"
 
 namespace zr::bench {
 namespace {
@@ -99,10 +99,9 @@ std::string MakeQwkPacket(const std::string& root,
     const size_t offset = files.msg.size();
     const size_t sectionsBefore = files.headers.size();
     qwk::AppendQwkMessage(files, r, static_cast<uint16_t>(ConferenceIndex(r.Conference) + 1),
-                           r.Number, ' ');
+                          r.Number, ' ');
     // Every message gets a section; the long values are in it already when there are any.
-    if (files.headers.size() == sectionsBefore)
-      qwk::AppendHeaderSection(files.headers, offset, {});
+    if (files.headers.size() == sectionsBefore) qwk::AppendHeaderSection(files.headers, offset, {});
     AppendLine(files.headers,
                std::string("Utf8: ") + (SyntheticMessages::IsUtf8(r) ? "true" : "false"));
     AppendLine(files.headers,
