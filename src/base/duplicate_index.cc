@@ -1,12 +1,11 @@
 #include "base/duplicate_index.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace zr::base {
 
 namespace {
-
-constexpr size_t kFirstSlots = 1024;
 
 uint64_t Mix(uint64_t h, uint64_t value) {
   h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -21,8 +20,8 @@ uint32_t RefOf(uint64_t slot) {
   return static_cast<uint32_t>(slot);
 }
 
-// 32 bits of the hash: they choose the first slot and are kept in it, so that a table
-// twice the size places every entry again from what it keeps.
+// 32 bits of the hash: they choose the segment and the first slot and are kept in the
+// slot, so that a segment twice the size places every entry again from what it keeps.
 uint32_t FingerprintOf(uint64_t identityHash) {
   return static_cast<uint32_t>(identityHash >> 32) ^ static_cast<uint32_t>(identityHash);
 }
@@ -38,53 +37,102 @@ uint64_t IdentityHash(const MessageRecord& r) {
   return h ^ (h >> 29);
 }
 
+namespace {
+
+constexpr size_t kFirstSlots = 64;
+
+// Where an entry of this home (the hash bits that place it) starts its probe in `slots`,
+// a power of two long.
+template <typename Slot>
+size_t FirstSlot(const std::vector<Slot>& slots, uint64_t home) {
+  return static_cast<size_t>(home) & (slots.size() - 1);
+}
+
+// Puts `slot` into the segment, doubling it first when it is three quarters full; `homeOf`
+// gives the placing bits of a slot, `empty` the empty slot.
+template <typename Slot, typename HomeOf>
+void Insert(std::vector<Slot>& slots, size_t& used, const Slot& slot, HomeOf homeOf) {
+  if ((used + 1) * 4 > slots.size() * 3) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? kFirstSlots : old.size() * 2, Slot{});
+    for (const Slot& kept : old) {
+      if (kept == Slot{}) continue;
+      size_t at = FirstSlot(slots, homeOf(kept));
+      while (slots[at] != Slot{}) at = (at + 1) & (slots.size() - 1);
+      slots[at] = kept;
+    }
+  }
+  size_t at = FirstSlot(slots, homeOf(slot));
+  while (slots[at] != Slot{}) at = (at + 1) & (slots.size() - 1);
+  slots[at] = slot;
+  ++used;
+}
+
+uint64_t MessageHome(uint64_t slot) {
+  return slot >> 32;
+}
+
+uint64_t GroupHash(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
+
+template <typename Slot>
+void Release(std::array<Slot, 256>& segments) {
+  for (Slot& segment : segments) {
+    std::vector<typename decltype(segment.slots)::value_type>().swap(segment.slots);
+    segment.used = 0;
+  }
+}
+
+}  // namespace
+
 bool DuplicateIndex::HasGroup(std::string_view groupKey) const {
-  return groups_.contains(std::string(groupKey));
+  if (groupKey.size() != kGroupKeyLength) return false;
+  const uint64_t hash = GroupHash(groupKey);
+  const std::vector<GroupSlot>& slots = groups_[hash >> 56].slots;
+  if (slots.empty()) return false;
+  for (size_t at = FirstSlot(slots, hash); slots[at] != GroupSlot{};
+       at = (at + 1) & (slots.size() - 1)) {
+    if (std::string_view(slots[at].data(), kGroupKeyLength) == groupKey) return true;
+  }
+  return false;
 }
 
 void DuplicateIndex::AddGroup(std::string_view groupKey) {
-  groups_.emplace(groupKey);
+  if (groupKey.size() != kGroupKeyLength || HasGroup(groupKey)) return;
+  GroupSlot slot{};
+  std::copy(groupKey.begin(), groupKey.end(), slot.begin());
+  slot.back() = 1;
+  Segment<GroupSlot>& segment = groups_[GroupHash(groupKey) >> 56];
+  Insert(segment.slots, segment.used, slot, [](const GroupSlot& kept) {
+    return GroupHash(std::string_view(kept.data(), kGroupKeyLength));
+  });
 }
 
 void DuplicateIndex::AddMessage(uint64_t identityHash, store::RecordRef ref) {
   if (ref <= 0) return;
-  // At most three quarters full, so that a probe meets an empty slot soon.
-  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-  Place((uint64_t{FingerprintOf(identityHash)} << 32) | static_cast<uint32_t>(ref));
-  ++used_;
+  const uint32_t fingerprint = FingerprintOf(identityHash);
+  Segment<uint64_t>& segment = messages_[fingerprint >> 24];
+  Insert(segment.slots, segment.used, (uint64_t{fingerprint} << 32) | static_cast<uint32_t>(ref),
+         MessageHome);
 }
 
 bool DuplicateIndex::AnyCandidate(uint64_t identityHash,
                                   const std::function<bool(store::RecordRef)>& isSame) const {
-  if (slots_.empty()) return false;
-  const size_t mask = slots_.size() - 1;
   const uint32_t fingerprint = FingerprintOf(identityHash);
-  for (size_t at = fingerprint & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    if (static_cast<uint32_t>(slots_[at] >> 32) != fingerprint) continue;
-    if (isSame(static_cast<store::RecordRef>(RefOf(slots_[at])))) return true;
+  const std::vector<uint64_t>& slots = messages_[fingerprint >> 24].slots;
+  if (slots.empty()) return false;
+  for (size_t at = FirstSlot(slots, fingerprint); slots[at] != 0;
+       at = (at + 1) & (slots.size() - 1)) {
+    if (static_cast<uint32_t>(slots[at] >> 32) != fingerprint) continue;
+    if (isSame(static_cast<store::RecordRef>(RefOf(slots[at])))) return true;
   }
   return false;
 }
 
 void DuplicateIndex::Clear() {
-  std::unordered_set<std::string>().swap(groups_);
-  std::vector<uint64_t>().swap(slots_);
-  used_ = 0;
-}
-
-void DuplicateIndex::Grow() {
-  std::vector<uint64_t> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
-  for (uint64_t slot : old) {
-    if (slot != 0) Place(slot);
-  }
-}
-
-void DuplicateIndex::Place(uint64_t slot) {
-  const size_t mask = slots_.size() - 1;
-  size_t at = static_cast<size_t>(slot >> 32) & mask;
-  while (slots_[at] != 0) at = (at + 1) & mask;
-  slots_[at] = slot;
+  Release(messages_);
+  Release(groups_);
 }
 
 }  // namespace zr::base

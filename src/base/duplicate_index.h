@@ -5,13 +5,16 @@
 // few candidates in constant time however many messages share its group (numbers of seven
 // or ten digits put hundreds or millions in one), and each group is read from the base once.
 // The candidates are only candidates: the caller compares each with the stored record.
+// Both tables are flat (eight bytes a message, sixteen a group) and split into segments
+// that grow one at a time, so that growing never holds two copies of a whole table: about
+// 14 MB for 1,000,000 messages.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/message_record.h"
@@ -25,6 +28,9 @@ uint64_t IdentityHash(const MessageRecord& header);
 
 class DuplicateIndex {
  public:
+  // The length of an index-1 key, which names a group.
+  static constexpr size_t kGroupKeyLength = 15;
+
   // True when the group of this index-1 key has been read from the base.
   bool HasGroup(std::string_view groupKey) const;
   void AddGroup(std::string_view groupKey);
@@ -38,14 +44,21 @@ class DuplicateIndex {
   void Clear();
 
  private:
-  void Grow();
-  void Place(uint64_t slot);
+  // A group's key in 15 bytes and a 1 in the last (an empty slot is all 0).
+  using GroupSlot = std::array<char, kGroupKeyLength + 1>;
+  static constexpr size_t kSegments = 256;
+  template <typename Slot>
+  struct Segment {
+    std::vector<Slot> slots;
+    size_t used = 0;
+  };
 
-  std::unordered_set<std::string> groups_;
-  // Open addressing, linear probing: 32 bits of the hash (which also choose the first slot)
-  // beside the reference (never 0, so 0 is an empty slot). Eight bytes a message.
-  std::vector<uint64_t> slots_;
-  size_t used_ = 0;
+  // Open addressing, linear probing: 32 bits of the hash beside the reference (never 0, so
+  // 0 is an empty slot); the fingerprint's top byte chooses the segment, its low bits the
+  // first slot, so that a segment twice the size places its entries again from what they
+  // keep.
+  std::array<Segment<uint64_t>, kSegments> messages_;
+  std::array<Segment<GroupSlot>, kSegments> groups_;
 };
 
 }  // namespace zr::base

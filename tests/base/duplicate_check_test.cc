@@ -223,8 +223,17 @@ TEST(DuplicateIndexTest, KeepsEveryMessageThroughGrowthAndFindsOnlyItsFingerprin
     EXPECT_NE(std::find(seen.begin(), seen.end(), n), seen.end()) << n;
     EXPECT_LE(seen.size(), 2u) << n;
   }
+  // Groups through growth too: every other of 40,000 distinct keys is added, and exactly
+  // those are found.
+  auto groupKey = [](int n) {
+    return BuildKey(
+        MakeMessage({"ALPHA", "C" + std::to_string(n / 5000), std::to_string(n % 5000), "ALL"}), 1);
+  };
+  for (int n = 0; n < 40000; n += 2) index.AddGroup(groupKey(n));
+  for (int n = 0; n < 40000; ++n) EXPECT_EQ(index.HasGroup(groupKey(n)), n % 2 == 0) << n;
   index.Clear();
   EXPECT_FALSE(index.AnyCandidate(hashes[0], [](store::RecordRef) { return true; }));
+  EXPECT_FALSE(index.HasGroup(groupKey(0)));
 }
 
 }  // namespace
