@@ -41,29 +41,36 @@ namespace {
 
 constexpr size_t kFirstSlots = 64;
 
-// Where an entry of this home (the hash bits that place it) starts its probe in `slots`,
-// a power of two long.
+// Where an entry of this home (24 bits of hash that place it) starts its probe in `slots`:
+// the home scaled to the segment's length, which is any length.
 template <typename Slot>
 size_t FirstSlot(const std::vector<Slot>& slots, uint64_t home) {
-  return static_cast<size_t>(home) & (slots.size() - 1);
+  return static_cast<size_t>(((home & 0xFFFFFF) * slots.size()) >> 24);
 }
 
-// Puts `slot` into the segment, doubling it first when it is three quarters full; `homeOf`
-// gives the placing bits of a slot, `empty` the empty slot.
+// The slot after `at`, round to the first.
+template <typename Slot>
+size_t NextSlot(const std::vector<Slot>& slots, size_t at) {
+  return at + 1 == slots.size() ? 0 : at + 1;
+}
+
+// Puts `slot` into the segment, making it half as long again first when it is three
+// quarters full (so that on average it is about 60% full); `homeOf` gives the placing bits
+// of a slot. The empty slot is Slot{}.
 template <typename Slot, typename HomeOf>
 void Insert(std::vector<Slot>& slots, size_t& used, const Slot& slot, HomeOf homeOf) {
   if ((used + 1) * 4 > slots.size() * 3) {
     std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? kFirstSlots : old.size() * 2, Slot{});
+    slots.assign(old.empty() ? kFirstSlots : old.size() + old.size() / 2, Slot{});
     for (const Slot& kept : old) {
       if (kept == Slot{}) continue;
       size_t at = FirstSlot(slots, homeOf(kept));
-      while (slots[at] != Slot{}) at = (at + 1) & (slots.size() - 1);
+      while (slots[at] != Slot{}) at = NextSlot(slots, at);
       slots[at] = kept;
     }
   }
   size_t at = FirstSlot(slots, homeOf(slot));
-  while (slots[at] != Slot{}) at = (at + 1) & (slots.size() - 1);
+  while (slots[at] != Slot{}) at = NextSlot(slots, at);
   slots[at] = slot;
   ++used;
 }
@@ -91,8 +98,7 @@ bool DuplicateIndex::HasGroup(std::string_view groupKey) const {
   const uint64_t hash = GroupHash(groupKey);
   const std::vector<GroupSlot>& slots = groups_[hash >> 56].slots;
   if (slots.empty()) return false;
-  for (size_t at = FirstSlot(slots, hash); slots[at] != GroupSlot{};
-       at = (at + 1) & (slots.size() - 1)) {
+  for (size_t at = FirstSlot(slots, hash); slots[at] != GroupSlot{}; at = NextSlot(slots, at)) {
     if (std::string_view(slots[at].data(), kGroupKeyLength) == groupKey) return true;
   }
   return false;
@@ -122,8 +128,7 @@ bool DuplicateIndex::AnyCandidate(uint64_t identityHash,
   const uint32_t fingerprint = FingerprintOf(identityHash);
   const std::vector<uint64_t>& slots = messages_[fingerprint >> 24].slots;
   if (slots.empty()) return false;
-  for (size_t at = FirstSlot(slots, fingerprint); slots[at] != 0;
-       at = (at + 1) & (slots.size() - 1)) {
+  for (size_t at = FirstSlot(slots, fingerprint); slots[at] != 0; at = NextSlot(slots, at)) {
     if (static_cast<uint32_t>(slots[at] >> 32) != fingerprint) continue;
     if (isSame(static_cast<store::RecordRef>(RefOf(slots[at])))) return true;
   }

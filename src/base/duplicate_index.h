@@ -5,9 +5,9 @@
 // few candidates in constant time however many messages share its group (numbers of seven
 // or ten digits put hundreds or millions in one), and each group is read from the base once.
 // The candidates are only candidates: the caller compares each with the stored record.
-// Both tables are flat (eight bytes a message, sixteen a group) and split into segments
-// that grow one at a time, so that growing never holds two copies of a whole table: about
-// 14 MB for 1,000,000 messages.
+// Both tables are flat (eight bytes a message, sixteen a group, about 60% of the slots in
+// use) and split into segments that grow one at a time, so that growing never holds two
+// copies of a whole table: about 18 MB for 1,000,000 messages in 200,000 groups.
 #pragma once
 
 #include <array>
@@ -55,8 +55,7 @@ class DuplicateIndex {
 
   // Open addressing, linear probing: 32 bits of the hash beside the reference (never 0, so
   // 0 is an empty slot); the fingerprint's top byte chooses the segment, its low bits the
-  // first slot, so that a segment twice the size places its entries again from what they
-  // keep.
+  // first slot, so that a longer segment places its entries again from what they keep.
   std::array<Segment<uint64_t>, kSegments> messages_;
   std::array<Segment<GroupSlot>, kSegments> groups_;
 };
