@@ -236,8 +236,6 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     return 0;
   }
   if (duplicates_.HasGroup(addKeys_[0])) duplicates_.AddMessage(IdentityHash(stored), ref);
-  // Adding keys moves the store's cursors; put the reader's keyed walk back.
-  RestoreStorePosition();
   return ref;
 }
 
@@ -258,11 +256,6 @@ void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref,
     Report().FatalError(
         WithCode("Unable to Undo Add to Base! -> Error Code = ", store::StoreErrorCode()));
   }
-}
-
-void MessageBase::RestoreStorePosition() {
-  if (!store_ || !position_.OnIndex || position_.CurrentKey.empty()) return;
-  store_->FindKeyAndRef(position_.IndexNumber, position_.RecordRef, position_.CurrentKey);
 }
 
 bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {

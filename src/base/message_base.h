@@ -1,8 +1,9 @@
 // Owns the message base: the one open handle of the keyed store over "<BaseName>.DAT" and
 // "<BaseName>.IX", its options (/BASENAME, /SAFETY), the search position the reader moves
-// through the base, and the operations that open, create, add, search, rewrite, read,
-// flush and close it. Relies on store/keyed_store.h, keys.h, search_example.h; it reports to
-// the user only through a base::Reporter.
+// through the base (with the keyed walk's cursor), and the operations that open, create,
+// add, search, walk an index, rewrite, read, flush and close it. Relies on
+// store/keyed_store.h, store/key_cursor.h, keys.h, search_example.h; it reports to the user
+// only through a base::Reporter.
 //
 // Invariants kept:
 //   1. Every message added has one key in each of the seven indexes, or nothing of it is
@@ -28,6 +29,7 @@
 #include "base/message_identity.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "store/key_cursor.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -37,14 +39,23 @@ constexpr const char* kDefaultBaseName = "MESSAGES";
 // Shown when another program holds the base's lock.
 constexpr const char* kBaseInUseText = "MESSAGES Files are in use by another program!";
 
-// Where the last successful search stopped. A plain value: the reader copies it to save
-// a reading level and assigns it back to restore one.
+// A stored message's reference in the base.
+using RecordRef = store::RecordRef;
+
+// Where the last successful search stopped. A plain value that owns the keyed walk's
+// cursor: the reader copies it to save a reading level and assigns it back to restore
+// one, the walk included. Nothing else moves the cursor: adding messages, the duplicate
+// check and the other walks of the base use cursors of their own.
 struct SearchPosition {
   int32_t RecordNumber = 0;  // record number reached by the sequential scan (from 1)
   int32_t RecordRef = 0;     // reference of the current message
   std::string CurrentKey;    // index key the keyed scan stands on
   bool OnIndex = false;      // the current message was found through an index
   int IndexNumber = 0;       // index of the last keyed search, 1 to 5
+  // The keyed walk's place on IndexNumber's index; a search that continues the walk on
+  // that index steps from here, one on another index (or of a store opened since) starts
+  // a cursor of its own.
+  store::KeyCursor Cursor;
 
   bool operator==(const SearchPosition&) const = default;
 };
@@ -97,8 +108,8 @@ class MessageBase {
   // index 1 (BBS, conference, first four characters of the number) are read from the base
   // the first time the group is asked about and kept in memory with every message added
   // since (duplicate_index.h), so the check costs the same however many messages share a
-  // group; only a candidate of the same fingerprint is read and compared whole. The reader's
-  // keyed walk is put back. What is kept is dropped by any change other than an add.
+  // group; only a candidate of the same fingerprint is read and compared whole. The search
+  // position is not touched. What is kept is dropped by any change other than an add.
   bool Contains(const MessageRecord& record, MessageIdentity identity);
   // Gives back the memory Contains keeps; an import calls it before it starts.
   void ForgetDuplicateCheck() { duplicates_.Clear(); }
@@ -122,15 +133,27 @@ class MessageBase {
   size_t Read(store::RecordRef ref, MessageRecord& buffer);
 
   SearchPosition& Position() { return position_; }
-  // When the position stands on an index, puts that index's cursor back on CurrentKey
-  // and RecordRef, so that the keyed walk goes on from there.
-  void RestoreStorePosition();
+
+  // One (key, reference) pair of an index.
+  struct IndexEntry {
+    RecordRef ref = 0;
+    std::string key;
+  };
+  // Every pair of `index` in key order (none while the base is closed), walked with a
+  // cursor of its own: the search position is not touched.
+  std::vector<IndexEntry> IndexEntries(int index);
+  // Puts the keyed walk on (key, ref) when it walks `index`, as a browser that had
+  // stepped along the walk's own cursor to that pair would leave it; else nothing.
+  void PlaceKeyedWalk(int index, RecordRef ref, const std::string& key);
+  // Reads a message's stored header (a killed message's too); false when the reference
+  // holds less than a header.
+  bool ReadHeader(RecordRef ref, MessageRecord& header);
 
   // The variable record buffer and the page buffers the store needs, before it is opened,
   // created or reorganised; the program ends when they cannot be had.
   void AllocateStoreBuffers();
 
-  // The open store (nullptr while closed), for the quick scan's browser.
+  // The open store (nullptr while closed), for tests and the benchmark.
   store::KeyedStore* Store() { return store_.get(); }
   BaseLock& Lock() { return lock_; }
 
@@ -155,10 +178,8 @@ class MessageBase {
   bool IsCandidate(store::RecordRef ref, const SearchExample& example, const RecordTest* test,
                    MessageRecord& header);
   // The first pair >= wanted when search is set, else the next pair in the direction.
-  bool StepKey(Direction direction, int index, bool search, const std::string& wanted,
-               store::RecordRef& ref, std::string& key);
-  void LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
-                        bool storeError);
+  static bool StepKey(store::KeyCursor& cursor, Direction direction, bool search,
+                      const std::string& wanted, store::RecordRef& ref, std::string& key);
   bool ReadCandidateHeader(store::RecordRef ref, MessageRecord& header);
   // Decodes a stored header unless it is a killed message's.
   static bool DecodeLiveHeader(std::span<const uint8_t, kRecordHeaderSize> bytes,

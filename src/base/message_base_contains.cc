@@ -42,12 +42,12 @@ void MessageBase::NoteStoredGroup(const std::string& group) {
   store::RecordRef ref = 0;
   std::string key;
   std::array<uint8_t, kRecordHeaderSize> header{};
-  for (bool more = store_->SearchKey(1, group, ref, key); more && key == group;
-       more = store_->NextKey(1, ref, key)) {
+  store::KeyCursor cursor(*store_, 1);
+  for (bool more = cursor.Search(group, ref, key); more && key == group;
+       more = cursor.Next(ref, key)) {
     if (store_->ReadRecord(ref, header) < header.size()) continue;
     duplicates_.AddMessage(IdentityHash(DecodeHeader(header)), ref);
   }
-  RestoreStorePosition();
 }
 
 }  // namespace zr::base

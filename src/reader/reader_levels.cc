@@ -26,7 +26,6 @@ void PopLevel(ReaderState& state) {
   position = level.position;
   state.currentRef = position.RecordRef;
   state.example = level.example;
-  if (position.OnIndex) base::TheMessageBase().RestoreStorePosition();
   base::ReadMessage(state.currentRef, state.message);
   if (level.composition) level.composition->Resume(state);
   ShowMessage(state);
@@ -35,7 +34,7 @@ void PopLevel(ReaderState& state) {
 void StartAnotherReader(ReaderState& state) {
   PushLevel(state, nullptr);
   base::ClearExample(state.example);
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) state.currentRef = ref;
   ShowMessage(state);
@@ -60,7 +59,7 @@ void GoToReference(ReaderState& state, const base::MessageRecord& message) {
   state.example.Conference = message.Conference;
   state.example.BbsId = message.BbsId;
   state.example.Number = message.Reference;
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) {
     state.currentRef = ref;

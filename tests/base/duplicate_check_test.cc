@@ -12,6 +12,7 @@
 
 #include "base/duplicate_index.h"
 #include "base/keys.h"
+#include "store/key_cursor.h"
 #include "message_base_fixture.h"
 
 namespace zr::base::mbtest {
@@ -46,8 +47,9 @@ bool WalkedGroupContains(store::KeyedStore& store, const MessageRecord& record,
   const std::string wanted = BuildKey(incoming, 1).substr(0, DeclaredKeyLength(1));
   store::RecordRef ref = 0;
   std::string key;
-  for (bool more = store.SearchKey(1, wanted, ref, key); more && key == wanted;
-       more = store.NextKey(1, ref, key)) {
+  store::KeyCursor cursor(store, 1);
+  for (bool more = cursor.Search(wanted, ref, key); more && key == wanted;
+       more = cursor.Next(ref, key)) {
     std::vector<uint8_t> bytes(encoded.size());
     if (store.ReadRecord(ref, bytes) != bytes.size()) continue;
     if (!SameHeader(DecodeHeader(std::span(bytes).first<kRecordHeaderSize>()), incoming, identity))
