@@ -12,8 +12,8 @@
 
 #include "base/duplicate_index.h"
 #include "base/keys.h"
-#include "store/key_cursor.h"
 #include "message_base_fixture.h"
+#include "store/key_cursor.h"
 
 namespace zr::base::mbtest {
 namespace {
