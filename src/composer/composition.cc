@@ -1,11 +1,14 @@
 // ComposeMessage: the editing loop, the exit checks and the storing of the message.
 #include "composer/composition.h"
 
+#include "base/full_fields.h"
 #include "base/message_base.h"
 #include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/start_message.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
 #include "reader/header_screen.h"
@@ -62,14 +65,6 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-// The message as stored: the tag block appended, the read flag as configured.
-base::MessageRecord StoredForm(const Composition& composition) {
-  base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
-  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
-  return stored;
-}
-
 // Adds the message; false (the base has told why) when it could not be added.
 bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
   screen::ShowBusy("Saving Message...");
@@ -78,7 +73,7 @@ bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored)
   screen::CloseTopWindow();
   if (!added) return false;
   if (!settings::Config().MoveAfterReply) return true;
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
   if (state.found) {
     state.currentRef = ref;
@@ -94,7 +89,35 @@ void ForgetBlockOwner(const Composition& composition) {
   if (block.owner == &composition) block.owner = nullptr;
 }
 
+// While it waits for keys the editor owns the reader's text window, so that a resize lays
+// the editor out; on every way out the window goes back to the viewer.
+tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& editor,
+                                  tui::MemoKeySource& source) {
+  struct Owner {
+    reader::ReaderState& state;
+    ~Owner() { state.editor = nullptr; }
+  } owner{state};
+  state.editor = &editor;
+  return editor.Edit(source, tui::Screen());
+}
+
 }  // namespace
+
+base::MessageRecord StoredForm(const Composition& composition) {
+  base::MessageRecord stored = composition.message;
+  AppendTagLine(stored);
+  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
+  const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
+  auto cut = [](const std::string& value, size_t width) {
+    return base::CutValue(value, width, base::IsUtf8Value(value));
+  };
+  stored.To = cut(full.to, base::field::kToWidth);
+  stored.From = cut(full.from, base::field::kFromWidth);
+  stored.Subject = cut(full.subject, base::field::kSubjectWidth);
+  // Only a QWK BBS reads the full values and the thread identity back out of a reply.
+  if (bbs::IsQwkBbs(stored.BbsId)) base::AddFullValues(stored, full, false);
+  return stored;
+}
 
 void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   using namespace screen::color;
@@ -120,7 +143,7 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {
   if (state.headerHidden || !state.headerWindow || !state.headerWindow->IsOpen()) return;
-  reader::HeaderScreen(composition.message)->Draw();
+  reader::HeaderScreen(composition.message, NameLimitOf(composition.message.BbsId))->Draw();
 }
 
 void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,
@@ -137,7 +160,7 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
   }
   for (;;) {
     tui::ProgramMemoKeys source;
-    const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());
+    const tui::MemoCommand code = EditInTextWindow(state, *composition->editor, source);
     const CommandOutcome outcome = CarryOutCommand(state, composition, code);
     // Suspended: the composition belongs to the reader level it was pushed with.
     if (outcome == CommandOutcome::kSuspended) break;

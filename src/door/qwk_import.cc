@@ -8,6 +8,8 @@
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_door.h"
+#include "qwk/qwk_header_stream.h"
 #include "qwk/qwk_message_stream.h"
 
 namespace zr::door {
@@ -17,6 +19,8 @@ namespace {
 constexpr const char* kControlName = "CONTROL.DAT";
 constexpr const char* kMessagesName = "MESSAGES.DAT";
 constexpr const char* kHeadersName = "HEADERS.DAT";
+constexpr const char* kDoorIdName = "DOOR.ID";
+constexpr const char* kToReaderName = "TOREADER.EXT";
 constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADERS.DAT",
                                            "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
 constexpr const char* kBulletinPattern = "BLT-*";
@@ -83,9 +87,28 @@ std::string QwkImport::WorkFile(const std::string& name) const {
   return FindIn(s_.workDir, name);
 }
 
-std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
-                                                           const qwk::QwkControl& control,
-                                                           const std::vector<uint16_t>& numbers) {
+std::map<uint16_t, std::string> QwkImport::SaveDoorConfig(const std::string& id,
+                                                          const qwk::QwkControl& control) const {
+  std::vector<uint8_t> bytes;
+  std::map<uint16_t, std::string> areas;
+  const std::string toReader = WorkFile(kToReaderName);
+  const bool withToReader = !toReader.empty() && platform::ReadWholeFile(toReader, bytes) == 0;
+  if (withToReader) areas = qwk::DecodeToReaderAreas(bytes);
+  qwk::DoorId doorId;
+  if (std::string path = WorkFile(kDoorIdName);
+      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
+    doorId = qwk::DecodeDoorId(bytes);
+  }
+  if (qwk::SaveDoorConfig(id, qwk::DoorConfigOf(doorId, withToReader, control.userName),
+                          s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + qwk::DoorConfigFileName(id) + "!");
+  }
+  return areas;
+}
+
+std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(
+    const std::string& id, const qwk::QwkControl& control, const std::vector<uint16_t>& numbers,
+    const std::map<uint16_t, std::string>& areas) {
   qwk::QwkConferenceSet set = NameConferences(control.conferences, numbers);
   bbs::AddBbsRecord(id, s_.listDirectory);
   std::vector<bbs::ConferenceRecord> old;
@@ -94,6 +117,11 @@ std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id
     host_.FatalError("Unable to Open " + id + ".CNF!");
   }
   KeepMailSent(qwk::LoadQwkMap(id, s_.listDirectory), set.map);
+  // What the door says is subscribed is what it was last asked for.
+  for (qwk::QwkMapEntry& entry : set.map) {
+    auto area = areas.find(entry.Number);
+    if (area != areas.end()) entry.MailSent = qwk::SubscriptionOfFlags(area->second);
+  }
   if (qwk::SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
@@ -149,31 +177,38 @@ bool QwkImport::ReadControl(const std::string& id, qwk::QwkControl& control) {
   return true;
 }
 
-QwkImport::MessagesScan QwkImport::ScanMessages() const {
+QwkImport::MessagesScan QwkImport::ScanMessages(const std::vector<uint16_t>& listed) const {
   MessagesScan scan;
   qwk::QwkMessageStream messages;
   std::string path = WorkFile(kMessagesName);
   scan.present = !path.empty() && messages.Open(path) == 0;
   if (!scan.present) return scan;
+  qwk::QwkHeaderStream headers;
+  if (std::string headersPath = WorkFile(kHeadersName); !headersPath.empty())
+    headers.Open(headersPath);
   std::set<uint16_t> seen;
   qwk::QwkMessage message;
   while ((scan.status = messages.Next(message)) == qwk::QwkReadStatus::Message) {
     if (message.deleted) continue;
     ++scan.liveMessages;
-    if (seen.insert(message.conference).second) scan.conferences.push_back(message.conference);
+    const uint16_t conference =
+        qwk::MessageConference(message, headers.ValuesAt(message.offset), listed);
+    if (seen.insert(conference).second) scan.conferences.push_back(conference);
   }
   scan.stoppedAt = messages.Position();
   return scan;
 }
 
-size_t QwkImport::AddMessages(const MessagesScan& scan, const qwk::QwkRecordContext& context,
-                              const ConferenceNames& conferenceName) {
+size_t QwkImport::AddMessages(const MessagesScan& scan, const std::vector<uint16_t>& listed,
+                              const qwk::QwkRecordContext& context,
+                              const ConferenceNames& conferenceName, size_t& alreadyThere) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
   // The messages are read again one at a time, each with its HEADERS.DAT section, on a
   // thread of their own; the reading stops where the scan stopped.
   QwkRecordFeed feed(scan.present ? WorkFile(kMessagesName) : "", WorkFile(kHeadersName),
-                     scan.present ? scan.liveMessages : 0, std::cref(conferenceName), context);
+                     scan.present ? scan.liveMessages : 0, listed, std::cref(conferenceName),
+                     context);
   std::vector<std::string> cut;
   size_t added = 0;
   FedRecord fed;
@@ -182,8 +217,11 @@ size_t QwkImport::AddMessages(const MessagesScan& scan, const qwk::QwkRecordCont
     if (fed.record.cut) cut.push_back(fed.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
-    if (record.HasEmptyText() || host_.HasMessage(record, base::MessageIdentity::DoorMail))
+    if (record.HasEmptyText()) continue;
+    if (host_.HasMessage(record, base::MessageIdentity::DoorMail)) {
+      ++alreadyThere;
       continue;
+    }
     if (!host_.AddMessage(record)) {
       addFailed_ = true;
       break;
@@ -205,10 +243,15 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   QwkImportResult result;
   qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
-  const MessagesScan read = ScanMessages();
-  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, read.conferences)
-                                                 : qwk::LoadQwkMap(id, s_.listDirectory));
-  size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
+  std::vector<uint16_t> listed;
+  for (const qwk::QwkConference& c : control.conferences) listed.push_back(c.number);
+  const MessagesScan read = ScanMessages(listed);
+  const ConferenceNames conferenceName(
+      controlOk ? UpdateConferences(id, control, read.conferences, SaveDoorConfig(id, control))
+                : qwk::LoadQwkMap(id, s_.listDirectory));
+  size_t added = AddMessages(read, listed, {id, control.userName, base::Today()}, conferenceName,
+                             result.alreadyThere);
+  result.added = added;
 
   result.complete = controlOk && !addFailed_;
   if (addFailed_) {

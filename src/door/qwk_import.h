@@ -1,5 +1,6 @@
 // Owns the import of an unpacked QWK packet from the work directory: CONTROL.DAT updates
-// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN; MESSAGES.DAT (with
+// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN (with the subscriptions
+// of TOREADER.EXT); DOOR.ID and TOREADER.EXT give <BBSID>.QDR; MESSAGES.DAT (with
 // HEADERS.DAT) becomes MessageRecords in the base; the welcome, news, goodbye and
 // bulletin files are handed back as the report. Relies on import.h for the host and the
 // settings, and on the qwk_* readers. NDX files are not needed and not read.
@@ -28,6 +29,8 @@ namespace zr::door {
 struct QwkImportResult {
   bool complete = true;         // false after damage: the packet must be kept
   std::vector<uint8_t> report;  // the packet's texts for the user, one after another
+  size_t added = 0;             // messages added to the base
+  size_t alreadyThere = 0;      // messages skipped: the base held them already
 };
 
 // The conference names of a BBS by number; a number the map lacks is named by itself.
@@ -49,10 +52,15 @@ class QwkImport {
 
  private:
   std::string WorkFile(const std::string& name) const;
-  // Rebuilds the conference files; the map of numbers to names the messages use.
+  // Rebuilds the conference files, the conferences TOREADER.EXT lists (`areas`) marked
+  // as the door has them; the map of numbers to names the messages use.
   std::vector<qwk::QwkMapEntry> UpdateConferences(const std::string& id,
                                                   const qwk::QwkControl& control,
-                                                  const std::vector<uint16_t>& numbers);
+                                                  const std::vector<uint16_t>& numbers,
+                                                  const std::map<uint16_t, std::string>& areas);
+  // Writes <id>.QDR from DOOR.ID and TOREADER.EXT; TOREADER.EXT's AREA flags.
+  std::map<uint16_t, std::string> SaveDoorConfig(const std::string& id,
+                                                 const qwk::QwkControl& control) const;
   // False when CONTROL.DAT is missing or damaged (the user is told).
   bool ReadControl(const std::string& id, qwk::QwkControl& control);
   // What a first reading of MESSAGES.DAT tells before any message is added.
@@ -63,11 +71,14 @@ class QwkImport {
     size_t liveMessages = 0;            // the messages not marked deleted before any damage
     std::vector<uint16_t> conferences;  // their conference numbers, each once, in file order
   };
-  MessagesScan ScanMessages() const;
+  // `listed`: the conference numbers of CONTROL.DAT.
+  MessagesScan ScanMessages(const std::vector<uint16_t>& listed) const;
   // Adds the live messages with text to the base, read again one at a time with their
-  // HEADERS.DAT values; how many were added.
-  size_t AddMessages(const MessagesScan& scan, const qwk::QwkRecordContext& context,
-                     const ConferenceNames& conferenceName);
+  // HEADERS.DAT values; how many were added (and, in `alreadyThere`, how many the base held
+  // already).
+  size_t AddMessages(const MessagesScan& scan, const std::vector<uint16_t>& listed,
+                     const qwk::QwkRecordContext& context, const ConferenceNames& conferenceName,
+                     size_t& alreadyThere);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
 

@@ -21,10 +21,12 @@ struct QwkRecordFeed::Readers {
 };
 
 QwkRecordFeed::QwkRecordFeed(std::string messagesPath, std::string headersPath, size_t live,
-                             ConferenceName conferenceName, qwk::QwkRecordContext context)
+                             std::vector<uint16_t> listed, ConferenceName conferenceName,
+                             qwk::QwkRecordContext context)
     : messagesPath_(std::move(messagesPath)),
       headersPath_(std::move(headersPath)),
       live_(live),
+      listed_(std::move(listed)),
       conferenceName_(std::move(conferenceName)),
       context_(std::move(context)),
       readers_(std::make_unique<Readers>()) {
@@ -58,9 +60,10 @@ QwkRecordFeed::Batch QwkRecordFeed::MakeBatch() {
          readers_->messages.Next(m) == qwk::QwkReadStatus::Message) {
     if (m.deleted) continue;
     ++read_;
-    batch.push_back({QwkMessageToRecord(m, readers_->headers.ValuesAt(m.offset),
-                                        conferenceName_(m.conference), context_),
-                     m.number});
+    const qwk::QwkHeaderFields& values = readers_->headers.ValuesAt(m.offset);
+    m.conference = qwk::MessageConference(m, values, listed_);
+    batch.push_back(
+        {QwkMessageToRecord(m, values, conferenceName_(m.conference), context_), m.number});
   }
   if (batch.empty()) live_ = read_;  // the file ended before the count: nothing more
   return batch;

@@ -31,9 +31,11 @@ class QwkRecordFeed {
  public:
   using ConferenceName = std::function<std::string(uint16_t)>;
   // Reads at most `live` live messages of the file `messagesPath` (the scan counted them)
-  // with the values of `headersPath` ("" when the packet has none).
+  // with the values of `headersPath` ("" when the packet has none); `listed` holds the
+  // conference numbers of CONTROL.DAT (qwk::MessageConference).
   QwkRecordFeed(std::string messagesPath, std::string headersPath, size_t live,
-                ConferenceName conferenceName, qwk::QwkRecordContext context);
+                std::vector<uint16_t> listed, ConferenceName conferenceName,
+                qwk::QwkRecordContext context);
   ~QwkRecordFeed();
   QwkRecordFeed(const QwkRecordFeed&) = delete;
   QwkRecordFeed& operator=(const QwkRecordFeed&) = delete;
@@ -49,6 +51,7 @@ class QwkRecordFeed {
 
   std::string messagesPath_, headersPath_;
   size_t live_;
+  std::vector<uint16_t> listed_;
   ConferenceName conferenceName_;
   qwk::QwkRecordContext context_;
 

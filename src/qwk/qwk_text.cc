@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/kludge_lines.h"
 #include "base/message_record.h"
 #include "fields/text.h"
 #include "qwk/qwk_messages.h"
@@ -65,12 +66,19 @@ bool Repeats(const std::string& value, const std::string& field) {
          fields::UpperCase(value.substr(0, shown.size())) == fields::UpperCase(shown);
 }
 
-// Takes the QWKE lines off the top of `lines`; returns how many lines they took.
-size_t TakeQwkeLines(const std::vector<std::string_view>& lines, const QwkHeaderValues& header,
-                     QwkeValues& qwke) {
-  size_t taken = 0;
-  for (; taken < lines.size(); ++taken) {
-    const std::string_view line = lines[taken];
+bool IsKludgeLine(std::string_view line) {
+  return !base::ReadKludges(line).lines.empty();
+}
+
+// Takes the QWKE lines off the top of `lines`, where kludge lines may stand among them
+// (they stay), together with the empty line after them.
+void TakeQwkeLines(std::vector<std::string_view>& lines, const QwkHeaderValues& header,
+                   QwkeValues& qwke) {
+  std::vector<std::string_view> kept;
+  size_t at = 0;
+  bool took = false;
+  for (; at < lines.size(); ++at) {
+    const std::string_view line = lines[at];
     std::optional<std::string> value;
     if ((value = QwkeValue(line, "To")) && !qwke.to && Repeats(*value, header.to)) {
       qwke.to = value;
@@ -79,12 +87,18 @@ size_t TakeQwkeLines(const std::vector<std::string_view>& lines, const QwkHeader
     } else if ((value = QwkeValue(line, "Subject")) && !qwke.subject &&
                Repeats(*value, header.subject)) {
       qwke.subject = value;
+    } else if (IsKludgeLine(line)) {
+      kept.push_back(line);
+      continue;
     } else {
       break;
     }
+    took = true;
   }
-  if (taken > 0 && taken < lines.size() && lines[taken].empty()) ++taken;
-  return taken;
+  if (!took) return;
+  if (at < lines.size() && lines[at].empty()) ++at;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
+  lines.insert(lines.begin(), kept.begin(), kept.end());
 }
 
 }  // namespace
@@ -101,12 +115,12 @@ std::string CutText(const std::string& text, size_t width, bool utf8) {
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header) {
   BaseText result;
   const std::string_view bytes(reinterpret_cast<const char*>(qwk.data()), qwk.size());
-  const std::vector<std::string_view> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
-  size_t first = TakeQwkeLines(lines, header, result.qwke);
+  std::vector<std::string_view> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
+  TakeQwkeLines(lines, header, result.qwke);
   std::vector<uint8_t>& text = result.text;
   text.reserve(qwk.size() + lines.size() + 3);
-  for (size_t i = first; i < lines.size(); ++i) {
-    text.insert(text.end(), lines[i].begin(), lines[i].end());
+  for (const std::string_view line : lines) {
+    text.insert(text.end(), line.begin(), line.end());
     text.push_back('\r');
     text.push_back('\n');
   }

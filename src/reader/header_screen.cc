@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "bbs/bbs_menu.h"
 #include "fields/text.h"
 #include "screen/colors.h"
@@ -239,8 +240,11 @@ tui::DateCalendar ProgramCalendar() {
   return calendar;
 }
 
-std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
+std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength) {
   auto screen = BuildScreen(record, false);
+  if (nameLength > 0) {
+    for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) screen->Field(id)->maxLength = nameLength;
+  }
   // A name or subject written in UTF-8 (a QWK header, say) shows as UTF-8, each field
   // decided by itself; one cut inside its last character still counts.
   for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
@@ -251,8 +255,22 @@ std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
   return screen;
 }
 
+void DrawMessageHeader(const base::MessageRecord& record) {
+  base::MessageRecord shown = record;
+  shown.Text.clear();
+  const base::FullValues full = base::FullValuesOf(record);
+  shown.To = full.to;
+  shown.From = full.from;
+  shown.Subject = full.subject;
+  HeaderScreen(shown, static_cast<int>(base::kMaxFullValueLength))->Draw();
+}
+
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
   auto screen = BuildScreen(example, true);
+  // A name or subject longer than its field is looked for in its full form.
+  for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) {
+    screen->Field(id)->maxLength = static_cast<int>(base::kMaxFullValueLength);
+  }
   for (const FieldLayout& layout : kLayout) {
     if (layout.id == hf::kLevel) continue;
     screen->Field(layout.id)->onEnter = EnterExampleField;

@@ -1,7 +1,6 @@
 #include "reader/reader_menu.h"
 
 #include "screen/colors.h"
-#include "screen/program_values.h"
 
 namespace zr::reader {
 namespace {
@@ -54,7 +53,7 @@ tui::MenuColors ProgramMenuColors() {
 
 tui::Menu BuildCommandMenu(int left, int top, const std::vector<tui::MenuItem>& items) {
   tui::Menu menu(tui::MenuOrientation::kVertical, left, top, 0, ProgramMenuColors(),
-                 screen::ScreenRows);
+                 tui::kLastScreenRow);
   for (const tui::MenuItem& item : items) menu.AddItem(item);
   return menu;
 }
