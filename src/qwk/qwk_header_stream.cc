@@ -8,6 +8,16 @@ namespace {
 
 constexpr size_t kReadBlock = 256 * 1024;
 
+// False for a line that cannot name a section: its first byte past the blanks (bytes up to
+// 32, as TrimBlanks takes them) is no '['. Most lines are values, which this passes over
+// without taking them apart.
+bool MayNameASection(const std::string& line) {
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) > 32) return c == '[';
+  }
+  return false;
+}
+
 const QwkHeaderFields& NoValues() {
   static const QwkHeaderFields none;
   return none;
@@ -24,6 +34,7 @@ int QwkHeaderStream::Open(const std::string& path) {
   size_t last = 0;
   std::string line;
   while (inOrder_ && NextLine(line)) {
+    if (!MayNameASection(line)) continue;
     const HeaderLine parsed = ParseHeaderLine(line);
     if (parsed.kind != HeaderLine::Kind::Section) continue;
     inOrder_ = !any || parsed.offset >= last;
@@ -70,6 +81,7 @@ bool QwkHeaderStream::NextLine(std::string& line) {
 bool QwkHeaderStream::SeekSection() {
   std::string line;
   while (NextLine(line)) {
+    if (!MayNameASection(line)) continue;
     const HeaderLine parsed = ParseHeaderLine(line);
     if (parsed.kind != HeaderLine::Kind::Section) continue;
     nextOffset_ = parsed.offset;
@@ -78,10 +90,11 @@ bool QwkHeaderStream::SeekSection() {
   return false;
 }
 
-void QwkHeaderStream::ReadSectionValues(QwkHeaderFields& into) {
-  bool inSection = true;  // a name that is no number ends the section
+void QwkHeaderStream::ReadSectionValues(QwkHeaderFields* into) {
+  bool inSection = into != nullptr;  // a name that is no number ends the section
   std::string line;
   while (NextLine(line)) {
+    if (!inSection && !MayNameASection(line)) continue;
     HeaderLine parsed = ParseHeaderLine(line);
     if (parsed.kind == HeaderLine::Kind::Section) {
       nextOffset_ = parsed.offset;
@@ -89,7 +102,7 @@ void QwkHeaderStream::ReadSectionValues(QwkHeaderFields& into) {
     }
     if (parsed.kind == HeaderLine::Kind::BadSection) inSection = false;
     if (parsed.kind == HeaderLine::Kind::Value && inSection)
-      into.emplace(std::move(parsed.key), std::move(parsed.value));
+      into->emplace(std::move(parsed.key), std::move(parsed.value));
   }
   haveNext_ = false;
 }
@@ -100,12 +113,8 @@ const QwkHeaderFields& QwkHeaderStream::ValuesAt(size_t offset) {
     return found != whole_.end() ? found->second : NoValues();
   }
   current_.clear();
-  QwkHeaderFields passed;
-  while (haveNext_ && nextOffset_ < offset) {
-    passed.clear();
-    ReadSectionValues(passed);
-  }
-  while (haveNext_ && nextOffset_ == offset) ReadSectionValues(current_);
+  while (haveNext_ && nextOffset_ < offset) ReadSectionValues(nullptr);
+  while (haveNext_ && nextOffset_ == offset) ReadSectionValues(&current_);
   return current_;
 }
 

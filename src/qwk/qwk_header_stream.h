@@ -30,8 +30,9 @@ class QwkHeaderStream {
   bool NextLine(std::string& line);
   // Reads lines up to the next valid section name, whose offset it keeps in nextOffset_.
   bool SeekSection();
-  // The values of the section whose name was just read, up to the next valid name.
-  void ReadSectionValues(QwkHeaderFields& into);
+  // The values of the section whose name was just read, up to the next valid name, into
+  // `into`; passed over when it is nullptr.
+  void ReadSectionValues(QwkHeaderFields* into);
 
   platform::File file_;
   bool inOrder_ = false;
