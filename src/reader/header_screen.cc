@@ -40,11 +40,11 @@ const FieldLayout kLayout[] = {
      36},
     {hf::kImported, "Imported: ", 3, 58, 3, 68, tui::FieldKind::kDate, "", 10, 42},
     {hf::kTo, "To: ", 5, 5, 5, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30, 45},
-    {hf::kNumber, "Number: ", 5, 44, 5, 52, tui::FieldKind::kText, "999999", 6, 54},
+    {hf::kNumber, "Number: ", 5, 44, 5, 52, tui::FieldKind::kText, "9999999999", 10, 54},
     {hf::kDate, "Date: ", 5, 62, 5, 68, tui::FieldKind::kDate, "", 10, 63},
     {hf::kFrom, "From: ", 6, 3, 6, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
      48},
-    {hf::kReference, "Reference: ", 6, 41, 6, 52, tui::FieldKind::kText, "999999", 6, 57},
+    {hf::kReference, "Reference: ", 6, 41, 6, 52, tui::FieldKind::kText, "9999999999", 10, 57},
     {hf::kTime, "Time: ", 6, 62, 6, 68, tui::FieldKind::kTime, "", 8, 66},
     {hf::kSubject, "Subj: ", 7, 3, 7, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
      51},
@@ -171,7 +171,7 @@ std::unique_ptr<tui::EntryScreen> BuildScreen(base::MessageRecord& record, bool 
   screen->SetCalendar(ProgramCalendar());
   for (const FieldLayout& layout : kLayout) {
     tui::EntryField field = MakeField(layout, record);
-    if (example && field.id == hf::kNumber) field.picture = "!!!!!!";
+    if (example && field.id == hf::kNumber) field.picture = "!!!!!!!!!!";
     field.isProtected = field.id == hf::kLevel || (!example && field.id == hf::kNumber);
     field.required = !example && (field.id == hf::kTo || field.id == hf::kFrom ||
                                   field.id == hf::kSubject || field.id == hf::kSecurity);
