@@ -7,6 +7,7 @@
 #include "tui/entry_screen.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 namespace {
@@ -485,9 +486,39 @@ TEST_F(EntryScreenTest, RandomKeysKeepEveryFieldWithinItsRules) {
   time.row = 6;
   screen_.AddField(time);
   screen_.AddField(ToggleField(7, toggle));
-  const KeyCode keys[] = {kLeft,     kRight, kHome, kEnd,         kBackspace, kDel, kIns,   kTab,
-                          kShiftTab, kUp,    kDown, CtrlKey('Y'), ' ',        '+',  '-',    '0',
-                          '5',       '9',    'a',   'P',          'z',        0xE1, 0x0000, kPgUp};
+  // A code page 437 field that turns UTF-8 at the first character the code page lacks.
+  std::string unicode;
+  EntryField turning = TextField(8, 7, unicode, "!", 4);
+  turning.maxLength = 9;
+  turning.onUnicode = [](EntryScreen&, int, char32_t) { return true; };
+  screen_.AddField(turning);
+  const KeyCode keys[] = {kLeft,
+                          kRight,
+                          kHome,
+                          kEnd,
+                          kBackspace,
+                          kDel,
+                          kIns,
+                          kTab,
+                          kShiftTab,
+                          kUp,
+                          kDown,
+                          CtrlKey('Y'),
+                          ' ',
+                          '+',
+                          '-',
+                          '0',
+                          '5',
+                          '9',
+                          'a',
+                          'P',
+                          'z',
+                          0xE1,
+                          0x0000,
+                          kPgUp,
+                          UnicodeKey(0x65E5),
+                          UnicodeKey(0x20AC),
+                          KeyOfChar(0x81)};
   uint32_t state = 12345;
   for (int i = 0; i < 3000; ++i) {
     state = state * 1103515245u + 12345u;
@@ -508,6 +539,10 @@ TEST_F(EntryScreenTest, RandomKeysKeepEveryFieldWithinItsRules) {
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 86400);
   EXPECT_LE(toggle, 1);
+  EXPECT_LE(unicode.size(), 9u);
+  for (size_t at = 0; at < unicode.size(); at += DecodeUtf8(unicode, at).length) {
+    ASSERT_NE(DecodeUtf8(unicode, at).length, 0u) << "whole UTF-8 characters only";
+  }
 }
 
 }  // namespace
