@@ -207,6 +207,9 @@ void EnterExampleField(tui::EntryScreen& screen, int id) {
     const std::string bbs = fields::TrimBlanks(screen.FieldText(hf::kBbs));
     if (bbs.empty()) return;
     const std::string chosen = picks.selectConference ? picks.selectConference(bbs) : "";
+    // A conference named in UTF-8 is edited as UTF-8 from here on.
+    tui::EntryField& field = *screen.Field(hf::kConference);
+    field.utf8 = field.utf8 || tui::IsUtf8Text(chosen);
     screen.SetFieldText(hf::kConference, PadTo(chosen, 15));
   }
 }
