@@ -122,6 +122,7 @@ void MessageBase::Open() {
   store_ = store::KeyedStore::Open(baseName_, wanted);
   if (store_) {
     openedSafe_ = wanted == store::StoreMode::Safe;
+    threads_.Attach(baseName_, *store_, wanted);
     return;
   }
   const int code = store::StoreErrorCode();
@@ -159,6 +160,7 @@ void MessageBase::Create() {
     return;
   }
   if (store_) {
+    threads_.Detach();
     store_->Close();
     store_.reset();
   }
@@ -171,6 +173,7 @@ void MessageBase::Create() {
     return;
   }
   openedSafe_ = false;
+  threads_.Attach(baseName_, *store_, store::StoreMode::Normal);
   if (!store::AllocateRecordBuffer(static_cast<size_t>(store_->SlotLength()))) {
     Report().FatalError("Unable to Allocate Variable Record Buffer!");
   }
@@ -185,6 +188,7 @@ void MessageBase::Close() {
     lock_.Release();
     return;
   }
+  threads_.Detach();
   const bool closed = store_->Close();
   store_.reset();
   lock_.Release();
@@ -198,6 +202,12 @@ void MessageBase::Close() {
 
 bool MessageBase::Flush() {
   if (!store_) return false;
+  // A group taken back leaves the thread index with entries the base no longer has. The
+  // index goes to the disk first: cut short between the two, its stamp no longer names
+  // the base's state and it is rebuilt.
+  if (store_->GroupLost()) threads_.MarkStale();
+  threads_.WriteStamp(StampOf(*store_));
+  threads_.Flush();
   if (store::FlushAllStores()) return true;
   Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
                                store::StoreErrorCode()));
@@ -229,6 +239,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     if (!store_->GroupLost()) TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
+  threads_.Add(ref, stored, std::span(bytes).subspan(kRecordHeaderSize));
   // Adding keys moves the store's cursors; put the reader's keyed walk back.
   RestoreStorePosition();
   return ref;
@@ -237,7 +248,13 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
 bool MessageBase::BeginGroup() {
   if (!store_ || store_->Mode() != store::StoreMode::Safe) return false;
   store_->BeginGroup();
+  threads_.BeginGroup();
   return true;
+}
+
+ThreadIndex* MessageBase::Threads() {
+  if (!store_ || !threads_.MakeCurrent(*store_, Report())) return nullptr;
+  return &threads_;
 }
 
 void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {

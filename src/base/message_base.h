@@ -9,7 +9,9 @@
 //      left in the store (the record and every key added are taken back).
 //   2. A search that finds nothing leaves the caller's buffer and the SearchPosition as
 //      they were.
-//   3. While the base is open (and while it is packed) this program holds the base's
+//   3. The thread index beside the base either matches it (its stamp names the base's
+//      state at the last flush) or is rebuilt before it is used.
+//   4. While the base is open (and while it is packed) this program holds the base's
 //      advisory lock, so a second program gets a clear message instead of a shared base.
 #pragma once
 
@@ -27,6 +29,7 @@
 #include "base/message_identity.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "base/thread_index.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -124,6 +127,10 @@ class MessageBase {
   // created or reorganised; the program ends when they cannot be had.
   void AllocateStoreBuffers();
 
+  // The thread index of the open base, rebuilt first (under a busy notice) when it does
+  // not match the base; nullptr while the base is closed or when it cannot be built.
+  ThreadIndex* Threads();
+
   // The open store (nullptr while closed), for the quick scan's browser.
   store::KeyedStore* Store() { return store_.get(); }
   BaseLock& Lock() { return lock_; }
@@ -163,6 +170,8 @@ class MessageBase {
   bool safetyMode_ = false;
   bool openedSafe_ = false;
   std::unique_ptr<store::KeyedStore> store_;
+  // Written with every add, made durable by the same flush as the base (its stamp).
+  ThreadIndex threads_;
   BaseLock lock_;
   SearchPosition position_;
   // The bytes of a whole message being read (a candidate a RecordTest looks at, a match

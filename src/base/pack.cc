@@ -5,6 +5,7 @@
 
 #include "base/day_number.h"
 #include "base/keys.h"
+#include "base/thread_index.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -59,6 +60,9 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
       [&choices](std::span<const uint8_t> bytes) { return KeepStoredRecord(choices, bytes); },
       BuildKeyOfStoredRecord);
   const int code = store::StoreErrorCode();
+  // Records have new references: the thread index is built afresh from the packed base
+  // (a failure is reported; the index is then rebuilt when it is next used).
+  if (packed) RebuildThreadIndexOf(base.BaseName(), report);
   store::FreePageBuffers();
   store::FreeRecordBuffer();
   base.Lock().Release();

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 
 #include "base/message_base.h"
 #include "base/message_base_lock.h"
@@ -51,6 +52,19 @@ std::string NothingToConvert(const std::string& baseName, const BaseSurvey& surv
   return baseName + ".DAT holds no messages; nothing was changed.";
 }
 
+// Tells the user on standard error; the update has no screen.
+class StreamReporter : public base::Reporter {
+ public:
+  explicit StreamReporter(std::ostream& err) : err_(err) {}
+  void ShowStatus(const std::string& text) override { err_ << text << "\n"; }
+  void ShowBusy(const std::string&) override {}
+  void CloseBusy() override {}
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
+
+ private:
+  std::ostream& err_;
+};
+
 bool Convert(const std::string& baseName, std::ostream& err) {
   if (!store::AllocateRecordBuffer(base::kMessageSlotLength)) {
     Fatal(err, "Unable Allocate Variable Record Buffer!");
@@ -68,6 +82,10 @@ bool Convert(const std::string& baseName, std::ostream& err) {
     converted = ConvertBase(baseName);
   }
   const int code = store::StoreErrorCode();
+  // The records moved: the thread index beside the base is built afresh (a failure is
+  // told; the reader rebuilds it when it is next used).
+  StreamReporter reporter(err);
+  if (converted) base::RebuildThreadIndexOf(baseName, reporter);
   store::FreePageBuffers();
   store::FreeRecordBuffer();
   if (!converted) {
