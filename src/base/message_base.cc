@@ -188,6 +188,9 @@ void MessageBase::Close() {
     lock_.Release();
     return;
   }
+  // Closing writes back what was added since the last flush: the index first, stamped.
+  if (store_->GroupLost()) threads_.MarkStale();
+  threads_.WriteStamp(StampOf(*store_));
   threads_.Detach();
   const bool closed = store_->Close();
   store_.reset();
