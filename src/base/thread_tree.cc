@@ -15,6 +15,11 @@ class TreeBuilder {
  public:
   TreeBuilder(ThreadIndex& threads, store::KeyedStore& base) : threads_(threads), base_(base) {}
 
+  store::RecordRef Parent(store::RecordRef ref, const MessageRecord& message) {
+    entries_[ref] = ThreadEntry{ref, ThreadKeysOf(message)};
+    return ParentOf(ref);
+  }
+
   ThreadTree Build(store::RecordRef ref, const MessageRecord& message) {
     entries_[ref] = ThreadEntry{ref, ThreadKeysOf(message)};
     ThreadTree tree;
@@ -149,6 +154,11 @@ class TreeBuilder {
 };
 
 }  // namespace
+
+store::RecordRef FindAnsweredMessage(ThreadIndex& threads, store::KeyedStore& base,
+                                     store::RecordRef ref, const MessageRecord& message) {
+  return TreeBuilder(threads, base).Parent(ref, message);
+}
 
 ThreadTree BuildThreadTree(ThreadIndex& threads, store::KeyedStore& base, store::RecordRef ref,
                            const MessageRecord& message) {

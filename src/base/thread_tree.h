@@ -32,4 +32,9 @@ struct ThreadTree {
 ThreadTree BuildThreadTree(ThreadIndex& threads, store::KeyedStore& base, store::RecordRef ref,
                            const MessageRecord& message);
 
+// The message `message` answers, found by its strongest answered identity that is present
+// (`ref` is where it is stored, 0 for one not in the base); 0 when none is.
+store::RecordRef FindAnsweredMessage(ThreadIndex& threads, store::KeyedStore& base,
+                                     store::RecordRef ref, const MessageRecord& message);
+
 }  // namespace zr::base

@@ -218,14 +218,7 @@ void QuickScan(ReaderState& state) {
     // walked the index step by step would leave it.
     store->FindKeyAndRef(kScanIndex, position.RecordRef, position.CurrentKey);
   }
-  if (!picked) position.RecordRef = remembered;
-  base::ReadMessage(position.RecordRef, state.message);
-  // The reference first, so that the read flag set on display goes to the message shown.
-  state.currentRef = position.RecordRef;
-  ShowMessage(state);
-  if (position.IndexNumber >= 1 && position.IndexNumber <= 7) {
-    position.CurrentKey = base::BuildKey(state.message, position.IndexNumber);
-  }
+  ShowPickedMessage(state, picked ? position.RecordRef : remembered);
 }
 
 }  // namespace zr::reader

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/keys.h"
+#include "base/message_base.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
 #include "screen/colors.h"
@@ -97,6 +99,18 @@ void ShowMessage(ReaderState& state) {
   state.viewer.emplace(state.message.Text, ViewerSettings(state));
   state.viewer->SetErrorHandler(screen::EditorErrorHandler);
   state.viewer->Draw(tui::Screen());
+}
+
+void ShowPickedMessage(ReaderState& state, store::RecordRef ref) {
+  base::SearchPosition& position = base::CurrentSearchPosition();
+  position.RecordRef = ref;
+  base::ReadMessage(ref, state.message);
+  // The reference first, so that the read flag set on display goes to the message shown.
+  state.currentRef = ref;
+  ShowMessage(state);
+  if (position.IndexNumber >= 1 && position.IndexNumber <= 7) {
+    position.CurrentKey = base::BuildKey(state.message, position.IndexNumber);
+  }
 }
 
 void ToggleRawText(ReaderState& state) {

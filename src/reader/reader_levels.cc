@@ -1,5 +1,6 @@
 // Nested reading levels: Another, What (GoToReference), and the level stack.
 #include "base/message_base.h"
+#include "base/thread_tree.h"
 #include "fields/text.h"
 #include "reader/reader.h"
 #include "screen/program_values.h"
@@ -41,34 +42,57 @@ void StartAnotherReader(ReaderState& state) {
   ShowMessage(state);
 }
 
+namespace {
+
+// The message `message` answers by the thread index (its In-Reply-To, say, naming a
+// message of another conference or packet); 0 when the index knows none.
+store::RecordRef AnsweredByThread(store::RecordRef ref, const base::MessageRecord& message) {
+  base::MessageBase& messageBase = base::TheMessageBase();
+  base::ThreadIndex* threads = messageBase.Threads();
+  if (!threads || !messageBase.Store()) return 0;
+  return base::FindAnsweredMessage(*threads, *messageBase.Store(), ref, message);
+}
+
+void FollowReference(ReaderState& state, store::RecordRef from,
+                     const base::MessageRecord& message) {
+  int32_t reference = 0;
+  const bool numbered = fields::TryParseNumber(message.Reference, reference);
+  base::ClearExample(state.example);
+  if (numbered && reference != 0) {
+    state.example.Conference = message.Conference;
+    state.example.BbsId = message.BbsId;
+    state.example.Number = message.Reference;
+    store::RecordRef ref = 0;
+    state.found = base::FindNextMatch(true, state.example, state.message, ref);
+    if (state.found) {
+      state.currentRef = ref;
+      ShowMessage(state);
+      return;
+    }
+  }
+  const store::RecordRef answered = AnsweredByThread(from, message);
+  if (answered != 0) {
+    base::ClearExample(state.example);
+    state.found = true;
+    ShowPickedMessage(state, answered);
+    return;
+  }
+  if (numbered && reference == 0) {
+    screen::ShowStatus("This message isn't in Reference to Another Message!");
+  } else if (numbered) {
+    screen::ShowStatus("Message Not in Reader!");
+  }
+  PopLevel(state);
+}
+
+}  // namespace
+
 void GoToReference(ReaderState& state) {
-  GoToReference(state, state.message);
+  FollowReference(state, state.currentRef, state.message);
 }
 
 void GoToReference(ReaderState& state, const base::MessageRecord& message) {
-  int32_t reference = 0;
-  if (!fields::TryParseNumber(message.Reference, reference)) {
-    PopLevel(state);
-    return;
-  }
-  if (reference == 0) {
-    screen::ShowStatus("This message isn't in Reference to Another Message!");
-    PopLevel(state);
-    return;
-  }
-  base::ClearExample(state.example);
-  state.example.Conference = message.Conference;
-  state.example.BbsId = message.BbsId;
-  state.example.Number = message.Reference;
-  store::RecordRef ref = 0;
-  state.found = base::FindNextMatch(true, state.example, state.message, ref);
-  if (state.found) {
-    state.currentRef = ref;
-    ShowMessage(state);
-    return;
-  }
-  screen::ShowStatus("Message Not in Reader!");
-  PopLevel(state);
+  FollowReference(state, 0, message);
 }
 
 }  // namespace zr::reader
