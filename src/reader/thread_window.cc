@@ -8,7 +8,6 @@
 #include "fields/text.h"
 #include "reader/reader.h"
 #include "reader/save_print.h"
-#include "screen/bottom_line.h"
 #include "screen/pick.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
@@ -82,7 +81,6 @@ void StepInThread(ReaderState& state, bool forward) {
   const size_t at = tree->current;
   if (forward ? at + 1 >= tree->lines.size() : at == 0) {
     screen::ShowStatus(forward ? kLastInThreadText : kFirstInThreadText);
-    screen::FlushKeyboard();
     return;
   }
   ShowThreadMessage(state, tree->lines[forward ? at + 1 : at - 1].message);
