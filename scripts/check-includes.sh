@@ -28,7 +28,10 @@ allowed_for() {
   local folder=$1 row
   row=$(awk -v f="$folder:" '$1 == f { $1 = ""; print; found = 1 } END { exit !found }' "$table") ||
     case $folder in
-      tests/*) row="$(allowed_for "src/${folder#tests/}") ${folder#tests/} support" ;;
+      tests/*)
+        row="$(allowed_for "src/${folder#tests/}") ${folder#tests/} support"
+        [[ " $row " == *" base "* ]] && row="$row base_support"
+        ;;
       *) return 1 ;;
     esac
   echo "$row"

@@ -142,27 +142,32 @@ void DecodeDoorHeader(std::span<const uint8_t, kDoorHeaderSize> door, MessageRec
   DecodeDoorFields(header, record);
 }
 
-std::ostream& operator<<(std::ostream& out, const MessageRecord& r) {
-  out << "{Deleted=" << r.Deleted << " Conference=";
+std::ostream& PrintRecord(std::ostream& out, const MessageRecord& r, std::string_view between) {
+  out << "{Deleted=" << r.Deleted << between << "Conference=";
   PrintQuoted(out, r.Conference);
-  out << " To=";
+  out << between << "To=";
   PrintQuoted(out, r.To);
-  out << " From=";
+  out << between << "From=";
   PrintQuoted(out, r.From);
-  out << " Subject=";
+  out << between << "Subject=";
   PrintQuoted(out, r.Subject);
-  out << " Number=";
+  out << between << "Number=";
   PrintQuoted(out, r.Number);
-  out << " Reference=";
+  out << between << "Reference=";
   PrintQuoted(out, r.Reference);
-  out << " Date=" << r.Date << " Time=" << r.Time << " Security=" << int{r.Security}
-      << " ReadFlag=" << int{r.ReadFlag} << " TextLength=" << r.TextLength
-      << " EchoFlag=" << int{r.EchoFlag} << " Outgoing=" << int{r.Outgoing}
-      << " ImportDate=" << r.ImportDate << " BbsId=";
+  out << between << "Date=" << r.Date << between << "Time=" << r.Time << between
+      << "Security=" << int{r.Security} << between << "ReadFlag=" << int{r.ReadFlag} << between
+      << "TextLength=" << r.TextLength << between << "EchoFlag=" << int{r.EchoFlag} << between
+      << "Outgoing=" << int{r.Outgoing} << between << "ImportDate=" << r.ImportDate << between
+      << "BbsId=";
   PrintQuoted(out, r.BbsId);
-  out << " PersonalRead=" << int{r.PersonalRead} << " Text=";
+  out << between << "PersonalRead=" << int{r.PersonalRead} << between << "Text=";
   PrintQuoted(out, r.Text.data(), r.Text.size());
   return out << '}';
+}
+
+std::ostream& operator<<(std::ostream& out, const MessageRecord& r) {
+  return PrintRecord(out, r, " ");
 }
 
 }  // namespace zr::base

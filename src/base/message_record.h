@@ -31,6 +31,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr::base {
@@ -93,8 +94,12 @@ struct MessageRecord {
   bool operator==(const MessageRecord&) const = default;
 };
 
-// Every field by name, strings and text quoted with their control bytes escaped, so that
-// two records that differ can be told apart at a glance (test failures, diagnostics).
+// Every field by name, strings and text quoted with their control bytes, quotes and
+// backslashes escaped, so that two records that differ can be told apart at a glance (test
+// failures, diagnostics). `between` goes between two fields: operator<< uses a blank; the
+// tests' printer puts each field on a line of its own, so that a failed comparison of two
+// records lists only the fields that differ.
+std::ostream& PrintRecord(std::ostream& out, const MessageRecord& record, std::string_view between);
 std::ostream& operator<<(std::ostream& out, const MessageRecord& record);
 
 void EncodeHeader(const MessageRecord& record, std::span<uint8_t, kRecordHeaderSize> header);

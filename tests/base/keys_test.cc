@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "base_support/sample_record.h"
 #include "fields/text.h"
 
 namespace zr::base {
@@ -97,14 +98,13 @@ TEST(Keys, PackTextCases) {
 }
 
 MessageRecord KeyRecord() {
-  MessageRecord r;
-  r.BbsId = "ABC";
-  r.Conference = "General";
-  r.Number = "1234567";
-  r.To = "YOU";
-  r.Subject = "A B";
-  r.PersonalRead = 0;
-  return r;
+  return testing::SampleRecord()
+      .BbsId("ABC")
+      .Conference("General")
+      .Number("1234567")
+      .To("YOU")
+      .Subject("A B")
+      .PersonalRead(0);
 }
 
 TEST(Keys, BuildKeyGoldenCases) {

@@ -13,6 +13,7 @@
 #include "base/day_number.h"
 #include "base/message_base.h"
 #include "base/message_record.h"
+#include "base_support/sample_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "support/temp_directory.h"
@@ -94,23 +95,22 @@ struct MessageSpec {
 };
 
 inline MessageRecord MakeMessage(const MessageSpec& spec) {
-  MessageRecord r;
-  r.BbsId = spec.BbsId;
-  r.Conference = spec.Conference;
-  r.Number = spec.Number;
-  r.To = spec.To;
-  r.From = "SENDER";
-  r.Subject = "Subject " + spec.Number;
-  r.Reference = "0";
-  r.Date = Today();
-  r.Time = 3600;
-  r.EchoFlag = 1;
-  r.ImportDate = spec.ImportDate != 0 ? spec.ImportDate : Today();
-  r.PersonalRead = spec.PersonalRead;
-  std::vector<uint8_t> text(spec.TextBytes, 'x');
-  if (!text.empty()) text.back() = kEndOfText;
-  r.SetText(std::move(text));
-  return r;
+  std::string text(spec.TextBytes, 'x');
+  if (!text.empty()) text.back() = static_cast<char>(kEndOfText);
+  return testing::SampleRecord()
+      .BbsId(spec.BbsId)
+      .Conference(spec.Conference)
+      .Number(spec.Number)
+      .To(spec.To)
+      .From("SENDER")
+      .Subject("Subject " + spec.Number)
+      .Reference("0")
+      .Date(Today())
+      .Time(3600)
+      .EchoFlag(1)
+      .ImportDate(spec.ImportDate != 0 ? spec.ImportDate : Today())
+      .PersonalRead(spec.PersonalRead)
+      .Text(text);
 }
 
 }  // namespace zr::base::mbtest

@@ -6,30 +6,30 @@
 #include <sstream>
 #include <vector>
 
+#include "base_support/sample_record.h"
 #include "fields/byte_fields.h"
 
 namespace zr::base {
 namespace {
 
 MessageRecord Sample() {
-  MessageRecord r;
-  r.Conference = "General";
-  r.To = "YOU";
-  r.From = "Sysop";
-  r.Subject = "Welcome";
-  r.Number = "1234";
-  r.Reference = "0";
-  r.Date = 142445;
-  r.Time = 3600;
-  r.Security = 1;
-  r.ReadFlag = 0;
-  r.EchoFlag = 1;
-  r.Outgoing = 0;
-  r.ImportDate = 150000;
-  r.BbsId = "MYBBS";
-  r.PersonalRead = 1;
-  r.SetText({'H', 'i', 13, 10, kEndOfText});
-  return r;
+  return testing::SampleRecord()
+      .Conference("General")
+      .To("YOU")
+      .From("Sysop")
+      .Subject("Welcome")
+      .Number("1234")
+      .Reference("0")
+      .Date(142445)
+      .Time(3600)
+      .Security(1)
+      .ReadFlag(0)
+      .EchoFlag(1)
+      .Outgoing(0)
+      .ImportDate(150000)
+      .BbsId("MYBBS")
+      .PersonalRead(1)
+      .Text("Hi\r\n\x1a");
 }
 
 TEST(MessageRecord, HeaderBytesAtTheirOffsets) {

@@ -4,20 +4,25 @@
 
 #include <vector>
 
-#include "message_base_fixture.h"
+#include "base_support/sample_record.h"
 
 namespace zr::base {
 namespace {
 
 MessageRecord Message() {
-  MessageRecord m = mbtest::MakeMessage({"MYBBS", "General", "120", "YOU"});
-  m.From = "Sysop";
-  m.Subject = "Hello there";
-  m.Reference = "99";
-  m.Date = 150000;
-  m.Security = 1;
-  m.ImportDate = 150010;
-  return m;
+  return testing::SampleRecord()
+      .BbsId("MYBBS")
+      .Conference("General")
+      .Number("120")
+      .To("YOU")
+      .From("Sysop")
+      .Subject("Hello there")
+      .Reference("99")
+      .Date(150000)
+      .Security(1)
+      .EchoFlag(1)
+      .ImportDate(150010)
+      .PersonalRead(0);
 }
 
 TEST(SearchExample, ClearExampleSetsAnyEverywhere) {

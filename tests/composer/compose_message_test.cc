@@ -5,6 +5,7 @@
 
 #include "base/day_number.h"
 #include "base/message_base.h"
+#include "base_support/sample_record.h"
 #include "composer/composer_hooks.h"
 #include "platform/file.h"
 #include "reader/reader.h"
@@ -99,30 +100,32 @@ TEST_F(ComposeTest, ReplyWithAQuoteAndTwoParagraphsIsStoredWithItsTagBlock) {
   Read(keys);
   const std::vector<base::MessageRecord> written = Written();
   ASSERT_EQ(written.size(), 1u);
-  const base::MessageRecord& m = written[0];
-  EXPECT_EQ(m.Deleted, 0);
-  EXPECT_EQ(m.Conference, "GENERAL");
-  EXPECT_EQ(m.To, "JOHN SMITH");
-  EXPECT_EQ(m.From, "DEMO USER");
-  EXPECT_EQ(m.Subject, "Dragons");
-  EXPECT_EQ(m.Reference, "2");
-  EXPECT_EQ(m.Date, base::DayNumber(2026, 12, 22));
-  EXPECT_EQ(m.ImportDate, base::DayNumber(2026, 12, 22));
-  EXPECT_EQ(m.Time, 10 * 3600 + 30 * 60);
-  EXPECT_EQ(m.Security, 0);
-  EXPECT_EQ(m.ReadFlag, 0);
-  EXPECT_EQ(m.EchoFlag, 1);
-  EXPECT_EQ(m.Outgoing, 1);
-  EXPECT_EQ(m.BbsId, "MYBBS");
-  EXPECT_EQ(m.PersonalRead, 1) << "New Msgs Marked as Read is on";
-  EXPECT_EQ(TextOf(m),
-            "JS> Text of 2\r\nJS> Second line\r\n"
-            "The first paragraph of this reply is long enough to be wrapped by the\r\n"
-            "editor at its right margin, twice even.\r\n\r\n"
-            "A second paragraph follows after an empty line and wraps as well when it\r\n"
-            "reaches the margin of seventy-two." +
-                kTagBlock);
-  EXPECT_EQ(m.TextLength, m.Text.size());
+  const base::MessageRecord expected =
+      zr::testing::SampleRecord()
+          .Deleted(0)
+          .Conference("GENERAL")
+          .To("JOHN SMITH")
+          .From("DEMO USER")
+          .Subject("Dragons")
+          .Number("(NEW)")
+          .Reference("2")
+          .Date(base::DayNumber(2026, 12, 22))
+          .ImportDate(base::DayNumber(2026, 12, 22))
+          .Time(10 * 3600 + 30 * 60)
+          .Security(0)
+          .ReadFlag(0)
+          .EchoFlag(1)
+          .Outgoing(1)
+          .BbsId("MYBBS")
+          .PersonalRead(1)  // New Msgs Marked as Read is on
+          .Text(
+              "JS> Text of 2\r\nJS> Second line\r\n"
+              "The first paragraph of this reply is long enough to be wrapped by the\r\n"
+              "editor at its right margin, twice even.\r\n\r\n"
+              "A second paragraph follows after an empty line and wraps as well when it\r\n"
+              "reaches the margin of seventy-two." +
+              kTagBlock);
+  EXPECT_EQ(written[0], expected);
 }
 
 TEST_F(ComposeTest, AnsweringNoStoresNothing) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/day_number.h"
+#include "base_support/sample_record.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
 #include "composer/quote_block.h"
@@ -100,41 +101,44 @@ class HeaderTest : public ::testing::Test {
 };
 
 TEST_F(HeaderTest, ReplyCopiesSetsAndLeavesTheFieldsOfTheTable) {
-  base::MessageRecord answered;
-  answered.Deleted = 0;
-  answered.Conference = "General";
-  answered.To = "ALL";
-  answered.From = "JOHN SMITH";
-  answered.Subject = "Dragons";
-  answered.Number = "1205";
-  answered.Reference = "77";
-  answered.Date = 5;
-  answered.Time = 6;
-  answered.Security = 1;
-  answered.ReadFlag = 1;
-  answered.EchoFlag = 0;
-  answered.ImportDate = 8;
-  answered.BbsId = "MYBBS";
-  answered.PersonalRead = 1;
-  answered.SetText(Bytes("hello\r\n\x1a"));
+  const base::MessageRecord answered = zr::testing::SampleRecord()
+                                           .Deleted(0)
+                                           .Conference("General")
+                                           .To("ALL")
+                                           .From("JOHN SMITH")
+                                           .Subject("Dragons")
+                                           .Number("1205")
+                                           .Reference("77")
+                                           .Date(5)
+                                           .Time(6)
+                                           .Security(1)
+                                           .ReadFlag(1)
+                                           .EchoFlag(0)
+                                           .Outgoing(0)
+                                           .ImportDate(8)
+                                           .BbsId("MYBBS")
+                                           .PersonalRead(1)
+                                           .Text("hello\r\n\x1a");
 
   const base::MessageRecord reply = ReplyHeader(answered);
-  base::MessageRecord expected;
-  expected.Conference = "General";
-  expected.To = "JOHN SMITH";
-  expected.From = "DEMO USER";
-  expected.Subject = "Dragons";
-  expected.Number = "(NEW)";
-  expected.Reference = "1205";
-  expected.Date = base::DayNumber(2026, 12, 22);
-  expected.ImportDate = expected.Date;
-  expected.Time = 10 * 3600 + 30 * 60 + 15;
-  expected.Security = 1;
-  expected.TextLength = 1;
-  expected.EchoFlag = 1;
-  expected.Outgoing = 1;
-  expected.BbsId = "MYBBS";
-  expected.Text = {26};
+  const base::MessageRecord expected = zr::testing::SampleRecord()
+                                           .Deleted(0)
+                                           .Conference("General")
+                                           .To("JOHN SMITH")
+                                           .From("DEMO USER")
+                                           .Subject("Dragons")
+                                           .Number("(NEW)")
+                                           .Reference("1205")
+                                           .Date(base::DayNumber(2026, 12, 22))
+                                           .Time(10 * 3600 + 30 * 60 + 15)
+                                           .Security(1)
+                                           .ReadFlag(0)
+                                           .EchoFlag(1)
+                                           .Outgoing(1)
+                                           .ImportDate(base::DayNumber(2026, 12, 22))
+                                           .BbsId("MYBBS")
+                                           .PersonalRead(0)
+                                           .Text("\x1a");
   EXPECT_EQ(reply, expected);
 }
 

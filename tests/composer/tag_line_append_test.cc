@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base_support/sample_record.h"
+
 namespace zr::composer {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) {
-  return {s.begin(), s.end()};
-}
-
 base::MessageRecord WithText(const std::string& text) {
-  base::MessageRecord r;
-  r.SetText(Bytes(text));
-  return r;
+  return zr::testing::SampleRecord().Text(text);
 }
 
 // A generator that must not be asked: selection 1 to 10 never draws.

@@ -11,6 +11,7 @@
 
 #include "base/message_base.h"
 #include "base/search_example.h"
+#include "base_support/sample_record.h"
 #include "platform/clock.h"
 #include "program_harness.h"
 
@@ -49,16 +50,15 @@ class BaseOutside {
 
 // A live message of BBS "MYBBS", conference "General", from SYSOP to ALL, text "Hi".
 inline base::MessageRecord Message(const std::string& subject, int32_t importDate) {
-  base::MessageRecord message;
-  message.Conference = "General";
-  message.To = "ALL";
-  message.From = "SYSOP";
-  message.Subject = subject;
-  message.Number = "1";
-  message.BbsId = "MYBBS";
-  message.ImportDate = importDate;
-  message.SetText({'H', 'i', '\r', '\n', 26});
-  return message;
+  return zr::testing::SampleRecord()
+      .Conference("General")
+      .To("ALL")
+      .From("SYSOP")
+      .Subject(subject)
+      .Number("1")
+      .BbsId("MYBBS")
+      .ImportDate(importDate)
+      .Text("Hi\r\n\x1a");
 }
 
 }  // namespace zr::core::testing

@@ -5,6 +5,7 @@
 
 #include "base/day_number.h"
 #include "base_outside.h"
+#include "base_support/sample_record.h"
 #include "door/door_message.h"
 #include "fault_run.h"
 #include "platform/directory.h"
@@ -22,18 +23,17 @@ constexpr KeyCode Key(char c) {
 }
 
 base::MessageRecord Reply(const std::string& bbs) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.To = "SYSOP";
-  r.From = "THE USER";
-  r.Subject = "Thanks";
-  r.Number = "(NEW)";
-  r.Reference = "7";
-  r.EchoFlag = 1;
-  r.Outgoing = 1;
-  r.BbsId = bbs;
-  r.SetText({'O', 'k', '\r', '\n', 26});
-  return r;
+  return zr::testing::SampleRecord()
+      .Conference("General")
+      .To("SYSOP")
+      .From("THE USER")
+      .Subject("Thanks")
+      .Number("(NEW)")
+      .Reference("7")
+      .EchoFlag(1)
+      .Outgoing(1)
+      .BbsId(bbs)
+      .Text("Ok\r\n\x1a");
 }
 
 // A configured directory with work and upload directories and Info-ZIP zip, the BBS

@@ -11,6 +11,7 @@
 #include "base/day_number.h"
 #include "base/message_base_lock.h"
 #include "base_outside.h"
+#include "base_support/sample_record.h"
 #include "core/zephread.h"
 #include "door/conference_listing.h"
 #include "door/door_message.h"
@@ -33,18 +34,17 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 }
 
 base::MessageRecord DoorMessage(int number) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.To = "ALL";
-  r.From = "SYSOP";
-  r.Subject = "Subject " + std::to_string(number);
-  r.Number = std::to_string(number);
-  r.Reference = "0";
-  r.Date = 155000;
-  r.Time = 3600 + number;
-  r.ImportDate = base::DayNumber(kNow.year, kNow.month, kNow.day);
-  r.SetText(Bytes("Text of message " + std::to_string(number) + "\r\n\x1a"));
-  return r;
+  return zr::testing::SampleRecord()
+      .Conference("General")
+      .To("ALL")
+      .From("SYSOP")
+      .Subject("Subject " + std::to_string(number))
+      .Number(std::to_string(number))
+      .Reference("0")
+      .Date(155000)
+      .Time(3600 + number)
+      .ImportDate(base::DayNumber(kNow.year, kNow.month, kNow.day))
+      .Text("Text of message " + std::to_string(number) + "\r\n\x1a");
 }
 
 // The three members of a packet of `count` messages and a short report.

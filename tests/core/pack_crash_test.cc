@@ -7,6 +7,7 @@
 
 #include "base/day_number.h"
 #include "base_outside.h"
+#include "base_support/sample_record.h"
 #include "core/zephread.h"
 #include "fault_run.h"
 #include "program_harness.h"
@@ -22,15 +23,15 @@ constexpr int kKilled = 3;
 void WriteBase(const ProgramHarness& harness) {
   BaseOutside outside(harness, kNow);
   for (int n = 1; n <= kMessages; ++n) {
-    base::MessageRecord r;
-    r.Conference = "General";
-    r.Subject = "Subject " + std::to_string(n);
-    r.Number = std::to_string(n);
-    r.Deleted = n == kKilled ? 1 : 0;
-    r.ImportDate = base::DayNumber(kNow.year, kNow.month, kNow.day);
     std::string text(700 * n, 'x');  // some messages take more than one slot
     text += '\x1a';
-    r.SetText(std::vector<uint8_t>(text.begin(), text.end()));
+    const base::MessageRecord r = zr::testing::SampleRecord()
+                                      .Conference("General")
+                                      .Subject("Subject " + std::to_string(n))
+                                      .Number(std::to_string(n))
+                                      .Deleted(n == kKilled ? 1 : 0)
+                                      .ImportDate(base::DayNumber(kNow.year, kNow.month, kNow.day))
+                                      .Text(text);
     ASSERT_NE(outside.Base().Add(r), 0);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base_support/sample_record.h"
 #include "support/packet_fixture.h"
 
 namespace zr::door {
@@ -156,15 +157,15 @@ TEST(DoorMessage, DamagedEndsAreReportedWithoutReadingPastTheBytes) {
 }
 
 TEST(DoorMessage, FixedFormsForTheUploadFile) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.To = "SYSOP";
-  r.From = "ME";
-  r.Subject = "Reply";
-  r.Number = "(NEW)";
-  r.Reference = "0";
-  r.EchoFlag = 1;
-  r.SetText({'x', '\r', '\n', 26});
+  const base::MessageRecord r = zr::testing::SampleRecord()
+                                    .Conference("General")
+                                    .To("SYSOP")
+                                    .From("ME")
+                                    .Subject("Reply")
+                                    .Number("(NEW)")
+                                    .Reference("0")
+                                    .EchoFlag(1)
+                                    .Text("x\r\n\x1a");
   for (HeaderForm form : {HeaderForm::Short, HeaderForm::Long}) {
     std::vector<uint8_t> file;
     AppendDoorMessage(file, r, form);
@@ -172,13 +173,18 @@ TEST(DoorMessage, FixedFormsForTheUploadFile) {
     size_t header = form == HeaderForm::Short ? 143 : 144;
     ASSERT_EQ(file.size(), 2 * (header + 4));
     EXPECT_EQ(file[141], 4);  // TextLength, low byte
+    // The door header holds Conference up to EchoFlag, the short one not even EchoFlag.
+    base::MessageRecord expected = r;
+    expected.EchoFlag = form == HeaderForm::Short ? kEchoNotTold : 1;
+    expected.Outgoing = 0;
+    expected.ImportDate = 0;
+    expected.BbsId = "";
+    expected.PersonalRead = 0;
     DoorMessageReader reader(file, form);
     for (int i = 0; i < 2; ++i) {
       base::MessageRecord back;
       ASSERT_EQ(reader.Next(back), ReadStatus::Message);
-      EXPECT_EQ(back.Number, "(NEW)");
-      EXPECT_EQ(back.Text, r.Text);
-      EXPECT_EQ(back.EchoFlag, form == HeaderForm::Short ? kEchoNotTold : 1);
+      EXPECT_EQ(back, expected);
     }
     base::MessageRecord none;
     EXPECT_EQ(reader.Next(none), ReadStatus::End);

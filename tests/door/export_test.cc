@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "base/message_base.h"
+#include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "platform/clock.h"
@@ -93,25 +94,22 @@ std::vector<uint8_t> ConferenceBytes(const std::string& name, uint8_t type, uint
 
 base::MessageRecord Reply(const std::string& bbs, const std::string& conference,
                           const std::string& text) {
-  base::MessageRecord r;
-  r.Conference = conference;
-  r.To = "ANN SMITH";
-  r.From = "THE USER";
-  r.Subject = "Re: " + conference;
-  r.Number = "(NEW)";
-  r.Reference = "1234";
-  r.Date = 155000;
-  r.Time = 36000;
-  r.Security = 1;
-  r.ReadFlag = 0;
-  r.EchoFlag = 1;
-  r.Outgoing = 1;
-  r.ImportDate = 155000;
-  r.BbsId = bbs;
-  std::vector<uint8_t> bytes(text.begin(), text.end());
-  bytes.push_back(base::kEndOfText);
-  r.SetText(std::move(bytes));
-  return r;
+  return testing::SampleRecord()
+      .Conference(conference)
+      .To("ANN SMITH")
+      .From("THE USER")
+      .Subject("Re: " + conference)
+      .Number("(NEW)")
+      .Reference("1234")
+      .Date(155000)
+      .Time(36000)
+      .Security(1)
+      .ReadFlag(0)
+      .EchoFlag(1)
+      .Outgoing(1)
+      .ImportDate(155000)
+      .BbsId(bbs)
+      .Text(text + static_cast<char>(base::kEndOfText));
 }
 
 // The door header of Reply()'s fields, from the header table, then the text.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base_support/record_printer.h"
 #include "door/import.h"
 #include "platform/clock.h"
 #include "platform/directory.h"

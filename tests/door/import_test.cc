@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/day_number.h"
+#include "base_support/sample_record.h"
 #include "bbs/bbs_identifier.h"
 #include "bbs/bbs_list.h"
 #include "door/conference_listing.h"
@@ -27,23 +28,21 @@ namespace {
 using test::FakeHost;
 using test::FatalStop;
 
-base::MessageRecord Message(const std::string& conference, const std::string& text,
-                            uint8_t echo = 1) {
-  base::MessageRecord r;
-  r.Conference = conference;
-  r.To = "YOU";
-  r.From = "ANN";
-  r.Subject = "Subject " + conference;
-  r.Number = "17";
-  r.Reference = "0";
-  r.Date = 146000;
-  r.Time = 600;
-  r.ReadFlag = 1;
-  r.Security = 1;
-  r.EchoFlag = echo;
-  std::vector<uint8_t> bytes(text.begin(), text.end());
-  r.SetText(bytes);
-  return r;
+testing::SampleRecord Message(const std::string& conference, const std::string& text,
+                              uint8_t echo = 1) {
+  return testing::SampleRecord()
+      .Conference(conference)
+      .To("YOU")
+      .From("ANN")
+      .Subject("Subject " + conference)
+      .Number("17")
+      .Reference("0")
+      .Date(146000)
+      .Time(600)
+      .ReadFlag(1)
+      .Security(1)
+      .EchoFlag(echo)
+      .Text(text);
 }
 
 class ImportTest : public test::ImportFixture {
@@ -88,16 +87,12 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   EXPECT_EQ(host_.busy, (std::vector<std::string>{"Adding Mail...", "Adding Door's Message..."}));
   ASSERT_EQ(host_.added.size(), 3u);
   const int32_t today = base::DayNumber(2026, 12, 22);
-  const base::MessageRecord& first = host_.added[0];
-  EXPECT_EQ(first.Conference, "General");
-  EXPECT_EQ(first.EchoFlag, 0);
-  EXPECT_EQ(first.ReadFlag, 1);
-  EXPECT_EQ(first.Security, 1);
-  EXPECT_EQ(first.Date, 146000);
-  EXPECT_EQ(first.ImportDate, today);
-  EXPECT_EQ(first.BbsId, "MYBBS");
-  EXPECT_EQ(first.Outgoing, 0);
-  EXPECT_EQ(first.PersonalRead, 0);
+  const base::MessageRecord first = Message("General", "Hello\r\n\x1a", 0)
+                                        .ImportDate(today)
+                                        .BbsId("MYBBS")
+                                        .Outgoing(0)
+                                        .PersonalRead(0);
+  EXPECT_EQ(host_.added[0], first);
   EXPECT_EQ(host_.added[1].EchoFlag, kEchoNotTold);
   EXPECT_EQ(std::string(host_.added[1].Text.begin(), host_.added[1].Text.end()),
             "Old door\r\n\x1a");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/message_record.h"
+#include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "door/conference_listing.h"
@@ -150,18 +151,19 @@ TEST(IndependentMailFileTest, TextLengthOfFortyThousandIsReadAndOneMoreIsRefused
 }
 
 TEST(IndependentMailFileTest, UploadHeadersAreRecordBytesFourToOneHundredFortySeven) {
-  base::MessageRecord record;
-  record.Conference = "General";
-  record.To = "ALICE";
-  record.From = "JOHN DOE";
-  record.Subject = "Re: Hello";
-  record.Number = "(NEW)";
-  record.Reference = "11";
-  record.Date = 146096;
-  record.Time = 86399;
-  record.Security = 1;
-  record.EchoFlag = 1;
-  record.SetText({'H', 'i', '\r', '\n', 26});
+  const base::MessageRecord record = zr::testing::SampleRecord()
+                                         .Conference("General")
+                                         .To("ALICE")
+                                         .From("JOHN DOE")
+                                         .Subject("Re: Hello")
+                                         .Number("(NEW)")
+                                         .Reference("11")
+                                         .Date(146096)
+                                         .Time(86399)
+                                         .Security(1)
+                                         .ReadFlag(0)
+                                         .EchoFlag(1)
+                                         .Text("Hi\r\n\x1a");
   for (HeaderForm form : {HeaderForm::Long, HeaderForm::Short}) {
     SCOPED_TRACE(form == HeaderForm::Long ? "144 bytes" : "143 bytes");
     ByteVector out;

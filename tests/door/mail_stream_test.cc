@@ -6,19 +6,16 @@
 
 #include <filesystem>
 
+#include "base_support/sample_record.h"
 #include "support/packet_fixture.h"
 
 namespace zr::door {
 namespace {
 
 base::MessageRecord Sized(size_t textLength, int number) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.Number = std::to_string(number);
-  std::vector<uint8_t> text(textLength, static_cast<uint8_t>('a' + number % 26));
+  std::string text(textLength, static_cast<char>('a' + number % 26));
   text.back() = 26;
-  r.SetText(text);
-  return r;
+  return testing::SampleRecord().Number(std::to_string(number)).Text(text);
 }
 
 // Every message a reader gives, and the status that ended them.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/day_number.h"
+#include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "import_fixture.h"
@@ -64,22 +65,24 @@ struct SampleMessage {
 
 void ExpectMessage(const base::MessageRecord& r, const SampleMessage& m, const std::string& id) {
   SCOPED_TRACE(id + " message " + m.number);
-  EXPECT_EQ(r.Conference, m.conference);
-  EXPECT_EQ(r.To, m.to);
-  EXPECT_EQ(r.From, m.from);
-  EXPECT_EQ(r.Subject, m.subject);
-  EXPECT_EQ(r.Number, m.number);
-  EXPECT_EQ(r.Reference, m.reference);
-  EXPECT_EQ(r.Date, m.date);
-  EXPECT_EQ(r.Time, m.time);
-  EXPECT_EQ(r.Security, m.security);
-  EXPECT_EQ(r.ReadFlag, m.readFlag);
-  EXPECT_EQ(r.EchoFlag, 2);
-  EXPECT_EQ(r.Outgoing, 0);
-  EXPECT_EQ(r.PersonalRead, 0);
-  EXPECT_EQ(r.BbsId, id);
-  EXPECT_EQ(r.ImportDate, base::DayNumber(2026, 12, 22));
-  EXPECT_EQ(Text(r), m.text);
+  const base::MessageRecord expected = testing::SampleRecord()
+                                           .Conference(m.conference)
+                                           .To(m.to)
+                                           .From(m.from)
+                                           .Subject(m.subject)
+                                           .Number(m.number)
+                                           .Reference(m.reference)
+                                           .Date(m.date)
+                                           .Time(m.time)
+                                           .Security(m.security)
+                                           .ReadFlag(m.readFlag)
+                                           .EchoFlag(2)
+                                           .Outgoing(0)
+                                           .PersonalRead(0)
+                                           .BbsId(id)
+                                           .ImportDate(base::DayNumber(2026, 12, 22))
+                                           .Text(m.text);
+  EXPECT_EQ(r, expected);
 }
 
 TEST_F(QwkImportTest, SamplePackets) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/day_number.h"
+#include "base_support/sample_record.h"
 #include "door/qwk_import.h"
 #include "import_fixture.h"
 #include "platform/directory.h"
@@ -25,20 +26,19 @@ std::string Field(const std::string& text, size_t width) {
 
 base::MessageRecord Reply(const std::string& to, const std::string& subject,
                           const std::string& reference, uint8_t security, const std::string& text) {
-  base::MessageRecord r;
-  r.Conference = "General";
-  r.To = to;
-  r.From = "JOHN DOE";
-  r.Subject = subject;
-  r.Number = "(NEW)";
-  r.Reference = reference;
-  r.Date = base::DayNumber(2026, 12, 24);
-  r.Time = 18 * 3600 + 5 * 60 + 59;
-  r.Security = security;
-  r.Outgoing = 1;
-  r.EchoFlag = 1;
-  r.SetText(std::vector<uint8_t>(text.begin(), text.end()));
-  return r;
+  return testing::SampleRecord()
+      .Conference("General")
+      .To(to)
+      .From("JOHN DOE")
+      .Subject(subject)
+      .Number("(NEW)")
+      .Reference(reference)
+      .Date(base::DayNumber(2026, 12, 24))
+      .Time(18 * 3600 + 5 * 60 + 59)
+      .Security(security)
+      .Outgoing(1)
+      .EchoFlag(1)
+      .Text(text);
 }
 
 // The .MSG byte for byte against blocks laid down by hand from the layout.

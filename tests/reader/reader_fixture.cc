@@ -59,21 +59,19 @@ RecordingTerminal* terminal = nullptr;
 
 base::MessageRecord Message(const std::string& number, const std::string& to,
                             const std::string& from, const std::string& subject) {
-  base::MessageRecord m;
-  m.BbsId = "MYBBS";
-  m.Conference = "GENERAL";
-  m.Number = number;
-  m.Reference = "0";
-  m.To = to;
-  m.From = from;
-  m.Subject = subject;
-  m.Date = base::DayNumber(2026, 12, 1);
-  m.Time = 14 * 3600 + 5 * 60;
-  m.ImportDate = base::DayNumber(2026, 12, 20);
-  m.EchoFlag = 1;
-  const std::string text = "Text of " + number + "\r\nSecond line\r\n\x1a";
-  m.SetText(std::vector<uint8_t>(text.begin(), text.end()));
-  return m;
+  return zr::testing::SampleRecord()
+      .BbsId("MYBBS")
+      .Conference("GENERAL")
+      .Number(number)
+      .Reference("0")
+      .To(to)
+      .From(from)
+      .Subject(subject)
+      .Date(base::DayNumber(2026, 12, 1))
+      .Time(14 * 3600 + 5 * 60)
+      .ImportDate(base::DayNumber(2026, 12, 20))
+      .EchoFlag(1)
+      .Text("Text of " + number + "\r\nSecond line\r\n\x1a");
 }
 
 void ReaderTest::SetUp() {

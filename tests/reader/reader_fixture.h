@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/message_record.h"
+#include "base_support/sample_record.h"
 #include "platform/clock.h"
 #include "screen/colors.h"
 #include "store/store_types.h"

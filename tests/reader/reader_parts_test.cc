@@ -2,6 +2,7 @@
 // line, and the reader's key bindings on top of the viewer's table.
 #include <gtest/gtest.h>
 
+#include "base_support/sample_record.h"
 #include "reader/header_screen.h"
 #include "reader/quick_scan.h"
 #include "reader/reader.h"
@@ -49,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, ToggleStepTest,
                                            StepCase{false, 3, -1, 2}));
 
 TEST(QuickScanLineTest, FieldsPaddedAndCut) {
-  base::MessageRecord m;
-  m.BbsId = "MYBBS";
-  m.Conference = "GENERALCHATTER";
-  m.Subject = "A subject that is rather long";
-  m.From = "JOHN SMITH";
-  m.To = "YOU";
+  const base::MessageRecord m = zr::testing::SampleRecord()
+                                    .BbsId("MYBBS")
+                                    .Conference("GENERALCHATTER")
+                                    .Subject("A subject that is rather long")
+                                    .From("JOHN SMITH")
+                                    .To("YOU");
   const std::string line = QuickScanLine(m);
   ASSERT_EQ(line.size(), 74u);
   EXPECT_EQ(line.substr(0, 9), "MYBBS    ");
@@ -70,14 +71,15 @@ TEST(QuickScanLineTest, FieldsPaddedAndCut) {
 TEST(QuickScanUtf8Test, Utf8FieldsShowAsUtf8) {
   tui::InstallHeadless(25);
   testing::NumberedColors colors;
-  base::MessageRecord m;
-  m.BbsId = "MYBBS";
-  m.Conference = "GENERAL";
-  m.Subject = "Caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD \xC3\xA9t\xC3\xA9 fin";
-  m.From =
-      "Ren\xC3\xA9"
-      "e";
-  m.To = "Jos\x82";  // code page 437
+  const base::MessageRecord m =
+      zr::testing::SampleRecord()
+          .BbsId("MYBBS")
+          .Conference("GENERAL")
+          .Subject("Caf\xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD \xC3\xA9t\xC3\xA9 fin")
+          .From(
+              "Ren\xC3\xA9"
+              "e")
+          .To("Jos\x82");  // code page 437
   const std::string line = QuickScanLine(m);
   for (bool selected : {false, true}) {
     PaintQuickScanLine(line, 6, selected);

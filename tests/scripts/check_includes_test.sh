@@ -50,6 +50,23 @@ printf 'zr_library(low)\nzr_library(high)\n' >"$root/CMakeLists.txt"
 output=$(bash "$check" "$root" 2>&1) && fail "a library that includes what it does not link passes"
 grep -q "zr_library(high) links ''" <<<"$output" || fail "the missing link is not named: $output"
 
+# The base's test support: a test folder whose source folder may include the base may
+# include it; any other may not.
+mkdir -p "$root/src/base" "$root/tests/base_support" "$root/tests/high" "$root/tests/low"
+printf 'src/low:\nsrc/base:  low\nsrc/high:  base low\ntests/base_support:  base low\n' \
+  >"$root/scripts/include-layers.txt"
+printf 'zr_library(low)\nzr_library(base low)\nzr_library(high base low)\n' >"$root/CMakeLists.txt"
+printf '#include "low/low.h"\n' >"$root/src/base/base.cc"
+printf '#include "base/base.h"\n' >>"$root/src/high/high.cc"
+printf '#pragma once\n#include "base/base.h"\n' >"$root/tests/base_support/sample.h"
+printf '#include "base_support/sample.h"\n' >"$root/tests/high/high_test.cc"
+printf '#include "base_support/sample.h"\n' >"$root/tests/low/low_test.cc"
+printf '#pragma once\n' >"$root/src/base/base.h"
+output=$(bash "$check" "$root" 2>&1) && fail "a test folder below the base includes its test support"
+grep -q "tests/low/low_test.cc:1: includes base_support/" <<<"$output" ||
+  fail "the base's test support below the base is not refused: $output"
+grep -q "tests/high/" <<<"$output" && fail "a user of the base may not include its test support: $output"
+
 if [ $failures -eq 0 ]; then
   echo "check-includes: a clean tree passes, every bad include is refused"
 else

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/message_record.h"
+#include "base_support/record_printer.h"
 
 namespace zr::update::test {
 
