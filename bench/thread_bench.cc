@@ -1,8 +1,8 @@
 // The thread index's rows of the benchmark: a base of synthetic mail of realistic thread
-// shape (a third of the messages are replies, each to a message picked at random from
-// all before it, so that popular threads grow long: hundreds, at a million messages
-// thousands; half of the messages carry a Message-ID, replies to them an In-Reply-To, every
-// reply its Reference), then
+// shape (a third of the messages are replies, each to one of the 5,000 messages before it,
+// the nearer the likelier, so that a busy thread keeps drawing replies and grows to hundreds;
+// half of the messages carry a Message-ID, replies to them an In-Reply-To, every reply its
+// Reference), then
 //   import  the adds of every message (flushed every 10,000) with the thread index and
 //           without it (its files blocked, so the base keeps none)
 //   pack    a pack of the same base with and without the index (the rebuild included)
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int kFlushEvery = 10000;
 constexpr int kTreeSamples = 1000;
+constexpr size_t kReplyWindow = 5000;
 
 class QuietReporter : public base::Reporter {
  public:
@@ -68,7 +70,11 @@ void WriteThreadedMail(const std::string& path, int count) {
     const bool hasId = random() % 2 == 0;
     if (hasId) kludges += base::MakeKludgeLine("Message-ID", "<" + std::to_string(i) + "@bench>");
     if (i > 0 && random() % 3 == 0) {
-      const size_t parent = random() % known.size();
+      // Log-uniform over the window: most replies answer what came just before, so that
+      // busy conversations grow to hundreds of messages.
+      const double u = std::uniform_real_distribution<double>(0, 1)(random);
+      const size_t back = static_cast<size_t>(std::exp(u * std::log(double{kReplyWindow}))) - 1;
+      const size_t parent = known.size() - 1 - std::min(back, known.size() - 1);
       const Known& p = known[parent];
       r.BbsId = p.bbs;
       r.Conference = p.conference;

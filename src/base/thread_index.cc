@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "base/kludge_lines.h"
 #include "platform/file.h"
 
 namespace zr::base {
@@ -80,6 +81,14 @@ bool DecodeEntry(std::span<const uint8_t> bytes, ThreadEntry& entry) {
   for (size_t i = 0; i < own; ++i) entry.keys.own.push_back(keyAt(i));
   for (size_t i = 0; i < answers; ++i) entry.keys.answers.push_back(keyAt(own + i));
   return true;
+}
+
+// True when the kludge block at the top of the text bytes read so far reaches their end
+// while the text goes on: more of the message is needed to know its identities.
+bool KludgesMayGoOn(const MessageRecord& header, std::span<const uint8_t> text) {
+  if (text.size() >= header.TextLength) return false;
+  const std::string_view read(reinterpret_cast<const char*>(text.data()), text.size());
+  return ReadKludges(read).bodyStart >= read.size();
 }
 
 struct KeyPair {
@@ -169,17 +178,23 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
   std::vector<uint8_t> buffer(kRebuildReadSize);
   MessageRecord header;
   if (written) {
-    base.FindRecord(1, 1, buffer, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
-      if (bytes.size() < kRecordHeaderSize) return false;  // a damaged chain: not a message
+    // Only the first slot of each message is read, unless its kludge lines run on beyond.
+    base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+      if (bytes.size() < kRecordHeaderSize) return false;  // too short for a message
       DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
+      if (KludgesMayGoOn(header, bytes.subspan(kRecordHeaderSize))) {
+        const size_t length = base.ReadRecord(ref, buffer);
+        if (length < kRecordHeaderSize) return false;  // a damaged chain: not a message
+        bytes = std::span<const uint8_t>(buffer.data(), length);
+      }
       const ThreadKeys keys = ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize));
       const store::RecordRef entry = fresh->AddRecord(EncodeEntry(ref, keys));
       if (entry == 0) {
         written = false;
         return true;
       }
-      for (ThreadKey key : keys.own) own.push_back({key, entry});
-      for (ThreadKey key : keys.answers) answers.push_back({key, entry});
+      for (const ThreadKey& key : keys.own) own.push_back({key, entry});
+      for (const ThreadKey& key : keys.answers) answers.push_back({key, entry});
       return false;
     });
   }

@@ -22,8 +22,18 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
   return hash;
 }
 
-ThreadKey KeyOf(char kind, uint64_t hash) {
-  return (uint64_t{static_cast<unsigned char>(kind)} << 56) | (hash >> 8);
+// Puts `count` bytes of `value`, most significant first, at `at`.
+void PutBytes(ThreadKey& key, size_t at, uint64_t value, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    key[at + i] = static_cast<uint8_t>(value >> (8 * (count - 1 - i)));
+  }
+}
+
+// The FNV-1a hash of the conference's BBS and name, as they are kept in keys.
+uint64_t ConferenceHash(const std::string& bbsId, const std::string& conference) {
+  uint64_t hash = Fnv1a(fields::UpperCase(fields::TrimBlanks(bbsId)));
+  hash = Fnv1a(std::string_view("\0", 1), hash);
+  return Fnv1a(fields::UpperCase(fields::TrimBlanks(conference)), hash);
 }
 
 std::string_view TrimmedId(std::string_view id) {
@@ -33,8 +43,8 @@ std::string_view TrimmedId(std::string_view id) {
   return id;
 }
 
-void AddOnce(std::vector<ThreadKey>& keys, ThreadKey key) {
-  if (key == 0 || keys.size() >= kMaxThreadKeys) return;
+void AddOnce(std::vector<ThreadKey>& keys, const ThreadKey& key) {
+  if (key == ThreadKey{} || keys.size() >= kMaxThreadKeys) return;
   if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
 }
 
@@ -54,23 +64,28 @@ constexpr KludgeName kAnsweredIds[] = {{KludgeForm::kControlA, "In-Reply-To"},
 
 ThreadKey MessageIdKey(std::string_view id) {
   id = TrimmedId(id);
-  return id.empty() ? 0 : KeyOf('I', Fnv1a(id));
+  ThreadKey key{};
+  if (id.empty()) return key;
+  key[0] = 'I';
+  PutBytes(key, 1, Fnv1a(id), 8);
+  // A second hash of the id, from another start, for 24 more bits.
+  PutBytes(key, 9, Fnv1a(id, kFnvOffset ^ 0x9E3779B97F4A7C15ull) >> 40, 3);
+  return key;
 }
 
 ThreadKey NumberKey(const std::string& bbsId, const std::string& conference,
                     const std::string& number) {
   int32_t value = 0;
-  if (!fields::TryParseNumber(number, value) || value <= 0) return 0;
-  uint64_t hash = Fnv1a(fields::UpperCase(fields::TrimBlanks(bbsId)));
-  hash = Fnv1a(std::string_view("\0", 1), hash);
-  hash = Fnv1a(fields::UpperCase(fields::TrimBlanks(conference)), hash);
-  hash = Fnv1a(std::string_view("\0", 1), hash);
-  hash = Fnv1a(std::to_string(value), hash);
-  return KeyOf('N', hash);
+  ThreadKey key{};
+  if (!fields::TryParseNumber(number, value) || value <= 0) return key;
+  key[0] = 'N';
+  PutBytes(key, 1, ConferenceHash(bbsId, conference) >> 8, 7);
+  PutBytes(key, 8, static_cast<uint32_t>(value), 4);
+  return key;
 }
 
-char ThreadKeyKind(ThreadKey key) {
-  return static_cast<char>(key >> 56);
+char ThreadKeyKind(const ThreadKey& key) {
+  return static_cast<char>(key[0]);
 }
 
 ThreadKeys ThreadKeysOf(const MessageRecord& record) {
@@ -102,19 +117,13 @@ ThreadKeys ThreadKeysOf(const MessageRecord& record, std::span<const uint8_t> te
   return keys;
 }
 
-std::string ThreadKeyBytes(ThreadKey key) {
-  std::string bytes(kThreadKeyLength, '\0');
-  for (size_t i = 0; i < kThreadKeyLength; ++i) {
-    bytes[i] = static_cast<char>(key >> (8 * (kThreadKeyLength - 1 - i)));
-  }
-  return bytes;
+std::string ThreadKeyBytes(const ThreadKey& key) {
+  return std::string(key.begin(), key.end());
 }
 
 ThreadKey ThreadKeyOfBytes(std::string_view bytes) {
-  ThreadKey key = 0;
-  for (size_t i = 0; i < kThreadKeyLength; ++i) {
-    key = (key << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0);
-  }
+  ThreadKey key{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), key.size()), key.begin());
   return key;
 }
 

@@ -99,6 +99,29 @@ TEST_F(ThreadIndexTest, AMissingDamagedOrOlderIndexIsRebuiltWithANotice) {
   }
 }
 
+TEST_F(ThreadIndexTest, ARebuildReadsKludgeLinesBeyondAMessagesFirstSlot) {
+  std::vector<std::string> via;
+  for (int hop = 0; hop < 12; ++hop) {
+    via.push_back("@VIA: " + std::string(50, static_cast<char>('a' + hop)) + " hop " +
+                  std::to_string(hop));
+  }
+  Add(kFirstCall[0]);
+  Add({"far down", "77", "0", {}, via, 5, 0, "BETA", "Other"});
+  MessageRecord late = thtest::MakeMail({"far down", "77", "0", {}, via, 5, 0, "BETA", "Other"});
+  // The answered id comes after some 800 bytes of kludge lines.
+  std::string text(late.Text.begin(), late.Text.end());
+  text.insert(text.find("Body"), MakeKludgeLine("In-Reply-To", "<root@alpha>"));
+  late.SetText(std::vector<uint8_t>(text.begin(), text.end()));
+  late.Subject = "late id";
+  ASSERT_NE(base_.Add(late), 0);
+  base_.Close();
+  std::filesystem::remove(ThrFile("DAT"));
+  Reopen();
+  bool rebuilt = false;
+  EXPECT_EQ(RootTree(rebuilt), (Lines{"0:root *", "1:late id"}));
+  EXPECT_TRUE(rebuilt);
+}
+
 TEST_F(ThreadIndexTest, PackRebuildsTheIndexForTheNewRecordNumbers) {
   const auto refs = AddAll(kFirstCall);
   AddAll(kSecondCall);

@@ -72,10 +72,19 @@ TEST(ThreadKeysTest, KindsAndNameSpacesStayApart) {
   EXPECT_EQ(NumberKey("alpha", "GENERAL", "0012"), Num("12"));
   EXPECT_NE(NumberKey("BETA", "General", "12"), Num("12"));
   EXPECT_NE(NumberKey("ALPHA", "Other", "12"), Num("12"));
-  EXPECT_EQ(Num("0"), 0u);
-  EXPECT_EQ(Num("-3"), 0u);
+  EXPECT_EQ(Num("0"), ThreadKey{});
+  EXPECT_EQ(Num("-3"), ThreadKey{});
   const ThreadKey key = Id("round trip");
   EXPECT_EQ(ThreadKeyOfBytes(ThreadKeyBytes(key)), key);
+}
+
+// A conference's numbers sort together and in their order, so that mail arriving in number
+// order is indexed in one place.
+TEST(ThreadKeysTest, NumberKeysOfAConferenceSortByNumber) {
+  EXPECT_LT(ThreadKeyBytes(Num("999")), ThreadKeyBytes(Num("1000")));
+  EXPECT_LT(ThreadKeyBytes(Num("1000")), ThreadKeyBytes(Num("1234567")));
+  EXPECT_EQ(ThreadKeyBytes(Num("1234567")).substr(0, 8),
+            ThreadKeyBytes(NumberKey("ALPHA", "General", "7")).substr(0, 8));
 }
 
 TEST(ThreadKeysTest, KludgesBelowTheBodyAreNotIdentities) {
