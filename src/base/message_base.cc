@@ -256,8 +256,11 @@ bool MessageBase::BeginGroup() {
 }
 
 ThreadIndex* MessageBase::Threads() {
-  if (!store_ || !threads_.MakeCurrent(*store_, Report())) return nullptr;
-  return &threads_;
+  if (!store_) return nullptr;
+  const bool current = threads_.MakeCurrent(*store_, Report());
+  // A rebuild walks the base's first index: the reader's keyed walk is put back.
+  RestoreStorePosition();
+  return current ? &threads_ : nullptr;
 }
 
 void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {

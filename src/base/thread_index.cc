@@ -12,6 +12,8 @@ namespace zr::base {
 namespace {
 
 constexpr int kThreadSlotLength = 48;
+// The base's index 1 holds a key of every message, killed or not.
+constexpr int kMessageKeyIndex = 1;
 constexpr store::RecordRef kStampRef = 1;
 constexpr std::array<uint8_t, 4> kMagic = {'Z', 'T', 'H', 'R'};
 constexpr uint8_t kVersion = 1;
@@ -111,7 +113,7 @@ bool AddSorted(store::KeyedStore& store, int index, std::vector<KeyPair>& pairs)
 }  // namespace
 
 BaseStamp StampOf(store::KeyedStore& base) {
-  return {base.HighestSlot(), base.KeyCount(1)};
+  return {base.HighestSlot(), base.KeyCount(kMessageKeyIndex)};
 }
 
 std::string ThreadIndexName(const std::string& baseName) {
@@ -177,26 +179,49 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
   std::vector<KeyPair> answers;
   std::vector<uint8_t> buffer(kRebuildReadSize);
   MessageRecord header;
+  const int32_t highest = base.HighestSlot();
+  std::vector<bool> seen(static_cast<size_t>(std::max(highest, 0)) + 1);
+  int64_t found = 0;
+  // Adds the entry of the message at `ref` whose header is in `header` (its bytes read so
+  // far in `bytes`); false when the index cannot take it.
+  const auto addEntry = [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+    if (KludgesMayGoOn(header, bytes.subspan(kRecordHeaderSize))) {
+      const size_t length = base.ReadRecord(ref, buffer);
+      if (length < kRecordHeaderSize) return true;  // a damaged chain: not a message
+      bytes = std::span<const uint8_t>(buffer.data(), length);
+    }
+    const ThreadKeys keys = ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize));
+    const store::RecordRef entry = fresh->AddRecord(EncodeEntry(ref, keys));
+    if (entry == 0) return false;
+    for (const ThreadKey& key : keys.own) own.push_back({key, entry});
+    for (const ThreadKey& key : keys.answers) answers.push_back({key, entry});
+    return true;
+  };
   if (written) {
     // Only the first slot of each message is read, unless its kludge lines run on beyond.
     base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
-      if (bytes.size() < kRecordHeaderSize) return false;  // too short for a message
+      if (bytes.size() < kRecordHeaderSize || ref > highest) return false;  // not a message
       DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
-      if (KludgesMayGoOn(header, bytes.subspan(kRecordHeaderSize))) {
-        const size_t length = base.ReadRecord(ref, buffer);
-        if (length < kRecordHeaderSize) return false;  // a damaged chain: not a message
-        bytes = std::span<const uint8_t>(buffer.data(), length);
-      }
-      const ThreadKeys keys = ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize));
-      const store::RecordRef entry = fresh->AddRecord(EncodeEntry(ref, keys));
-      if (entry == 0) {
-        written = false;
-        return true;
-      }
-      for (const ThreadKey& key : keys.own) own.push_back({key, entry});
-      for (const ThreadKey& key : keys.answers) answers.push_back({key, entry});
-      return false;
+      seen[static_cast<size_t>(ref)] = true;
+      ++found;
+      written = addEntry(ref, bytes);
+      return !written;
     });
+  }
+  // The scan sees live messages only, but killed ones keep their place in their threads.
+  // Every message has a key in the base's first index: when it holds more keys than the
+  // scan found messages, the killed ones are read through it.
+  store::RecordRef ref = 0;
+  std::string key;
+  bool more = written && found < base.KeyCount(kMessageKeyIndex) &&
+              base.SearchKey(kMessageKeyIndex, "", ref, key);
+  for (; more && written; more = base.NextKey(kMessageKeyIndex, ref, key)) {
+    if (ref <= 0 || ref > highest || seen[static_cast<size_t>(ref)]) continue;
+    seen[static_cast<size_t>(ref)] = true;
+    const size_t length = base.ReadRecord(ref, buffer);
+    if (length < kRecordHeaderSize) continue;
+    DecodeHeaderInto(std::span(buffer).first<kRecordHeaderSize>(), header);
+    if (header.Deleted != 0) written = addEntry(ref, std::span(buffer.data(), length));
   }
   written = written && AddSorted(*fresh, kOwnIndex, own) &&
             AddSorted(*fresh, kAnswerIndex, answers) &&

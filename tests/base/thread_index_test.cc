@@ -37,6 +37,15 @@ class ThreadIndexTest : public thtest::ThreadBaseTest {
     base_.Open();
     ASSERT_TRUE(base_.IsOpen());
   }
+  // Both calls' mail, then the first call's reply killed.
+  void AddBothCallsKillingTheReply() {
+    const auto refs = AddAll(kFirstCall);
+    AddAll(kSecondCall);
+    MessageRecord killed;
+    ASSERT_NE(base_.Read(refs[1], killed), 0u);
+    killed.Deleted = 1;
+    ASSERT_TRUE(base_.Rewrite(refs[1], killed));
+  }
   // The root's tree, and whether it took a rebuild.
   Lines RootTree(bool& rebuilt) {
     MessageRecord root;
@@ -99,6 +108,16 @@ TEST_F(ThreadIndexTest, AMissingDamagedOrOlderIndexIsRebuiltWithANotice) {
   }
 }
 
+TEST_F(ThreadIndexTest, KilledMessagesKeepTheirPlaceInARebuiltIndex) {
+  AddBothCallsKillingTheReply();
+  base_.Close();
+  std::filesystem::remove(ThrFile("IX"));
+  Reopen();
+  bool rebuilt = false;
+  EXPECT_EQ(RootTree(rebuilt), kWholeThread);
+  EXPECT_TRUE(rebuilt);
+}
+
 TEST_F(ThreadIndexTest, ARebuildReadsKludgeLinesBeyondAMessagesFirstSlot) {
   std::vector<std::string> via;
   for (int hop = 0; hop < 12; ++hop) {
@@ -106,7 +125,6 @@ TEST_F(ThreadIndexTest, ARebuildReadsKludgeLinesBeyondAMessagesFirstSlot) {
                   std::to_string(hop));
   }
   Add(kFirstCall[0]);
-  Add({"far down", "77", "0", {}, via, 5, 0, "BETA", "Other"});
   MessageRecord late = thtest::MakeMail({"far down", "77", "0", {}, via, 5, 0, "BETA", "Other"});
   // The answered id comes after some 800 bytes of kludge lines.
   std::string text(late.Text.begin(), late.Text.end());
@@ -123,12 +141,7 @@ TEST_F(ThreadIndexTest, ARebuildReadsKludgeLinesBeyondAMessagesFirstSlot) {
 }
 
 TEST_F(ThreadIndexTest, PackRebuildsTheIndexForTheNewRecordNumbers) {
-  const auto refs = AddAll(kFirstCall);
-  AddAll(kSecondCall);
-  MessageRecord killed;
-  ASSERT_NE(base_.Read(refs[1], killed), 0u);
-  killed.Deleted = 1;
-  ASSERT_TRUE(base_.Rewrite(refs[1], killed));
+  AddBothCallsKillingTheReply();
   ASSERT_TRUE(PackMessageBase(base_, PurgeChoices{}));
   base_.Open();
   bool rebuilt = true;
