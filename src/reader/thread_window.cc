@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "base/keys.h"
 #include "base/message_base.h"
@@ -11,6 +13,8 @@
 #include "screen/pick.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
+#include "tui/unicode_text.h"
+#include "tui/utf8_text.h"
 
 namespace zr::reader {
 
@@ -39,6 +43,15 @@ void ShowThreadMessage(ReaderState& state, store::RecordRef ref) {
   }
 }
 
+// A header field as the list shows it: one written in UTF-8 (a QWK header, say) in the code
+// page's characters, those it lacks left out; the list draws code page 437 bytes.
+std::string ShownField(const std::string& field) {
+  const std::string_view whole = tui::WithoutCutSequence(field);
+  if (!tui::IsUtf8Text(whole)) return field;
+  const std::optional<std::vector<uint8_t>> bytes = tui::Utf8ToMemoText(whole);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : field;
+}
+
 }  // namespace
 
 std::string ThreadLineText(const base::ThreadLine& line) {
@@ -49,7 +62,7 @@ std::string ThreadLineText(const base::ThreadLine& line) {
   text += h.Deleted != 0 ? 'K' : line.copies > 1 ? '=' : ' ';
   text += ' ';
   text += std::string(2 * static_cast<size_t>(std::min(line.depth, kMaxIndentLevels)), ' ');
-  text += base::PadExact(h.From, 20) + " " + h.Subject;
+  text += base::PadExact(ShownField(h.From), 20) + " " + ShownField(h.Subject);
   const size_t room = kLineWidth - kDateWidth - 1;
   text = base::PadExact(text, room);
   return text + " " + PrintDate(h.Date);
