@@ -1,5 +1,5 @@
 // Owns the thread index beside the message base: the keyed store "<BaseName>.THR" (files
-// "<BaseName>.THR.DAT" and "<BaseName>.THR.IX", slot length 48, two indexes of 8-byte
+// "<BaseName>.THR.DAT" and "<BaseName>.THR.IX", slot length 48, two indexes of 12-byte
 // keys, duplicates allowed), which maps each message's identities to it (index 1) and the
 // identities it answers to it (index 2). Keys are thread_keys.h's.
 //
@@ -9,7 +9,7 @@
 //     13 4 the base's message count (keys of its index 1)
 //   entry, one a message:
 //     0 4 the message's record reference   4 1 own key count o   5 1 answered count a
-//     6 8*o own keys, then 8*a answered keys, each as its eight key bytes
+//     6 12*o own keys, then 12*a answered keys, each as its key bytes
 //
 // The stamp names the state of the base the index was last made durable with; written
 // before every flush of the base, so the two flushes are one step: an index whose stamp
