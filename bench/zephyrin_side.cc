@@ -109,13 +109,14 @@ int64_t ZephyrinSide::WalkConference(const std::string& bbsId, const std::string
   store::RecordRef ref = 0;
   std::string key;
   int64_t count = 0;
-  bool ok = store.SearchKey(1, prefix, ref, key);
+  store::KeyCursor cursor(store, 1);
+  bool ok = cursor.Search(prefix, ref, key);
   while (ok && key.compare(0, prefix.size(), prefix) == 0) {
     if (store.ReadRecord(ref, header) == header.size()) {
       base::MessageRecord h = base::DecodeHeader(header);
       if (h.Deleted == 0 && h.BbsId == bbsId) ++count;
     }
-    ok = store.NextKey(1, ref, key);
+    ok = cursor.Next(ref, key);
   }
   return count;
 }

@@ -243,8 +243,6 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     return 0;
   }
   threads_.Add(ref, stored, std::span(bytes).subspan(kRecordHeaderSize));
-  // Adding keys moves the store's cursors; put the reader's keyed walk back.
-  RestoreStorePosition();
   return ref;
 }
 
@@ -253,14 +251,6 @@ bool MessageBase::BeginGroup() {
   store_->BeginGroup();
   threads_.BeginGroup();
   return true;
-}
-
-ThreadIndex* MessageBase::Threads() {
-  if (!store_) return nullptr;
-  const bool current = threads_.MakeCurrent(*store_, Report());
-  // A rebuild walks the base's first index: the reader's keyed walk is put back.
-  RestoreStorePosition();
-  return current ? &threads_ : nullptr;
 }
 
 void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded) {
@@ -274,11 +264,6 @@ void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref,
     Report().FatalError(
         WithCode("Unable to Undo Add to Base! -> Error Code = ", store::StoreErrorCode()));
   }
-}
-
-void MessageBase::RestoreStorePosition() {
-  if (!store_ || !position_.OnIndex || position_.CurrentKey.empty()) return;
-  store_->FindKeyAndRef(position_.IndexNumber, position_.RecordRef, position_.CurrentKey);
 }
 
 bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {

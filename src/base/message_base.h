@@ -1,8 +1,9 @@
 // Owns the message base: the one open handle of the keyed store over "<BaseName>.DAT" and
 // "<BaseName>.IX", its options (/BASENAME, /SAFETY), the search position the reader moves
-// through the base, and the operations that open, create, add, search, rewrite, read,
-// flush and close it. Relies on store/keyed_store.h, keys.h, search_example.h; it reports to
-// the user only through a base::Reporter.
+// through the base (with the keyed walk's cursor), and the operations that open, create,
+// add, search, walk an index, rewrite, read, flush and close it. Relies on
+// store/keyed_store.h, store/key_cursor.h, keys.h, search_example.h; it reports to the user
+// only through a base::Reporter.
 //
 // Invariants kept:
 //   1. Every message added has one key in each of the seven indexes, or nothing of it is
@@ -30,6 +31,8 @@
 #include "base/message_record.h"
 #include "base/search_example.h"
 #include "base/thread_index.h"
+#include "base/thread_tree.h"
+#include "store/key_cursor.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -39,14 +42,23 @@ constexpr const char* kDefaultBaseName = "MESSAGES";
 // Shown when another program holds the base's lock.
 constexpr const char* kBaseInUseText = "MESSAGES Files are in use by another program!";
 
-// Where the last successful search stopped. A plain value: the reader copies it to save
-// a reading level and assigns it back to restore one.
+// A stored message's reference in the base.
+using RecordRef = store::RecordRef;
+
+// Where the last successful search stopped. A plain value that owns the keyed walk's
+// cursor: the reader copies it to save a reading level and assigns it back to restore
+// one, the walk included. Nothing else moves the cursor: adding messages, the duplicate
+// check and the other walks of the base use cursors of their own.
 struct SearchPosition {
   int32_t RecordNumber = 0;  // record number reached by the sequential scan (from 1)
   int32_t RecordRef = 0;     // reference of the current message
   std::string CurrentKey;    // index key the keyed scan stands on
   bool OnIndex = false;      // the current message was found through an index
   int IndexNumber = 0;       // index of the last keyed search, 1 to 5
+  // The keyed walk's place on IndexNumber's index; a search that continues the walk on
+  // that index steps from here, one on another index (or of a store opened since) starts
+  // a cursor of its own.
+  store::KeyCursor Cursor;
 
   bool operator==(const SearchPosition&) const = default;
 };
@@ -97,7 +109,7 @@ class MessageBase {
   // True when a message the same as `record` by `identity` is in the base (a killed one
   // too: re-import never brings back what the user killed). Candidates come from index 1,
   // whose key holds the BBS, the conference and the number; only a candidate whose header
-  // matches is read whole. The reader's keyed walk is put back.
+  // matches is read whole. The search position is not touched.
   bool Contains(const MessageRecord& record, MessageIdentity identity);
   // The next (previous) message after the search position that matches the example;
   // with first, the first one. On success the buffer holds the whole message.
@@ -119,9 +131,21 @@ class MessageBase {
   size_t Read(store::RecordRef ref, MessageRecord& buffer);
 
   SearchPosition& Position() { return position_; }
-  // When the position stands on an index, puts that index's cursor back on CurrentKey
-  // and RecordRef, so that the keyed walk goes on from there.
-  void RestoreStorePosition();
+
+  // One (key, reference) pair of an index.
+  struct IndexEntry {
+    RecordRef ref = 0;
+    std::string key;
+  };
+  // Every pair of `index` in key order (none while the base is closed), walked with a
+  // cursor of its own: the search position is not touched.
+  std::vector<IndexEntry> IndexEntries(int index);
+  // Puts the keyed walk on (key, ref) when it walks `index`, as a browser that had
+  // stepped along the walk's own cursor to that pair would leave it; else nothing.
+  void PlaceKeyedWalk(int index, RecordRef ref, const std::string& key);
+  // Reads a message's stored header (a killed message's too); false when the reference
+  // holds less than a header.
+  bool ReadHeader(RecordRef ref, MessageRecord& header);
 
   // The variable record buffer and the page buffers the store needs, before it is opened,
   // created or reorganised; the program ends when they cannot be had.
@@ -130,8 +154,14 @@ class MessageBase {
   // The thread index of the open base, rebuilt first (under a busy notice) when it does
   // not match the base; nullptr while the base is closed or when it cannot be built.
   ThreadIndex* Threads();
+  // The tree of the thread of `message` (stored at `ref`) from the thread index; false
+  // while the base is closed or the index cannot be had.
+  bool ThreadOf(RecordRef ref, const MessageRecord& message, ThreadTree& tree);
+  // The message `message` (stored at `ref`, 0 for one not stored) answers, found by the
+  // thread index; 0 when none is.
+  RecordRef AnsweredByThread(RecordRef ref, const MessageRecord& message);
 
-  // The open store (nullptr while closed), for the quick scan's browser.
+  // The open store (nullptr while closed), for tests, the benchmark and the thread tree.
   store::KeyedStore* Store() { return store_.get(); }
   BaseLock& Lock() { return lock_; }
 
@@ -154,10 +184,8 @@ class MessageBase {
   bool IsCandidate(store::RecordRef ref, const SearchExample& example, const RecordTest* test,
                    MessageRecord& header);
   // The first pair >= wanted when search is set, else the next pair in the direction.
-  bool StepKey(Direction direction, int index, bool search, const std::string& wanted,
-               store::RecordRef& ref, std::string& key);
-  void LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
-                        bool storeError);
+  static bool StepKey(store::KeyCursor& cursor, Direction direction, bool search,
+                      const std::string& wanted, store::RecordRef& ref, std::string& key);
   bool ReadCandidateHeader(store::RecordRef ref, MessageRecord& header);
   // Decodes a stored header unless it is a killed message's.
   static bool DecodeLiveHeader(std::span<const uint8_t, kRecordHeaderSize> bytes,

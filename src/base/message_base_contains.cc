@@ -28,8 +28,9 @@ bool MessageBase::Contains(const MessageRecord& record, MessageIdentity identity
   store::RecordRef ref = 0;
   std::string key;
   bool found = false;
-  for (bool more = store_->SearchKey(1, wanted, ref, key); more && key == wanted && !found;
-       more = store_->NextKey(1, ref, key)) {
+  store::KeyCursor cursor(*store_, 1);
+  for (bool more = cursor.Search(wanted, ref, key); more && key == wanted && !found;
+       more = cursor.Next(ref, key)) {
     std::array<uint8_t, kRecordHeaderSize> header{};
     if (store_->ReadRecord(ref, header) < header.size()) continue;
     if (!SameHeader(DecodeHeader(std::span<const uint8_t, kRecordHeaderSize>(header)), incoming,
@@ -40,7 +41,6 @@ bool MessageBase::Contains(const MessageRecord& record, MessageIdentity identity
             std::equal(encoded.begin() + kRecordHeaderSize, encoded.end(),
                        bytes.begin() + kRecordHeaderSize);
   }
-  RestoreStorePosition();
   return found;
 }
 

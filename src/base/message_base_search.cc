@@ -47,24 +47,25 @@ bool MessageBase::Find(Direction direction, bool first, const SearchExample& exa
   return found;
 }
 
+// Walks the position's own cursor: Find puts the whole position back, cursor and all, when
+// the walk finds nothing, so that the next step in either direction starts from the
+// message the walk stood on.
 bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample& example,
                             const RecordTest* test, int index, MessageRecord& buffer,
                             store::RecordRef& ref) {
-  const SearchPosition saved = position_;
   std::string wanted = BuildKey(example, index);
   wanted.resize(std::min(wanted.size(), static_cast<size_t>(store_->KeyLength(index))));
   const char* invalidText = direction == Direction::Forward
                                 ? "Invalid message in base!  Repair base and try again"
                                 : "Invalid message in base!  Repair base and try again!";
+  store::KeyCursor& cursor = position_.Cursor;
+  if (!cursor.IsOn(*store_, index)) cursor = store::KeyCursor(*store_, index);
   store::RecordRef candidate = 0;
   std::string key;
   MessageRecord header;
   for (bool search = first;; search = false) {
-    const bool stepped = StepKey(direction, index, search, wanted, candidate, key);
-    if (!stepped || key != wanted) {
-      LeaveKeyedCursor(direction, index, saved, !stepped);
-      return false;
-    }
+    const bool stepped = StepKey(cursor, direction, search, wanted, candidate, key);
+    if (!stepped || key != wanted) return false;
     if (IsCandidate(candidate, example, test, header)) break;
   }
   LoadCandidate(candidate, header, invalidText, buffer);
@@ -76,31 +77,10 @@ bool MessageBase::KeyedScan(Direction direction, bool first, const SearchExample
   return true;
 }
 
-bool MessageBase::StepKey(Direction direction, int index, bool search, const std::string& wanted,
-                          store::RecordRef& ref, std::string& key) {
-  if (search) return store_->SearchKey(index, wanted, ref, key);
-  return direction == Direction::Forward ? store_->NextKey(index, ref, key)
-                                         : store_->PrevKey(index, ref, key);
-}
-
-// After a keyed scan that found nothing, the index's cursor goes back to the message the
-// walk stood on, so that the next step in either direction starts from there. Without
-// such a message on this index, a scan that stopped on a different key steps back once
-// onto the last key that was equal.
-void MessageBase::LeaveKeyedCursor(Direction direction, int index, const SearchPosition& saved,
-                                   bool storeError) {
-  if (saved.OnIndex && saved.IndexNumber == index && !saved.CurrentKey.empty()) {
-    store_->FindKeyAndRef(index, saved.RecordRef, saved.CurrentKey);
-    return;
-  }
-  if (storeError) return;
-  store::RecordRef ref = 0;
-  std::string key;
-  if (direction == Direction::Forward) {
-    store_->PrevKey(index, ref, key);
-  } else {
-    store_->NextKey(index, ref, key);
-  }
+bool MessageBase::StepKey(store::KeyCursor& cursor, Direction direction, bool search,
+                          const std::string& wanted, store::RecordRef& ref, std::string& key) {
+  if (search) return cursor.Search(wanted, ref, key);
+  return direction == Direction::Forward ? cursor.Next(ref, key) : cursor.Prev(ref, key);
 }
 
 bool MessageBase::SequentialScan(Direction direction, bool first, const SearchExample& example,

@@ -6,6 +6,7 @@
 
 #include "base/kludge_lines.h"
 #include "platform/file.h"
+#include "store/key_cursor.h"
 
 namespace zr::base {
 
@@ -213,9 +214,9 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
   // scan found messages, the killed ones are read through it.
   store::RecordRef ref = 0;
   std::string key;
-  bool more = written && found < base.KeyCount(kMessageKeyIndex) &&
-              base.SearchKey(kMessageKeyIndex, "", ref, key);
-  for (; more && written; more = base.NextKey(kMessageKeyIndex, ref, key)) {
+  store::KeyCursor walk(base, kMessageKeyIndex);
+  bool more = written && found < base.KeyCount(kMessageKeyIndex) && walk.Search("", ref, key);
+  for (; more && written; more = walk.Next(ref, key)) {
     if (ref <= 0 || ref > highest || seen[static_cast<size_t>(ref)]) continue;
     seen[static_cast<size_t>(ref)] = true;
     const size_t length = base.ReadRecord(ref, buffer);
@@ -276,11 +277,12 @@ std::vector<ThreadEntry> ThreadIndex::Lookup(int index, ThreadKey key) {
   const std::string wanted = ThreadKeyBytes(key);
   store::RecordRef ref = 0;
   std::string found;
-  if (!store_->SearchKey(index, wanted, ref, found)) return entries;
+  store::KeyCursor cursor(*store_, index);
+  if (!cursor.Search(wanted, ref, found)) return entries;
   while (found == wanted) {
     ThreadEntry entry;
     if (ReadEntry(ref, entry)) entries.push_back(std::move(entry));
-    if (!store_->NextKey(index, ref, found)) break;
+    if (!cursor.Next(ref, found)) break;
   }
   return entries;
 }

@@ -2,7 +2,6 @@
 #include "reader/quick_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,21 +23,7 @@ namespace {
 
 constexpr int kScanIndex = 1;
 
-struct ScanEntry {
-  store::RecordRef ref;
-  std::string key;
-};
-
-// Every (key, reference) pair of index 1, in key order.
-std::vector<ScanEntry> IndexEntries(store::KeyedStore& store) {
-  std::vector<ScanEntry> entries;
-  ScanEntry entry;
-  if (!store.SearchKey(kScanIndex, "", entry.ref, entry.key)) return entries;
-  do {
-    entries.push_back(entry);
-  } while (store.NextKey(kScanIndex, entry.ref, entry.key));
-  return entries;
-}
+using ScanEntry = base::MessageBase::IndexEntry;
 
 size_t StartEntry(const std::vector<ScanEntry>& entries, const base::SearchPosition& position) {
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -50,17 +35,17 @@ size_t StartEntry(const std::vector<ScanEntry>& entries, const base::SearchPosit
   return 0;
 }
 
-std::string LineOf(store::KeyedStore& store, store::RecordRef ref) {
-  std::array<uint8_t, base::kRecordHeaderSize> header{};
-  if (store.ReadRecord(ref, header) < header.size()) return std::string(74, ' ');
-  return QuickScanLine(base::DecodeHeader(header));
+std::string LineOf(base::MessageBase& messageBase, base::RecordRef ref) {
+  base::MessageRecord header;
+  if (!messageBase.ReadHeader(ref, header)) return std::string(74, ' ');
+  return QuickScanLine(header);
 }
 
 // The browser: cursor and first visible entry over the list; true when left with Enter.
 class ScanBrowser {
  public:
-  ScanBrowser(store::KeyedStore& store, const std::vector<ScanEntry>& entries, size_t start)
-      : store_(store), entries_(entries), cursor_(start) {
+  ScanBrowser(base::MessageBase& messageBase, const std::vector<ScanEntry>& entries, size_t start)
+      : messageBase_(messageBase), entries_(entries), cursor_(start) {
     const int rows = screen::ScreenRows;
     lines_ = std::max(1, rows - 7);
     using namespace screen::color;
@@ -135,13 +120,14 @@ class ScanBrowser {
       const size_t index = top_ + static_cast<size_t>(row);
       tui::Screen().Fill(3, kFirstRow + row, 77, kFirstRow + row, tui::Cell{' ', 0});
       if (index >= entries_.size()) continue;
-      PaintQuickScanLine(LineOf(store_, entries_[index].ref), kFirstRow + row, index == cursor_);
+      PaintQuickScanLine(LineOf(messageBase_, entries_[index].ref), kFirstRow + row,
+                         index == cursor_);
     }
     tui::Screen().SetCursor(3, kFirstRow + static_cast<int>(cursor_ - top_));
   }
 
   static constexpr int kFirstRow = 4;
-  store::KeyedStore& store_;
+  base::MessageBase& messageBase_;
   const std::vector<ScanEntry>& entries_;
   size_t cursor_;
   size_t top_ = 0;
@@ -205,18 +191,17 @@ void QuickScan(ReaderState& state) {
   base::MessageBase& messageBase = base::TheMessageBase();
   base::SearchPosition& position = base::CurrentSearchPosition();
   position.CurrentKey = base::BuildKey(state.message, kScanIndex);
-  const store::RecordRef remembered = position.RecordRef;
-  store::KeyedStore* store = messageBase.Store();
-  const std::vector<ScanEntry> entries = store ? IndexEntries(*store) : std::vector<ScanEntry>{};
+  const base::RecordRef remembered = position.RecordRef;
+  const std::vector<ScanEntry> entries = messageBase.IndexEntries(kScanIndex);
   bool picked = false;
   if (!entries.empty()) {
-    ScanBrowser browser(*store, entries, StartEntry(entries, position));
+    ScanBrowser browser(messageBase, entries, StartEntry(entries, position));
     picked = browser.Run();
     position.RecordRef = browser.Current().ref;
     position.CurrentKey = browser.Current().key;
-    // The store's index 1 stands on the entry the browser ended on, as a browser that
-    // walked the index step by step would leave it.
-    store->FindKeyAndRef(kScanIndex, position.RecordRef, position.CurrentKey);
+    // A keyed walk along index 1 stands on the entry the browser ended on, as a browser
+    // that walked the index step by step would leave it.
+    messageBase.PlaceKeyedWalk(kScanIndex, position.RecordRef, position.CurrentKey);
   }
   ShowPickedMessage(state, picked ? position.RecordRef : remembered);
 }

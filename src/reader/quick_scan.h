@@ -1,7 +1,7 @@
 // Owns the quick scan: a scrolling list of the headers of every message with a key in
 // index 1, in key order, one QuickScanLine each, painted field by field, with the cursor
 // starting on the message the reader shows; Enter shows the picked message, Esc the one
-// shown before. Relies on the message base's store, the reader and the colour table.
+// shown before. Relies on the message base's walk of index 1, the reader and the colour table.
 #pragma once
 
 #include <string>

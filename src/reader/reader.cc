@@ -165,7 +165,7 @@ void ReadMail() {
   ReaderState state;
   base::OpenMessageBase();
   base::ClearExample(state.example);
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (!state.found) {
     screen::ShowStatus("There is no Mail in the Reader to Read!");

@@ -20,7 +20,7 @@ void ShowMessage(ReaderState& state);
 void MarkDisplayed(ReaderState& state);
 // Reads and shows the message at `ref` on this level, picked from a list (the quick scan,
 // the thread window); the search position's key becomes its key on the walk's index.
-void ShowPickedMessage(ReaderState& state, store::RecordRef ref);
+void ShowPickedMessage(ReaderState& state, base::RecordRef ref);
 
 // Writes (update) or forgets the pending read flags; the list is empty afterwards.
 void WriteReadFlags(ReaderState& state, bool update);

@@ -14,7 +14,7 @@ namespace {
 
 // A search from the reader's position; the current message is shown when found.
 bool Step(ReaderState& state, bool forward) {
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   const bool found = forward ? base::FindNextMatch(false, state.example, state.message, ref)
                              : base::FindPreviousMatch(false, state.example, state.message, ref);
   state.found = found;
@@ -46,7 +46,7 @@ void ReportNoMatch() {
 }
 
 void SearchFromStart(ReaderState& state) {
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (!state.found) {
     ReportNoMatch();

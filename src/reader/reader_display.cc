@@ -101,7 +101,7 @@ void ShowMessage(ReaderState& state) {
   state.viewer->Draw(tui::Screen());
 }
 
-void ShowPickedMessage(ReaderState& state, store::RecordRef ref) {
+void ShowPickedMessage(ReaderState& state, base::RecordRef ref) {
   base::SearchPosition& position = base::CurrentSearchPosition();
   position.RecordRef = ref;
   base::ReadMessage(ref, state.message);

@@ -13,7 +13,7 @@ void WriteReadFlags(ReaderState& state, bool update) {
   // A buffer of its own, so that the message on the screen stays in the current one.
   base::MessageRecord stored;
   while (!state.pendingFlags.empty()) {
-    const store::RecordRef ref = state.pendingFlags.front();
+    const base::RecordRef ref = state.pendingFlags.front();
     state.pendingFlags.erase(state.pendingFlags.begin());
     if (!update || base::ReadMessage(ref, stored) == 0) continue;
     stored.PersonalRead = 1;

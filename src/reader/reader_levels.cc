@@ -1,6 +1,5 @@
 // Nested reading levels: Another, What (GoToReference), and the level stack.
 #include "base/message_base.h"
-#include "base/thread_tree.h"
 #include "fields/text.h"
 #include "reader/reader.h"
 #include "screen/program_values.h"
@@ -27,7 +26,6 @@ void PopLevel(ReaderState& state) {
   position = level.position;
   state.currentRef = position.RecordRef;
   state.example = level.example;
-  if (position.OnIndex) base::TheMessageBase().RestoreStorePosition();
   base::ReadMessage(state.currentRef, state.message);
   if (level.composition) level.composition->Resume(state);
   ShowMessage(state);
@@ -36,7 +34,7 @@ void PopLevel(ReaderState& state) {
 void StartAnotherReader(ReaderState& state) {
   PushLevel(state, nullptr);
   base::ClearExample(state.example);
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(true, state.example, state.message, ref);
   if (state.found) state.currentRef = ref;
   ShowMessage(state);
@@ -44,17 +42,10 @@ void StartAnotherReader(ReaderState& state) {
 
 namespace {
 
-// The message `message` answers by the thread index (its In-Reply-To, say, naming a
-// message of another conference or packet); 0 when the index knows none.
-store::RecordRef AnsweredByThread(store::RecordRef ref, const base::MessageRecord& message) {
-  base::MessageBase& messageBase = base::TheMessageBase();
-  base::ThreadIndex* threads = messageBase.Threads();
-  if (!threads || !messageBase.Store()) return 0;
-  return base::FindAnsweredMessage(*threads, *messageBase.Store(), ref, message);
-}
-
-void FollowReference(ReaderState& state, store::RecordRef from,
-                     const base::MessageRecord& message) {
+// Follows the Reference of `message` (stored at `from`, 0 for the composer's), else the
+// message it answers by the thread index (its In-Reply-To, say, naming a message of
+// another conference or packet).
+void FollowReference(ReaderState& state, base::RecordRef from, const base::MessageRecord& message) {
   int32_t reference = 0;
   const bool numbered = fields::TryParseNumber(message.Reference, reference);
   base::ClearExample(state.example);
@@ -62,7 +53,7 @@ void FollowReference(ReaderState& state, store::RecordRef from,
     state.example.Conference = message.Conference;
     state.example.BbsId = message.BbsId;
     state.example.Number = message.Reference;
-    store::RecordRef ref = 0;
+    base::RecordRef ref = 0;
     state.found = base::FindNextMatch(true, state.example, state.message, ref);
     if (state.found) {
       state.currentRef = ref;
@@ -70,7 +61,7 @@ void FollowReference(ReaderState& state, store::RecordRef from,
       return;
     }
   }
-  const store::RecordRef answered = AnsweredByThread(from, message);
+  const base::RecordRef answered = base::TheMessageBase().AnsweredByThread(from, message);
   if (answered != 0) {
     base::ClearExample(state.example);
     state.found = true;

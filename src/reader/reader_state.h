@@ -14,7 +14,6 @@
 #include "base/message_base.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
-#include "store/store_types.h"
 #include "tui/memo_view.h"
 #include "tui/window.h"
 
@@ -40,14 +39,14 @@ struct ReaderLevel {
 
 struct ReaderState {
   base::MessageRecord message;  // the message on the screen
-  store::RecordRef currentRef = 0;
+  base::RecordRef currentRef = 0;
   base::SearchExample example = base::ClearedExample();
   bool found = false;
   bool headerHidden = false;
   std::string quoteInitials = "  ";
   // References whose read flags were set in memory only, most recent first, no repeats.
-  std::vector<store::RecordRef> pendingFlags;
-  store::RecordRef shownRef = 0;    // the message displayed last
+  std::vector<base::RecordRef> pendingFlags;
+  base::RecordRef shownRef = 0;     // the message displayed last
   bool rawText = false;             // ANSI sequences shown as they are (Alt-V), this message only
   std::vector<ReaderLevel> levels;  // the top level is the last
   std::unique_ptr<tui::Window> headerWindow;

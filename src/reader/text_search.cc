@@ -88,7 +88,7 @@ void TextSearchCommand(ReaderState& state, bool forward) {
                                                       std::span<const uint8_t> record) {
     return match.InMessage(header, record);
   };
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   if (!base::FindTextMatch(request.forward, false, state.example, test, state.message, ref)) {
     screen::ShowStatus("No More Messages Hold That Text!");
     screen::FlushKeyboard();

@@ -26,18 +26,19 @@ constexpr int kMaxIndentLevels = 20;
 
 // The tree of the current message; nothing (the user told) when the index cannot serve.
 std::optional<base::ThreadTree> CurrentThread(ReaderState& state) {
-  base::MessageBase& messageBase = base::TheMessageBase();
-  base::ThreadIndex* threads = messageBase.Threads();
-  if (!threads || !messageBase.Store() || state.currentRef == 0) return std::nullopt;
-  return base::BuildThreadTree(*threads, *messageBase.Store(), state.currentRef, state.message);
+  base::ThreadTree tree;
+  if (state.currentRef == 0 ||
+      !base::TheMessageBase().ThreadOf(state.currentRef, state.message, tree))
+    return std::nullopt;
+  return tree;
 }
 
 // Shows the message at `ref` on this level; the example's walk goes on from it.
-void ShowThreadMessage(ReaderState& state, store::RecordRef ref) {
+void ShowThreadMessage(ReaderState& state, base::RecordRef ref) {
   ShowPickedMessage(state, ref);
   base::SearchPosition& position = base::CurrentSearchPosition();
   if (position.OnIndex) {
-    base::TheMessageBase().RestoreStorePosition();
+    base::TheMessageBase().PlaceKeyedWalk(position.IndexNumber, ref, position.CurrentKey);
   } else {
     position.RecordNumber = ref;
   }

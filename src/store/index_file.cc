@@ -399,12 +399,10 @@ int IndexFile::Rebalance(int index, CachedPage* page, Path& path) {
 }
 
 int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
-                          bool& found) {
-  found = strict && NextFromHint(index, key, ref, out);
-  if (found) return 0;
+                          bool& found, LeafHint* hint) {
+  found = false;
   const int kl = Header(index).keyLength;
-  LeafHint& hint = hints_[static_cast<size_t>(index - 1)];
-  hint.page = 0;
+  if (hint) hint->page = 0;
   int depth = 0;
   for (int32_t at = Header(index).root; at != 0; ++depth) {
     if (depth >= kMaxTreeDepth)
@@ -418,25 +416,38 @@ int IndexFile::LowerBound(int index, std::string_view key, RecordRef ref, bool s
       out.key.assign(v.Key(pos));
       out.ref = v.Ref(pos);
       found = true;
-      if (v.IsLeaf()) hint = LeafHint{at, pos, changes_};
+      if (hint && v.IsLeaf()) *hint = LeafHint{at, pos, changes_};
     }
     at = v.Child(pos);
   }
   return 0;
 }
 
-// The hint's pair must be exactly the one the step starts from, and have a next item in
-// its leaf; else the walk descends as usual.
-bool IndexFile::NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out) {
-  LeafHint& hint = hints_[static_cast<size_t>(index - 1)];
-  if (hint.page == 0 || hint.changes != changes_) return false;
+bool IndexFile::HintHolds(int index, const LeafHint& hint, std::string_view key, RecordRef ref) {
+  return HintedLeaf(index, hint, key, ref) != nullptr;
+}
+
+CachedPage* IndexFile::HintedLeaf(int index, const LeafHint& hint, std::string_view key,
+                                  RecordRef ref) {
+  if (hint.page == 0 || hint.changes != changes_) return nullptr;
   CachedPage* page = nullptr;
-  if (GetPage(index, hint.page, page) != 0) return false;
+  if (GetPage(index, hint.page, page) != 0) return nullptr;
+  PageView v(page->image.data(), Header(index).keyLength);
+  if (!v.IsLeaf() || hint.position >= v.Count() || v.Compare(hint.position, key, ref) != 0)
+    return nullptr;
+  return page;
+}
+
+// The hint's pair must be exactly the one the step starts from, and have a next item in
+// its leaf; else the caller descends as usual. The pair is read before it is overwritten.
+bool IndexFile::NextFromHint(int index, KeyRef& pair, LeafHint& hint) {
+  CachedPage* page = HintedLeaf(index, hint, pair.key, pair.ref);
+  if (page == nullptr) return false;
   PageView v(page->image.data(), Header(index).keyLength);
   const int next = hint.position + 1;
-  if (!v.IsLeaf() || next >= v.Count() || v.Compare(hint.position, key, ref) != 0) return false;
-  out.key.assign(v.Key(next));
-  out.ref = v.Ref(next);
+  if (next >= v.Count()) return false;
+  pair.key.assign(v.Key(next));
+  pair.ref = v.Ref(next);
   hint.position = next;
   return true;
 }

@@ -3,13 +3,13 @@
 // Pages go through the page cache; every read and write through store_pager.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "store/cursor_place.h"
 #include "store/index_page.h"
 #include "store/page_cache.h"
 #include "store/store_pager.h"
@@ -37,11 +37,6 @@ void EncodeIndexHeader(const IndexHeader& header, uint8_t* out /* 26 bytes */);
 // Decodes and checks a header; 10120 when it is impossible.
 int DecodeIndexHeader(const uint8_t* in /* 26 bytes */, IndexHeader& header);
 
-struct KeyRef {
-  std::string key;
-  RecordRef ref = 0;
-};
-
 class IndexFile {
  public:
   IndexFile(StorePager& pager, size_t cacheCapacity);
@@ -59,8 +54,15 @@ class IndexFile {
   int Insert(int index, RecordRef ref, std::string_view key);
   int Remove(int index, RecordRef ref, std::string_view key);
   // The first pair >= (key, ref), or > it when `strict`; found = false when there is none.
+  // With a hint, the hint is left on the pair found in its leaf (or cleared).
   int LowerBound(int index, std::string_view key, RecordRef ref, bool strict, KeyRef& out,
-                 bool& found);
+                 bool& found, LeafHint* hint = nullptr);
+  // Steps `pair` to the next pair of its leaf when the hint still holds for it (no page
+  // changed since and the pair stands where the hint says) and the leaf has one more;
+  // false, with `pair` untouched, when the step needs a descent from the root.
+  bool NextFromHint(int index, KeyRef& pair, LeafHint& hint);
+  // True when the hint still holds and its leaf item is exactly (key, ref).
+  bool HintHolds(int index, const LeafHint& hint, std::string_view key, RecordRef ref);
   // The last pair < (key, ref), or the last pair of the index when `fromEnd`.
   int Predecessor(int index, std::string_view key, RecordRef ref, bool fromEnd, KeyRef& out,
                   bool& found);
@@ -86,7 +88,7 @@ class IndexFile {
   using Path = std::vector<std::pair<int32_t, int>>;  // page and child position taken
   // Every insert or remove that changes an index's pages also changes its header (its key
   // count, free pages or root) before the next search, so this also counts the changes
-  // that make a leaf hint stale.
+  // that make a cursor's leaf hint stale.
   IndexHeader& Mutable(int index) {
     headersChanged_ = true;
     ++changes_;
@@ -102,20 +104,11 @@ class IndexFile {
   int Rebalance(int index, CachedPage* page, Path& path);
   int Descend(const Path& path, int32_t child) const;
 
-  // Where the last LowerBound of an index found its pair in a leaf: while no page changed
-  // since, the pair after it in key order is the leaf's next item, and a walk's next step
-  // needs no descent from the root. The pair is checked in the page too (each pair stands
-  // in one leaf only). `page` 0 when there is none.
-  struct LeafHint {
-    int32_t page = 0;
-    int position = 0;
-    uint64_t changes = 0;
-  };
-  bool NextFromHint(int index, std::string_view key, RecordRef ref, KeyRef& out);
+  // The hint's leaf when the hint still holds for (key, ref), else nullptr.
+  CachedPage* HintedLeaf(int index, const LeafHint& hint, std::string_view key, RecordRef ref);
 
   StorePager& pager_;
   PageCache cache_;
-  std::array<LeafHint, kMaxIndexes> hints_{};
   uint64_t changes_ = 1;  // hints start stale
   std::vector<IndexHeader> headers_;
   std::vector<int64_t> prefix_;  // offset of each index's part within a row

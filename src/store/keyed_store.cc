@@ -166,39 +166,6 @@ bool KeyedStore::DeleteKey(int index, RecordRef ref, std::string_view key) {
   return FinishStoreOperation(engine_->DeleteKey(index, ref, key));
 }
 
-namespace {
-bool Deliver(int rc, const KeyRef& pair, RecordRef& ref, std::string& key) {
-  if (rc == 0) {
-    ref = pair.ref;
-    key = pair.key;
-  }
-  return FinishStoreOperation(rc);
-}
-}  // namespace
-
-bool KeyedStore::SearchKey(int index, std::string_view key, RecordRef& ref, std::string& found) {
-  ClearStoreStatus();
-  KeyRef pair;
-  return Deliver(engine_->SearchKey(index, key, pair), pair, ref, found);
-}
-
-bool KeyedStore::FindKeyAndRef(int index, RecordRef ref, std::string_view key) {
-  ClearStoreStatus();
-  return FinishStoreOperation(engine_->FindKeyAndRef(index, ref, key));
-}
-
-bool KeyedStore::NextKey(int index, RecordRef& ref, std::string& key) {
-  ClearStoreStatus();
-  KeyRef pair;
-  return Deliver(engine_->NextKey(index, pair), pair, ref, key);
-}
-
-bool KeyedStore::PrevKey(int index, RecordRef& ref, std::string& key) {
-  ClearStoreStatus();
-  KeyRef pair;
-  return Deliver(engine_->PrevKey(index, pair), pair, ref, key);
-}
-
 std::string KeyedStore::Audit() {
   return engine_->Audit();
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/key_cursor.h"
 #include "store/store_types.h"
 
 namespace zr::store {
@@ -31,8 +32,9 @@ void FreeRecordBuffer();
 
 class StoreEngine;  // the implementation behind a handle
 
-// A handle of one open store. The browser over an index is not part of the store (it has
-// no screen): a caller builds it from SearchKey, NextKey, PrevKey and ReadRecord.
+// A handle of one open store. It keeps no position in its indexes: whoever walks one
+// makes a KeyCursor on it (key_cursor.h). The browser over an index is not part of the
+// store (it has no screen): a caller builds it from a cursor and ReadRecord.
 
 class KeyedStore {
  public:
@@ -99,24 +101,12 @@ class KeyedStore {
   // Keys longer than the index's key length are cut to it first, in all key operations.
   bool AddKey(int index, RecordRef ref, std::string_view key);     // 10230 when present
   bool DeleteKey(int index, RecordRef ref, std::string_view key);  // 10220 when absent
-  // Positions on the first pair whose key is >= key; 10210 when there is none (the
-  // cursor is then past the end: NextKey gives 10250, PrevKey the last pair).
-  bool SearchKey(int index, std::string_view key, RecordRef& ref, std::string& found);
-  // Positions on exactly (key, ref); 10220 when absent (the cursor then stands where the
-  // pair would be, so NextKey and PrevKey give its neighbours).
-  bool FindKeyAndRef(int index, RecordRef ref, std::string_view key);
-  // Move the index's cursor one pair on or back. 10250 past the last, 10260 before the
-  // first (the cursor stays at that end), 10255 / 10265 when the index has no cursor yet.
-  // A cursor stays meaningful across adds and deletes: it remembers its pair, so the next
-  // step gives that pair's neighbour in the index as it is now.
-  bool NextKey(int index, RecordRef& ref, std::string& key);
-  bool PrevKey(int index, RecordRef& ref, std::string& key);
-
   // Proves the invariants listed in store_types.h. Returns "" when they hold, else
   // a description of the first violation. Reads everything; for tests and repair checks.
   std::string Audit();
 
  private:
+  friend class KeyCursor;
   explicit KeyedStore(std::unique_ptr<StoreEngine> engine);
   std::unique_ptr<StoreEngine> engine_;
 };

@@ -42,8 +42,16 @@ std::vector<StoreEngine*>& OpenStoreEngines() {
   return engines;
 }
 
+StoreEngine* OpenStoreEngine(uint64_t serial) {
+  for (StoreEngine* engine : OpenStoreEngines())
+    if (engine->Serial() == serial) return engine;
+  return nullptr;
+}
+
 StoreEngine::StoreEngine(std::string baseName, StoreMode mode, std::unique_ptr<StorePager> pager)
     : baseName_(std::move(baseName)), mode_(mode), pager_(std::move(pager)) {
+  static uint64_t lastSerial = 0;
+  serial_ = ++lastSerial;
   slots_ = std::make_unique<SlotFile>(*pager_);
   indexes_ = std::make_unique<IndexFile>(*pager_, static_cast<size_t>(PageBufferAllowance()));
 }
@@ -89,7 +97,6 @@ int StoreEngine::Create(const std::string& baseName, int slotLength,
     return rc;
   if (int rc = engine->indexes_->WriteBack(); rc != 0) return rc;
   if (int rc = engine->pager_->WriteGathered(); rc != 0) return rc;  // a new store opens at once
-  engine->cursors_.assign(indexes.size(), Cursor{});
   engine->open_ = true;
   OpenStoreEngines().push_back(engine.get());
   out = std::move(engine);
@@ -138,7 +145,6 @@ int StoreEngine::Load() {
   if (slots_->Header().inUse != 0)
     return Failure(store_code::kInconsistent, "the in-use mark is set: not closed properly");
   if (int rc = indexes_->Load(slots_->Header().indexCount); rc != 0) return rc;
-  cursors_.assign(static_cast<size_t>(indexes_->IndexCount()), Cursor{});
   return 0;
 }
 
@@ -305,76 +311,93 @@ int StoreEngine::DeleteKey(int index, RecordRef ref, std::string_view key) {
   return EndChange(rc, store_code::kSafeDeleteKeyRestored);
 }
 
-int StoreEngine::SearchKey(int index, std::string_view key, KeyRef& found) {
+int StoreEngine::SearchKey(int index, std::string_view key, CursorPlace& c) {
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexSearchKey;
   indexes_->BeginOperation();
   bool any = false;
-  if (int rc = indexes_->LowerBound(index, Cut(index, key), INT32_MIN, false, found, any); rc != 0)
+  if (int rc =
+          indexes_->LowerBound(index, Cut(index, key), INT32_MIN, false, c.found, any, &c.hint);
+      rc != 0)
     return rc;
-  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
   if (!any) {
-    c.state = Cursor::State::PastEnd;
+    c.state = CursorPlace::State::PastEnd;
     return store_code::kNoKeyGreaterOrEqual;
   }
-  c.state = Cursor::State::At;
-  c.pair = found;
+  c.state = CursorPlace::State::At;
+  c.Take();
   return 0;
 }
 
-int StoreEngine::FindKeyAndRef(int index, RecordRef ref, std::string_view key) {
+int StoreEngine::FindKeyAndRef(int index, RecordRef ref, std::string_view key, CursorPlace& c) {
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexFindKey;
   indexes_->BeginOperation();
-  KeyRef found;
   bool any = false;
   std::string_view cut = Cut(index, key);
-  if (int rc = indexes_->LowerBound(index, cut, ref, false, found, any); rc != 0) return rc;
-  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
-  c.state = Cursor::State::At;
-  c.pair = KeyRef{std::string(cut), ref};
-  return any && found.key == cut && found.ref == ref ? 0 : store_code::kKeyNotFound;
+  if (int rc = indexes_->LowerBound(index, cut, ref, false, c.found, any, &c.hint); rc != 0)
+    return rc;
+  c.state = CursorPlace::State::At;
+  c.pair.key.assign(cut);
+  c.pair.ref = ref;
+  return any && c.found.key == cut && c.found.ref == ref ? 0 : store_code::kKeyNotFound;
 }
 
-int StoreEngine::NextKey(int index, KeyRef& out) {
+int StoreEngine::NextKey(int index, CursorPlace& c) {
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexNextKey;
-  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
-  if (c.state == Cursor::State::None) return store_code::kNextNoCursor;
-  if (c.state == Cursor::State::PastEnd) return store_code::kNextAtEnd;
+  if (c.state == CursorPlace::State::None) return store_code::kNextNoCursor;
+  if (c.state == CursorPlace::State::PastEnd) return store_code::kNextAtEnd;
   indexes_->BeginOperation();
   bool any = false;
-  bool fromStart = c.state == Cursor::State::BeforeFirst;
-  int rc = indexes_->LowerBound(index, fromStart ? std::string_view{} : c.pair.key,
-                                fromStart ? INT32_MIN : c.pair.ref, !fromStart, out, any);
+  bool fromStart = c.state == CursorPlace::State::BeforeFirst;
+  if (!fromStart && indexes_->NextFromHint(index, c.pair, c.hint)) return 0;
+  int rc =
+      indexes_->LowerBound(index, fromStart ? std::string_view{} : c.pair.key,
+                           fromStart ? INT32_MIN : c.pair.ref, !fromStart, c.found, any, &c.hint);
   if (rc != 0) return rc;
   if (!any) {
-    c.state = Cursor::State::PastEnd;
+    c.state = CursorPlace::State::PastEnd;
     return store_code::kNextAtEnd;
   }
-  c.state = Cursor::State::At;
-  c.pair = out;
+  c.state = CursorPlace::State::At;
+  c.Take();
   return 0;
 }
 
-int StoreEngine::PrevKey(int index, KeyRef& out) {
+int StoreEngine::PrevKey(int index, CursorPlace& c) {
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexPrevKey;
-  Cursor& c = cursors_[static_cast<size_t>(index - 1)];
-  if (c.state == Cursor::State::None) return store_code::kPrevNoCursor;
-  if (c.state == Cursor::State::BeforeFirst) return store_code::kPrevAtStart;
+  if (c.state == CursorPlace::State::None) return store_code::kPrevNoCursor;
+  if (c.state == CursorPlace::State::BeforeFirst) return store_code::kPrevAtStart;
   indexes_->BeginOperation();
   bool any = false;
-  bool fromEnd = c.state == Cursor::State::PastEnd;
-  if (int rc = indexes_->Predecessor(index, c.pair.key, c.pair.ref, fromEnd, out, any); rc != 0)
+  bool fromEnd = c.state == CursorPlace::State::PastEnd;
+  if (int rc = indexes_->Predecessor(index, c.pair.key, c.pair.ref, fromEnd, c.found, any); rc != 0)
     return rc;
+  c.hint.page = 0;
   if (!any) {
-    c.state = Cursor::State::BeforeFirst;
+    c.state = CursorPlace::State::BeforeFirst;
     return store_code::kPrevAtStart;
   }
-  c.state = Cursor::State::At;
-  c.pair = out;
+  c.state = CursorPlace::State::At;
+  c.Take();
   return 0;
+}
+
+int StoreEngine::CheckCurrent(int index, CursorPlace& c) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexFindKey;
+  if (c.state == CursorPlace::State::None) return store_code::kNextNoCursor;
+  if (c.state == CursorPlace::State::PastEnd) return store_code::kNextAtEnd;
+  if (c.state == CursorPlace::State::BeforeFirst) return store_code::kPrevAtStart;
+  indexes_->BeginOperation();
+  if (indexes_->HintHolds(index, c.hint, c.pair.key, c.pair.ref)) return 0;
+  bool any = false;
+  if (int rc = indexes_->LowerBound(index, c.pair.key, c.pair.ref, false, c.found, any, &c.hint);
+      rc != 0)
+    return rc;
+  return any && c.found == c.pair ? 0 : store_code::kKeyNotFound;
 }
 
 std::string StoreEngine::Audit() {

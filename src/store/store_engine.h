@@ -1,6 +1,7 @@
-// Owns one open store: its files, data and index layers, the cursors of its indexes and
-// the change protocol of both modes (in-use mark in normal mode, a journalled commit per
-// change in safe mode). KeyedStore is the public face; this returns plain store codes.
+// Owns one open store: its files, data and index layers, the steps of the cursors its
+// callers own (it keeps no position of anybody's) and the change protocol of both modes (in-use
+// mark in normal mode, a journalled commit per change in safe mode). KeyedStore is the public face;
+// this returns plain store codes.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/cursor_place.h"
 #include "store/index_file.h"
 #include "store/slot_file.h"
 #include "store/store_pager.h"
@@ -53,18 +55,19 @@ class StoreEngine {
   int DeleteRecord(RecordRef ref);
   int AddKey(int index, RecordRef ref, std::string_view key);
   int DeleteKey(int index, RecordRef ref, std::string_view key);
-  int SearchKey(int index, std::string_view key, KeyRef& found);
-  int FindKeyAndRef(int index, RecordRef ref, std::string_view key);
-  int NextKey(int index, KeyRef& out);
-  int PrevKey(int index, KeyRef& out);
+  // The steps of a cursor on `index`, which the caller owns and passes in.
+  int SearchKey(int index, std::string_view key, CursorPlace& cursor);
+  int FindKeyAndRef(int index, RecordRef ref, std::string_view key, CursorPlace& cursor);
+  int NextKey(int index, CursorPlace& cursor);
+  int PrevKey(int index, CursorPlace& cursor);
+  // 0 while the cursor's pair is in the index; 10220 when it was deleted since.
+  int CheckCurrent(int index, CursorPlace& cursor);
   std::string Audit();
+  // Tells this engine from every other one opened in the program's life, so that a cursor
+  // outliving its store never reaches another store that took its place in memory.
+  uint64_t Serial() const { return serial_; }
 
  private:
-  struct Cursor {
-    enum class State { None, At, BeforeFirst, PastEnd };
-    State state = State::None;
-    KeyRef pair;
-  };
   StoreEngine(std::string baseName, StoreMode mode, std::unique_ptr<StorePager> pager);
   int Load();
   std::string_view Cut(int index, std::string_view key) const;
@@ -83,7 +86,7 @@ class StoreEngine {
   std::unique_ptr<StorePager> pager_;
   std::unique_ptr<SlotFile> slots_;
   std::unique_ptr<IndexFile> indexes_;
-  std::vector<Cursor> cursors_;
+  uint64_t serial_;
   bool open_ = false;
   bool marked_ = false;  // normal mode: the in-use mark is 1 on disk
   // Normal mode: a change failed part-way, so the files may be out of step; the in-use
@@ -94,8 +97,10 @@ class StoreEngine {
   bool groupLost_ = false;           // a change of the open group failed; the group was taken back
 };
 
-// Every open engine, for FlushAllStores.
+// Every open engine, for FlushAllStores and the cursors.
 std::vector<StoreEngine*>& OpenStoreEngines();
+// The open engine of that serial number, nullptr when it is closed.
+StoreEngine* OpenStoreEngine(uint64_t serial);
 // Number of page buffers a store opened now gets (0 when none were allocated).
 int PageBufferAllowance();
 

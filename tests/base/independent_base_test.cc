@@ -450,14 +450,15 @@ TEST_F(IndependentBaseTest, EveryIndexWalksForwardAndBackInKeyOrder) {
     std::vector<Pair> forward;
     store::RecordRef ref{};
     std::string key;
-    ASSERT_TRUE(store.SearchKey(index, "", ref, key));
+    store::KeyCursor cursor(store, index);
+    ASSERT_TRUE(cursor.Search("", ref, key));
     do {
       forward.emplace_back(key, static_cast<int32_t>(ref));
-    } while (store.NextKey(index, ref, key));
+    } while (cursor.Next(ref, key));
     EXPECT_EQ(forward, SortedPairs(index));
-    ASSERT_TRUE(store.FindKeyAndRef(index, forward.back().second, forward.back().first));
+    ASSERT_TRUE(cursor.Find(forward.back().second, forward.back().first));
     std::vector<Pair> backward;
-    while (store.PrevKey(index, ref, key)) backward.emplace_back(key, static_cast<int32_t>(ref));
+    while (cursor.Prev(ref, key)) backward.emplace_back(key, static_cast<int32_t>(ref));
     EXPECT_EQ(backward, std::vector<Pair>(forward.rbegin() + 1, forward.rend()));
   }
 }
@@ -565,8 +566,8 @@ TEST_F(IndependentBaseTest, KeysComeOutOfTheHandMadeTreesOneByOne) {
       std::vector<Pair> walked;
       store::RecordRef ref{};
       std::string key;
-      for (bool more = store.SearchKey(index, "", ref, key); more;
-           more = store.NextKey(index, ref, key)) {
+      store::KeyCursor cursor(store, index);
+      for (bool more = cursor.Search("", ref, key); more; more = cursor.Next(ref, key)) {
         walked.emplace_back(key, static_cast<int32_t>(ref));
       }
       EXPECT_EQ(walked, left);

@@ -31,7 +31,8 @@ TEST_F(MessageBaseAddTest, AddStoresTheRecordWithItsSevenKeys) {
   for (int index = 1; index <= kIndexCount; ++index) {
     store::RecordRef found = 0;
     std::string key;
-    ASSERT_TRUE(store.SearchKey(index, BuildKey(message, index), found, key)) << index;
+    ASSERT_TRUE(store::KeyCursor(store, index).Search(BuildKey(message, index), found, key))
+        << index;
     EXPECT_EQ(found, ref) << index;
     EXPECT_EQ(key, BuildKey(message, index).substr(0, DeclaredKeyLength(index))) << index;
   }
@@ -64,7 +65,7 @@ TEST_F(MessageBaseAddTest, KeysAreBuiltFromTheRecordAsStored) {
   for (int index = 1; index <= kIndexCount; ++index) {
     store::RecordRef found = 0;
     std::string key;
-    ASSERT_TRUE(store.SearchKey(index, "", found, key)) << index;
+    ASSERT_TRUE(store::KeyCursor(store, index).Search("", found, key)) << index;
     EXPECT_EQ(found, ref) << index;
     EXPECT_EQ(key, BuildKey(stored, index).substr(0, DeclaredKeyLength(index))) << index;
     if (index <= 5) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "base/keys.h"
 #include "fields/byte_fields.h"
@@ -278,10 +279,55 @@ TEST_F(MessageBaseSearchTest, RestoringASavedPositionContinuesTheKeyedWalk) {
   // Another level walks elsewhere in the same index.
   while (base_.FindNext(false, example, buffer, ref)) {
   }
+  // The saved position holds its cursor: assigning it back puts the walk back.
   base_.Position() = saved;
-  base_.RestoreStorePosition();
   ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
   EXPECT_EQ(MessageOf(ref), 5);
+}
+
+// The duplicate check and the list of index 1 walk that index with cursors of their own:
+// a keyed walk along the same index goes on where it stood.
+TEST_F(MessageBaseSearchTest, OtherWalksOfAnIndexLeaveTheKeyedWalkAlone) {
+  for (const char* to : {"SECOND", "THIRD"}) {
+    records_.push_back(MakeMessage({"ALPHA", "General", "100", to}));
+    refs_.push_back(base_.Add(records_.back()));
+    ASSERT_NE(refs_.back(), 0);
+  }
+  SearchExample example = ClearedExample();
+  example.BbsId = "ALPHA";
+  example.Conference = "General";
+  example.Number = "100";
+  ASSERT_EQ(ChooseSearchIndex(example), 1);
+  MessageRecord buffer;
+  store::RecordRef ref = 0;
+  ASSERT_TRUE(base_.FindNext(true, example, buffer, ref));
+  ASSERT_EQ(MessageOf(ref), 1);
+  const SearchPosition before = base_.Position();
+
+  EXPECT_TRUE(base_.Contains(records_[11], MessageIdentity::DoorMail));
+  EXPECT_FALSE(base_.Contains(MakeMessage({"ALPHA", "General", "100", "NOBODY"}),
+                              MessageIdentity::DoorMail));
+  const std::vector<MessageBase::IndexEntry> entries = base_.IndexEntries(1);
+  ASSERT_EQ(entries.size(), records_.size());
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.key, a.ref) < std::tie(b.key, b.ref);
+  }));
+  // Placing the walk of another index does nothing to this one.
+  base_.PlaceKeyedWalk(2, refs_[9], BuildKey(records_[9], 2));
+  EXPECT_EQ(base_.Position(), before);
+  ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
+  EXPECT_EQ(MessageOf(ref), 11);
+
+  // A browser that left index 1 on the last of the three: the walk goes on from there.
+  base_.PlaceKeyedWalk(1, refs_[0], BuildKey(records_[0], 1));
+  ASSERT_TRUE(base_.FindNext(false, example, buffer, ref));
+  EXPECT_EQ(MessageOf(ref), 11);
+  base_.PlaceKeyedWalk(1, refs_[11], BuildKey(records_[11], 1));
+  EXPECT_FALSE(base_.FindNext(false, example, buffer, ref));
+  MessageRecord header;
+  ASSERT_TRUE(base_.ReadHeader(refs_[6], header));  // a killed message's header too
+  EXPECT_EQ(header.Deleted, 1);
+  EXPECT_FALSE(base_.ReadHeader(4000, header));
 }
 
 TEST_F(MessageBaseSearchTest, ReadAndRewriteKeepTheKeys) {

@@ -103,10 +103,10 @@ void ReaderTest::TearDown() {
   directory_.reset();  // back to the previous directory, then removed
 }
 
-std::vector<store::RecordRef> ReaderTest::AddMessages(
+std::vector<base::RecordRef> ReaderTest::AddMessages(
     const std::vector<base::MessageRecord>& messages) {
   base::OpenMessageBase();
-  std::vector<store::RecordRef> refs;
+  std::vector<base::RecordRef> refs;
   for (const base::MessageRecord& m : messages) refs.push_back(base::AddMessage(m));
   base::FlushMessageBase();
   return refs;
@@ -131,7 +131,7 @@ void ReaderTest::RunUntilKeysRunOut(const std::function<void()>& operation,
   screens_.push_back(tui::Screen());
 }
 
-base::MessageRecord ReaderTest::Stored(store::RecordRef ref) {
+base::MessageRecord ReaderTest::Stored(base::RecordRef ref) {
   base::OpenMessageBase();
   base::MessageRecord m;
   EXPECT_GT(base::ReadMessage(ref, m), 0u);

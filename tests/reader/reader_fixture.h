@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/message_base.h"
 #include "base/message_record.h"
 #include "base_support/sample_record.h"
 #include "platform/clock.h"
 #include "screen/colors.h"
-#include "store/store_types.h"
 #include "support/recording_clock.h"
 #include "support/temp_directory.h"
 #include "tui/cell_screen.h"
@@ -51,7 +51,7 @@ class ReaderTest : public ::testing::Test {
   void TearDown() override;
 
   // Adds the messages to the base in order; returns their references.
-  std::vector<store::RecordRef> AddMessages(const std::vector<base::MessageRecord>& messages);
+  std::vector<base::RecordRef> AddMessages(const std::vector<base::MessageRecord>& messages);
   // Runs `operation` with the key script; records the screen before each key. Fails the
   // test when the script runs out before the operation ends.
   void Run(const std::function<void()>& operation, const std::vector<tui::KeyCode>& keys);
@@ -60,7 +60,7 @@ class ReaderTest : public ::testing::Test {
   void RunUntilKeysRunOut(const std::function<void()>& operation,
                           const std::vector<tui::KeyCode>& keys);
   // The message stored under `ref` (the base is opened when needed).
-  base::MessageRecord Stored(store::RecordRef ref);
+  base::MessageRecord Stored(base::RecordRef ref);
 
   // Text of `row` on the screen shown before key `index` (after the run: the last screen).
   std::string RowBeforeKey(size_t index, int row) const;

@@ -76,7 +76,7 @@ class MaintainTest : public testing::ReaderTest {
     base::OpenMessageBase();
     std::vector<std::string> numbers;
     base::MessageRecord m;
-    store::RecordRef ref = 0;
+    base::RecordRef ref = 0;
     for (bool first = true; base::FindNextMatch(first, base::ClearedExample(), m, ref);
          first = false) {
       numbers.push_back(m.Number);

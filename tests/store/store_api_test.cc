@@ -109,11 +109,12 @@ TEST_F(StoreApiTest, KeyOperationsReportTheirCodes) {
   ASSERT_TRUE(store);
   RecordRef ref = 0;
   std::string key;
-  EXPECT_FALSE(store->NextKey(1, ref, key));
+  KeyCursor cursor(*store, 1);
+  EXPECT_FALSE(cursor.Next(ref, key));
   EXPECT_EQ(StoreErrorCode(), 10255);
-  EXPECT_FALSE(store->PrevKey(1, ref, key));
+  EXPECT_FALSE(cursor.Prev(ref, key));
   EXPECT_EQ(StoreErrorCode(), 10265);
-  EXPECT_FALSE(store->SearchKey(1, "", ref, key));
+  EXPECT_FALSE(cursor.Search("", ref, key));
   EXPECT_EQ(StoreErrorCode(), 10210);
   ASSERT_TRUE(store->AddKey(1, 7, "KEY"));
   ASSERT_TRUE(store->AddKey(1, 3, "KEY"));
@@ -128,14 +129,15 @@ TEST_F(StoreApiTest, KeyOperationsReportTheirCodes) {
       {[&] { return store->AddKey(1, 7, "KEY"); }, 10230},
       {[&] { return store->AddKey(2, 2, "abc"); }, 10230},  // no duplicates: "ab" is there
       {[&] { return store->DeleteKey(1, 4, "KEY"); }, 10220},
-      {[&] { return store->SearchKey(1, "L", ref, key); }, 10210},
-      {[&] { return store->FindKeyAndRef(1, 4, "KEY"); }, 10220},
+      {[&] { return cursor.Search("L", ref, key); }, 10210},
+      {[&] { return cursor.Find(4, "KEY"); }, 10220},
       {[&] { return store->AddKey(0, 1, "X"); }, 10170},
       {[&] { return store->DeleteKey(3, 1, "X"); }, 10171},
-      {[&] { return store->SearchKey(3, "X", ref, key); }, 10172},
-      {[&] { return store->FindKeyAndRef(-1, 1, "X"); }, 10173},
-      {[&] { return store->NextKey(3, ref, key); }, 10174},
-      {[&] { return store->PrevKey(3, ref, key); }, 10175},
+      {[&] { return KeyCursor(*store, 3).Search("X", ref, key); }, 10172},
+      {[&] { return KeyCursor(*store, -1).Find(1, "X"); }, 10173},
+      {[&] { return KeyCursor(*store, 3).Next(ref, key); }, 10174},
+      {[&] { return KeyCursor(*store, 3).Prev(ref, key); }, 10175},
+      {[&] { return KeyCursor().Next(ref, key); }, 10080},  // a cursor on no store
       {[&] { return store->UpdateRecord(0, PatternRecord(10, 1)); }, 10193},
       {[&] { return store->ReadRecord(9, std::span<uint8_t>()) != 0 || StoreOk(); }, 10070},
   };
@@ -144,26 +146,26 @@ TEST_F(StoreApiTest, KeyOperationsReportTheirCodes) {
     EXPECT_EQ(StoreErrorCode(), cases[i].code) << i;
   }
   // Equal keys come back by reference; a long search key finds what its cut form finds.
-  ASSERT_TRUE(store->SearchKey(1, "KEY", ref, key));
+  ASSERT_TRUE(cursor.Search("KEY", ref, key));
   EXPECT_EQ(std::make_pair(key, ref), std::make_pair(std::string("KEY"), 3));
-  ASSERT_TRUE(store->NextKey(1, ref, key));
+  ASSERT_TRUE(cursor.Next(ref, key));
   EXPECT_EQ(ref, 7);
-  ASSERT_TRUE(store->NextKey(1, ref, key));
+  ASSERT_TRUE(cursor.Next(ref, key));
   EXPECT_EQ(std::make_pair(key, ref), std::make_pair(std::string("KEYS"), 5));
-  EXPECT_FALSE(store->NextKey(1, ref, key));
+  EXPECT_FALSE(cursor.Next(ref, key));
   EXPECT_EQ(StoreErrorCode(), 10250);
-  ASSERT_TRUE(store->SearchKey(1, "KEYSTONE", ref, key));
+  ASSERT_TRUE(cursor.Search("KEYSTONE", ref, key));
   EXPECT_EQ(ref, 5);
-  ASSERT_TRUE(store->FindKeyAndRef(1, 7, "KEY"));
-  ASSERT_TRUE(store->PrevKey(1, ref, key));
+  ASSERT_TRUE(cursor.Find(7, "KEY"));
+  ASSERT_TRUE(cursor.Prev(ref, key));
   EXPECT_EQ(ref, 3);
-  EXPECT_FALSE(store->PrevKey(1, ref, key));
+  EXPECT_FALSE(cursor.Prev(ref, key));
   EXPECT_EQ(StoreErrorCode(), 10260);
-  ASSERT_TRUE(store->NextKey(1, ref, key));  // from before the first: the first
+  ASSERT_TRUE(cursor.Next(ref, key));  // from before the first: the first
   EXPECT_EQ(ref, 3);
   // The cursor keeps its place when its own pair is deleted.
   ASSERT_TRUE(store->DeleteKey(1, 3, "KEY"));
-  ASSERT_TRUE(store->NextKey(1, ref, key));
+  ASSERT_TRUE(cursor.Next(ref, key));
   EXPECT_EQ(ref, 7);
   EXPECT_TRUE(StoreOk());
 }

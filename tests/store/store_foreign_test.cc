@@ -214,8 +214,9 @@ TEST_F(StoreForeignTest, HalfEmptyPagesAreSearchedInKeyOrder) {
   Pairs backward;
   RecordRef ref = 0;
   std::string key;
-  ASSERT_TRUE(store->SearchKey(1, "ZZ", ref, key));
-  for (bool ok = true; ok; ok = store->PrevKey(1, ref, key)) backward.emplace_back(key, ref);
+  KeyCursor cursor(*store, 1);
+  ASSERT_TRUE(cursor.Search("ZZ", ref, key));
+  for (bool ok = true; ok; ok = cursor.Prev(ref, key)) backward.emplace_back(key, ref);
   EXPECT_EQ(backward, Pairs(all.rbegin(), all.rend()));
 
   struct Case {
@@ -225,13 +226,13 @@ TEST_F(StoreForeignTest, HalfEmptyPagesAreSearchedInKeyOrder) {
   };
   for (const Case& c : {Case{"", "AA", 10}, Case{"B", "C", 20}, Case{"MMX", "MM", 30},
                         Case{"N", "Q", 40}, Case{"Q", "Q", 40}, Case{"R", "ZZ", 5}}) {
-    ASSERT_TRUE(store->SearchKey(1, c.search, ref, key)) << c.search;
+    ASSERT_TRUE(cursor.Search(c.search, ref, key)) << c.search;
     EXPECT_EQ(std::make_pair(key, ref), std::make_pair(c.key, c.ref)) << c.search;
   }
-  EXPECT_FALSE(store->SearchKey(1, "Z[", ref, key));
+  EXPECT_FALSE(cursor.Search("Z[", ref, key));
   EXPECT_EQ(StoreErrorCode(), store_code::kNoKeyGreaterOrEqual);
-  ASSERT_TRUE(store->FindKeyAndRef(1, 41, "Q"));
-  ASSERT_TRUE(store->NextKey(1, ref, key));
+  ASSERT_TRUE(cursor.Find(41, "Q"));
+  ASSERT_TRUE(cursor.Next(ref, key));
   EXPECT_EQ(std::make_pair(key, ref), std::make_pair(std::string("ZZ"), RecordRef{5}));
 }
 

@@ -96,6 +96,15 @@ class StoreModelTest : public ::testing::Test {
     }
   }
 
+  // The test's one cursor on each index, the one the model follows; made again for a
+  // store opened since.
+  KeyCursor& CursorOf(KeyedStore& store, int index) {
+    if (cursors_.size() < static_cast<size_t>(index)) cursors_.resize(static_cast<size_t>(index));
+    KeyCursor& cursor = cursors_[static_cast<size_t>(index - 1)];
+    if (!cursor.IsOn(store, index)) cursor = KeyCursor(store, index);
+    return cursor;
+  }
+
   void Step(KeyedStore& store, std::vector<IndexModel>& models, int addWeight) {
     int index = 1 + static_cast<int>(rng_() % models.size());
     IndexModel& m = models[static_cast<size_t>(index - 1)];
@@ -123,15 +132,15 @@ class StoreModelTest : public ::testing::Test {
         ASSERT_EQ(StoreErrorCode(), 10220);
       }
     } else if (op < 70) {
-      bool ok = store.SearchKey(index, key, foundRef, found);
+      bool ok = CursorOf(store, index).Search(key, foundRef, found);
       Check(index, ok, foundRef, found, m.Search(key), 10210);
     } else if (op < 85) {
       int failure = m.NextFailure();
-      bool ok = store.NextKey(index, foundRef, found);
+      bool ok = CursorOf(store, index).Next(foundRef, found);
       Check(index, ok, foundRef, found, m.Next(), failure);
     } else {
       int failure = m.PrevFailure();
-      bool ok = store.PrevKey(index, foundRef, found);
+      bool ok = CursorOf(store, index).Prev(foundRef, found);
       Check(index, ok, foundRef, found, m.Prev(), failure);
     }
   }
@@ -142,7 +151,8 @@ class StoreModelTest : public ::testing::Test {
       RecordRef ref = 0;
       std::string key;
       int index = static_cast<int>(k + 1);
-      for (bool ok = store.SearchKey(index, "", ref, key); ok; ok = store.NextKey(index, ref, key))
+      KeyCursor& cursor = CursorOf(store, index);
+      for (bool ok = cursor.Search("", ref, key); ok; ok = cursor.Next(ref, key))
         got.emplace_back(key, ref);
       EXPECT_EQ(got, std::vector<Pair>(models[k].Pairs().begin(), models[k].Pairs().end()));
       EXPECT_EQ(store.KeyCount(index), static_cast<int32_t>(models[k].Pairs().size()));
@@ -152,6 +162,7 @@ class StoreModelTest : public ::testing::Test {
   }
 
   std::mt19937 rng_{20261222};
+  std::vector<KeyCursor> cursors_;
   testing::ScratchDir dir_;
 };
 

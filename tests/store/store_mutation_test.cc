@@ -38,12 +38,14 @@ class StoreMutationTest : public ::testing::Test {
       ASSERT_TRUE(store->DeleteRecord(refs[i]));
       std::string key;
       RecordRef found = 0;
-      for (int k = 1; k <= 2; ++k)
-        for (bool ok = store->SearchKey(k, "", found, key); ok; ok = store->NextKey(k, found, key))
+      for (int k = 1; k <= 2; ++k) {
+        KeyCursor cursor(*store, k);
+        for (bool ok = cursor.Search("", found, key); ok; ok = cursor.Next(found, key))
           if (found == refs[i]) {
             ASSERT_TRUE(store->DeleteKey(k, found, key));
             break;
           }
+      }
     }
     ASSERT_EQ(store->Audit(), "");
     ASSERT_TRUE(store->Close());

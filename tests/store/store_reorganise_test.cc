@@ -71,14 +71,9 @@ TEST_F(StoreReorganiseTest, DropsKilledRecordsKeepsOrderAndRebuildsIndexes) {
   ASSERT_TRUE(store) << StoreErrorCode();
   EXPECT_EQ(LiveRecordsInOrder(*store), Survivors());
   EXPECT_EQ(store->HighestSlot(), 5);  // 1 + 3 + 1 slots, no free chain
-  RecordRef ref = 0;
-  std::string key;
   const std::vector<std::pair<std::string, RecordRef>> index1 = {
       {"1500", 2}, {"300", 1}, {"50", 5}};
-  std::vector<std::pair<std::string, RecordRef>> got;
-  for (bool ok = store->SearchKey(1, "", ref, key); ok; ok = store->NextKey(1, ref, key))
-    got.emplace_back(key, ref);
-  EXPECT_EQ(got, index1);
+  EXPECT_EQ(testing::IndexPairs(*store, 1), index1);
   EXPECT_EQ(store->KeyCount(2), 3);
   EXPECT_EQ(store->Audit(), "");
 }
@@ -111,7 +106,7 @@ TEST_F(StoreReorganiseTest, ConvertRoutineReplacesRecordsAndKeysAreBuiltFromTheN
   EXPECT_EQ(LiveRecordsInOrder(*store), (std::vector<std::vector<uint8_t>>{first, last}));
   RecordRef ref = 0;
   std::string key;
-  ASSERT_TRUE(store->SearchKey(1, "302", ref, key));
+  ASSERT_TRUE(KeyCursor(*store, 1).Search("302", ref, key));
   EXPECT_EQ(key, "302");
   EXPECT_EQ(store->Audit(), "");
   EXPECT_FALSE(ReorganiseStoreConverting(dir_.Base(), 512, indexes_, nullptr, BuildKey));

@@ -122,7 +122,8 @@ inline Pairs IndexPairs(KeyedStore& store, int index) {
   Pairs out;
   RecordRef ref = 0;
   std::string key;
-  for (bool ok = store.SearchKey(index, "", ref, key); ok; ok = store.NextKey(index, ref, key))
+  KeyCursor cursor(store, index);
+  for (bool ok = cursor.Search("", ref, key); ok; ok = cursor.Next(ref, key))
     out.emplace_back(key, ref);
   return out;
 }
@@ -160,12 +161,13 @@ inline bool ExerciseStore(const std::string& base, StoreMode mode) {
     RecordRef ref = 0;
     std::string key;
     int steps = 0;
-    for (bool ok = store->SearchKey(k, "", ref, key); ok && steps < 2000;
-         ok = store->NextKey(k, ref, key))
+    KeyCursor cursor(*store, k);
+    for (bool ok = cursor.Search("", ref, key); ok && steps < 2000; ok = cursor.Next(ref, key))
       ++steps;
-    for (int i = 0; i < 5; ++i) store->PrevKey(k, ref, key);
-    store->SearchKey(k, "M", ref, key);
-    store->FindKeyAndRef(k, 1, "M");
+    for (int i = 0; i < 5; ++i) cursor.Prev(ref, key);
+    cursor.Search("M", ref, key);
+    cursor.Find(1, "M");
+    cursor.Current(ref, key);
   }
   store->Audit();
   RecordRef added = store->AddRecord(std::vector<uint8_t>(700, 0));

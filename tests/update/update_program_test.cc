@@ -118,7 +118,7 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   // The personal message is found through its key of index 2 (To).
   store::RecordRef ref = 0;
   std::string key;
-  ASSERT_TRUE(store->SearchKey(2, base::PadExact("THE USER", 15), ref, key));
+  ASSERT_TRUE(store::KeyCursor(*store, 2).Search(base::PadExact("THE USER", 15), ref, key));
   std::vector<uint8_t> bytes(base::kMaxRecordSize);
   base::MessageRecord personal;
   ASSERT_TRUE(base::DecodeRecord({bytes.data(), store->ReadRecord(ref, bytes)}, personal));
