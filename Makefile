@@ -47,10 +47,10 @@ bench-large: build
 	$(BUILD)/bench/zephyrin_bench --sizes 100000,1000000 --runs 1
 	$(BUILD)/bench/zephyrin_thread_bench --sizes 100000,1000000
 
-# Installs zephread, update and their manual pages under $(PREFIX) (bin, share/man/man1),
-# below $(DESTDIR) when that is set.
+# Installs zephread, zephread-update and their manual pages under $(PREFIX) (bin,
+# share/man/man1), below $(DESTDIR) when that is set; the programs stripped.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # A Debian package of the same files (prefix /usr) in $(BUILD): zephyrin_<version>_<arch>.deb.
 deb: build

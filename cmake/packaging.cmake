@@ -1,16 +1,18 @@
-# Installing and packaging: the two programs into bin, their manual pages (compressed,
-# as Debian keeps them) into share/man/man1; `make deb` turns the same install into a
-# Debian package with CPack, its library dependencies found by dpkg-shlibdeps.
+# Installing and packaging: the two programs, zephread and zephread-update, into bin
+# (stripped: `make install` installs with --strip, CPack strips the package's files), their
+# manual pages (compressed, as Debian keeps them) into share/man/man1; `make deb` turns the
+# same install into a Debian package with CPack, its library dependencies found by
+# dpkg-shlibdeps.
 include(GNUInstallDirs)
 
-foreach(program zephread update)
+foreach(program zephread zephread-update)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
 
 set(manual_pages "")
-foreach(page zephread.1 update.1)
+foreach(page zephread.1 zephread-update.1)
   set(compressed ${CMAKE_BINARY_DIR}/docs/${page}.gz)
   add_custom_command(
     OUTPUT ${compressed}
@@ -30,7 +32,7 @@ set(CPACK_PACKAGE_CONTACT "Zephyrin developers <zephyrin@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline mail reader for bulletin board systems")
 set(CPACK_PACKAGE_DESCRIPTION
     "zephread reads BBS mail packets offline in a terminal: import, read, search, save and
-pack; update converts a version 1.0 message base.")
+pack; zephread-update converts a version 1.0 message base.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)

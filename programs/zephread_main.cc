@@ -67,5 +67,7 @@ int main(int argc, char** argv) {
   // The same for the batch operations that failed: their status boxes are gone too.
   for (const std::string& failure : zr::core::BatchFailuresOnScreen())
     WriteError("zephread: " + failure);
+  for (const std::string& summary : zr::core::BatchSummariesOnScreen())
+    std::printf("%s\n", summary.c_str());
   return code;
 }

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "base/keys.h"
+#include "fields/command_line.h"
 #include "fields/text.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 
 namespace zr::base {
@@ -77,15 +79,9 @@ Reporter& MessageBase::Report() const {
 }
 
 void MessageBase::Init(const std::vector<std::string>& parameters) {
-  baseName_ = kDefaultBaseName;
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    if (fields::UpperCase(parameters[i]).find("/BASENAME") == std::string::npos) continue;
-    baseName_ = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
-  }
-  safetyMode_ = false;
-  for (const std::string& parameter : parameters) {
-    if (fields::UpperCase(fields::TrimBlanks(parameter)) == "/SAFETY") safetyMode_ = true;
-  }
+  baseName_ = platform::ExpandHome(
+      fields::OptionArgument(parameters, "/BASENAME").value_or(kDefaultBaseName));
+  safetyMode_ = fields::HasOption(parameters, "/SAFETY");
   position_.CurrentKey.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "base/day_number.h"
 #include "base/keys.h"
 #include "base/thread_index.h"
+#include "fields/visible_text.h"
 #include "store/keyed_store.h"
 
 namespace zr::base {
@@ -45,7 +46,13 @@ PurgeChoices BatchPurgeChoices(int32_t days) {
   return choices;
 }
 
-bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
+std::string PackSummaryLine(const PackCounts& counts) {
+  return "Pack: " + fields::GroupedNumber(counts.kept) +
+         (counts.kept == 1 ? " message kept, " : " messages kept, ") +
+         fields::GroupedNumber(counts.dropped) + " dropped";
+}
+
+bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts* counts) {
   Reporter& report = base.Report();
   report.ShowBusy("Reorganizing/Packing Reader Message Base...");
   base.Close();
@@ -55,10 +62,16 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices) {
     return false;
   }
   base.AllocateStoreBuffers();
+  PackCounts counted;
   const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
-      [&choices](std::span<const uint8_t> bytes) { return KeepStoredRecord(choices, bytes); },
+      [&choices, &counted](std::span<const uint8_t> bytes) {
+        const bool keep = KeepStoredRecord(choices, bytes);
+        ++(keep ? counted.kept : counted.dropped);
+        return keep;
+      },
       BuildKeyOfStoredRecord);
+  if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();
   // Records have new references: the thread index is built afresh from the packed base
   // (a failure is reported; the index is then rebuilt when it is next used).
@@ -79,9 +92,9 @@ bool PackMessageBase() {
   return PackMessageBase(TheMessageBase(), CurrentPurgeChoices());
 }
 
-bool PackMessageBaseForDays(int32_t days) {
+bool PackMessageBaseForDays(int32_t days, PackCounts* counts) {
   CurrentPurgeChoices() = BatchPurgeChoices(days);
-  return PackMessageBase();
+  return PackMessageBase(TheMessageBase(), CurrentPurgeChoices(), counts);
 }
 
 }  // namespace zr::base

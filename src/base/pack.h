@@ -5,8 +5,10 @@
 // The interactive dialog that fills the choices lives with the reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/message_base.h"
 #include "base/search_example.h"
@@ -31,13 +33,22 @@ bool KeepMessage(const PurgeChoices& choices, const MessageRecord& record);
 // The choices of the batch pack: remove mail by date only, limit today - days.
 PurgeChoices BatchPurgeChoices(int32_t days);
 
+// What a pack kept and dropped of the records it read (killed messages are gone before).
+struct PackCounts {
+  size_t kept = 0;
+  size_t dropped = 0;
+};
+// "Pack: 120,311 messages kept, 4,002 dropped".
+std::string PackSummaryLine(const PackCounts& counts);
+
 // Closes the base and rewrites it with the choices; the base is left closed. A record
 // that is not a valid message (cut short, or a text length over 40000) is dropped too.
-// False when the rewrite failed (the user has been told).
-bool PackMessageBase(MessageBase& base, const PurgeChoices& choices);
+// False when the rewrite failed (the user has been told). `counts`, when given, receives
+// what the rewrite kept and dropped.
+bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts* counts = nullptr);
 // The same on the program-wide base with CurrentPurgeChoices().
 bool PackMessageBase();
 // The /PACK switch: CurrentPurgeChoices() := BatchPurgeChoices(days), then the pack.
-bool PackMessageBaseForDays(int32_t days);
+bool PackMessageBaseForDays(int32_t days, PackCounts* counts = nullptr);
 
 }  // namespace zr::base

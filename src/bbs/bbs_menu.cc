@@ -52,6 +52,17 @@ bool AskIdentifier(tui::Window& window, std::string& id) {
   }
 }
 
+// "Delete MYBBS and its mail requests? (Y/N)" with No offered; Esc keeps the No.
+bool ConfirmDelete(const std::string& id) {
+  tui::Window& window = screen::OpenWindow(14, 10, 66, 12, "");
+  screen::ShowWindow(window);
+  window.WriteText("  Delete " + id + " and its mail requests? (Y/N) ");
+  bool answer = false;
+  const bool answered = screen::AskYesNo(answer);
+  screen::CloseTopWindow();
+  return answered && answer;
+}
+
 }  // namespace
 
 void AddBbs(const std::string& directory) {
@@ -75,7 +86,7 @@ void AddBbs(const std::string& directory) {
 
 void DeleteBbs(const std::string& directory) {
   std::string id = SelectBbs(false, directory);
-  if (id.empty()) return;
+  if (id.empty() || !ConfirmDelete(id)) return;
   screen::ShowBusy("Deleting BBS...");
   platform::CurrentClock().SleepMilliseconds(kDeletePauseMs);
   RemoveBbsResult result = RemoveBbsFromList(id, directory);

@@ -78,7 +78,7 @@ bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored)
   screen::CloseTopWindow();
   if (!added) return false;
   if (!settings::Config().MoveAfterReply) return true;
-  store::RecordRef ref = 0;
+  base::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
   if (state.found) {
     state.currentRef = ref;
@@ -92,6 +92,18 @@ bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored)
 void ForgetBlockOwner(const Composition& composition) {
   reader::BlockBufferData& block = reader::BlockBuffer();
   if (block.owner == &composition) block.owner = nullptr;
+}
+
+// While it waits for keys the editor owns the reader's text window, so that a resize lays
+// the editor out; on every way out the window goes back to the viewer.
+tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& editor,
+                                  tui::MemoKeySource& source) {
+  struct Owner {
+    reader::ReaderState& state;
+    ~Owner() { state.editor = nullptr; }
+  } owner{state};
+  state.editor = &editor;
+  return editor.Edit(source, tui::Screen());
 }
 
 }  // namespace
@@ -137,7 +149,7 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
   }
   for (;;) {
     tui::ProgramMemoKeys source;
-    const tui::MemoCommand code = composition->editor->Edit(source, tui::Screen());
+    const tui::MemoCommand code = EditInTextWindow(state, *composition->editor, source);
     const CommandOutcome outcome = CarryOutCommand(state, composition, code);
     // Suspended: the composition belongs to the reader level it was pushed with.
     if (outcome == CommandOutcome::kSuspended) break;

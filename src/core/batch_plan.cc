@@ -41,7 +41,9 @@ std::optional<int32_t> ParsePackDays(const std::string& text) {
 
 BatchPlan ReadBatchPlan(const Arguments& arguments) {
   BatchPlan plan;
+  const std::vector<bool> argumentWord = fields::ArgumentWords(arguments);
   for (size_t i = 0; i < arguments.size(); ++i) {
+    if (argumentWord[i]) continue;
     const bool isLast = i + 1 == arguments.size();
     for (const BatchSwitch& batchSwitch : kSwitches) {
       if (!MatchesOption(arguments[i], *FindOption(batchSwitch.text))) continue;

@@ -34,9 +34,10 @@ struct BatchPlan {
 // The switch of `kind` as typed on the command line: "/EXPORT", "/IMPORT" or "/PACK".
 std::string_view SwitchText(BatchKind kind);
 
-// Every parameter is tested for /EXPORT, then /IMPORT, then /PACK (blanks removed,
-// upper-cased, found anywhere), so one word can carry several switches and the argument
-// words are tested as well. A switch that is the last parameter is an error; so is /PACK
+// Every parameter that is no option's argument is tested for /EXPORT, then /IMPORT, then
+// /PACK (blanks removed, upper-cased, found anywhere), so one word can carry several
+// switches; the word after a switch (or after any option that takes an argument) is its
+// argument and is never tested. A switch that is the last parameter is an error; so is /PACK
 // followed by anything but a whole decimal number (trailing blanks allowed).
 BatchPlan ReadBatchPlan(const Arguments& arguments);
 

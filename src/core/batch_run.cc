@@ -1,9 +1,13 @@
 #include "core/batch_run.h"
 
+#include <cstdio>
+
 #include "base/pack.h"
 #include "core/operation_guard.h"
+#include "door/archiver_runner.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
+#include "fields/visible_text.h"
 #include "platform/deferred_termination.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
@@ -13,7 +17,10 @@ namespace zr::core {
 namespace {
 
 bool PackForDays(int32_t days) {
-  return base::PackMessageBaseForDays(days);
+  base::PackCounts counts;
+  if (!base::PackMessageBaseForDays(days, &counts)) return false;
+  screen::ShowSummary(base::PackSummaryLine(counts));
+  return true;
 }
 
 bool RunOperation(const BatchOperation& operation, const BatchActions& actions) {
@@ -43,6 +50,23 @@ std::string FailureText(const BatchOperation& operation) {
   return text;
 }
 
+// What the archivers printed during a failed operation, made visible, line by line.
+void WriteArchiverOutput() {
+  const std::string shown = fields::VisibleText(door::CapturedArchiverOutput());
+  size_t start = 0;
+  while (start < shown.size()) {
+    size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    screen::WriteErrorLine(std::string_view(shown).substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void WriteSummaries(const std::vector<std::string>& summaries) {
+  for (const std::string& line : summaries) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 const BatchActions& ProgramBatchActions() {
@@ -59,9 +83,19 @@ BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
   for (const BatchOperation& operation : plan.operations) {
     if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
     screen::ForgetLastStatusText();
+    door::ForgetArchiverOutput();
+    screen::BeginBatchOperation();
     const bool done =
         RunGuarded(OperationName(operation), [&] { return RunOperation(operation, actions); });
-    if (!done) outcome.failures.push_back(FailureText(operation));
+    screen::BatchOperationOutput said = screen::EndBatchOperation();
+    if (screen::LineOutput()) WriteSummaries(said.summaries);
+    outcome.summaries.insert(outcome.summaries.end(), said.summaries.begin(), said.summaries.end());
+    if (done) continue;
+    if (screen::LineOutput()) {
+      for (const std::string& line : said.heldLines) screen::WriteErrorLine(line);
+      WriteArchiverOutput();
+    }
+    outcome.failures.push_back(FailureText(operation));
   }
   if (int sig = termination.TakePending()) throw platform::TerminationRequested{sig};
   if (plan.syntaxError) screen::FatalError(*plan.syntaxError);

@@ -1,7 +1,10 @@
 // Owns running the batch operations of the command line: each operation of the plan in
 // order, the outcome a script can tell by (whether every operation did its work, and the
 // messages of those that did not), then the plan's syntax error, if any, through the
-// fatal-error exit.
+// fatal-error exit. In line output mode (cron) a run that works is quiet: each operation's
+// summary line goes to standard output and nothing to standard error; an operation that
+// fails writes what it said (its status lines) and what the archiver printed, made
+// visible, to standard error.
 #pragma once
 
 #include <string>
@@ -27,6 +30,9 @@ struct BatchOutcome {
   // showed none, "<switch> <argument> failed." (which the runner has then written to
   // standard error itself in line output mode).
   std::vector<std::string> failures;
+  // The summary line of each operation ("MYBBS: 3 replies in MYBBS.UL"), in order. In
+  // line output mode they went to standard output as each operation ended.
+  std::vector<std::string> summaries;
   bool AllDone() const { return failures.empty(); }
 };
 

@@ -1,82 +1,20 @@
-// Owns the program's table of command-line options and the two ways an option is found
-// in a parameter ("contains" and "equals", with their variants). Pure functions over the
-// argument vector (the program name excluded); the modules read their own options
-// through them during start-up.
+// The command line as the program core reads it: the option table and its matching live
+// in fields/command_line.h, where every module that reads an option of its own finds them.
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "fields/command_line.h"
 
 namespace zr::core {
 
-using Arguments = std::vector<std::string>;
-
-enum class OptionMatch {
-  // The parameter, upper-cased, contains the option text anywhere.
-  kContains,
-  // The parameter, with every blank removed and upper-cased, contains the option text.
-  kContainsBlanksRemoved,
-  // The parameter, with blanks and control characters removed at both ends and
-  // upper-cased, is exactly the option text.
-  kEquals,
-  // As kEquals, but the parameter is not upper-cased.
-  kEqualsCaseKept,
-  // The parameter, upper-cased, is exactly the option text; nothing is trimmed.
-  kEqualsWhole,
-};
-
-// What an argument-taking option does when it is the last parameter.
-enum class LastParameter {
-  kNoArgument,     // the option takes no argument
-  kEmptyArgument,  // the argument is the empty string
-  kIgnored,        // the option is not taken at all
-  kSyntaxError,    // a batch option: the command line is wrong
-};
-
-struct OptionSpec {
-  std::string_view text;
-  OptionMatch match;
-  LastParameter last;
-};
-
-inline constexpr std::array<OptionSpec, 18> kOptionTable = {{
-    {"/NOEMS", OptionMatch::kContains, LastParameter::kNoArgument},
-    {"/MONO", OptionMatch::kContains, LastParameter::kNoArgument},
-    {"/COLORFILE", OptionMatch::kEquals, LastParameter::kIgnored},
-    {"/NOZIP", OptionMatch::kEquals, LastParameter::kNoArgument},
-    {"/MACROFILE", OptionMatch::kContains, LastParameter::kEmptyArgument},
-    {"/BASENAME", OptionMatch::kContains, LastParameter::kEmptyArgument},
-    {"/SAFETY", OptionMatch::kEquals, LastParameter::kNoArgument},
-    {"/CONFIGFILE", OptionMatch::kContains, LastParameter::kEmptyArgument},
-    {"/TAGFILE", OptionMatch::kContains, LastParameter::kEmptyArgument},
-    {"/SLOWSCREEN", OptionMatch::kEquals, LastParameter::kNoArgument},
-    {"/NOSNOW", OptionMatch::kEquals, LastParameter::kNoArgument},
-    {"/BIOSSCROLL", OptionMatch::kEquals, LastParameter::kNoArgument},
-    {"/50", OptionMatch::kEqualsCaseKept, LastParameter::kNoArgument},
-    {"/43", OptionMatch::kEqualsCaseKept, LastParameter::kNoArgument},
-    {"/NOMOUSE", OptionMatch::kEqualsWhole, LastParameter::kNoArgument},
-    {"/EXPORT", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
-    {"/IMPORT", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
-    {"/PACK", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
-}};
-
-// The table entry of an option text ("/MONO"); nullptr for a text not in the table.
-const OptionSpec* FindOption(std::string_view text);
-
-// Whether `parameter` carries `option` by the option's way of matching.
-bool MatchesOption(std::string_view parameter, const OptionSpec& option);
-
-// Whether any parameter carries the option named `text` (false for a text not in the
-// table).
-bool HasOption(const Arguments& arguments, std::string_view text);
-
-// The argument of an argument-taking option: the parameter after the last one that
-// carries it, as typed. When that hit is the last parameter, the option's last-parameter
-// rule applies: the empty string, or (ignored) the hit before it. Nothing when no
-// parameter carries the option. Batch options are not read here (BatchPlan is).
-std::optional<std::string> OptionArgument(const Arguments& arguments, std::string_view text);
+using fields::Arguments;
+using fields::ArgumentWords;
+using fields::FindOption;
+using fields::HasOption;
+using fields::kOptionTable;
+using fields::LastParameter;
+using fields::MatchesOption;
+using fields::OptionArgument;
+using fields::OptionMatch;
+using fields::OptionSpec;
 
 }  // namespace zr::core

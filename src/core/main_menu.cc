@@ -3,7 +3,6 @@
 #include "composer/editor_menu.h"
 #include "core/main_commands.h"
 #include "reader/reader_menu.h"
-#include "screen/program_values.h"
 #include "settings/reader_config.h"
 
 namespace zr::core {
@@ -59,13 +58,37 @@ const std::vector<tui::MenuItem>& UtilitiesMenuItems() {
   return items;
 }
 
+namespace {
+
+// What F1 shows on the bar and in its submenus: the menus and the keys that work
+// everywhere.
+const std::vector<tui::HelpLine>& MainMenuHelp() {
+  static const std::vector<tui::HelpLine> lines = {
+      {"BBS", "Export, Import, Add, Delete a BBS; Quit"},
+      {"Read", "the reader over the message base"},
+      {"Utilities", "Repair/Purge, Edit Macro, Configuration, Tag Lines,"},
+      {"", "Colors, DOS Shell"},
+      {"Arrows, Ctrl-E/X/S/D", "move the highlight"},
+      {"Home, End", "first, last entry"},
+      {"Enter, pick letter", "choose the entry"},
+      {"Esc, right button", "leave the menu (on the bar: end the program)"},
+      {"Alt-D", "DOS shell, from any screen"},
+      {"Ctrl-F10", "record a keyboard macro, from any screen"},
+      {"F1", "the keys of the screen you are on"},
+  };
+  return lines;
+}
+
+}  // namespace
+
 tui::Menu BuildMainMenu() {
   tui::Menu bar(tui::MenuOrientation::kHorizontal, kBarLeft, kBarTop, kBarRight,
-                reader::ProgramMenuColors(), screen::ScreenRows);
+                reader::ProgramMenuColors(), tui::kLastScreenRow);
   const auto& items = BarItems();
   bar.AddSubmenu(items[0], BuildSubmenu(kBbsMenuLeft, BbsMenuItems()));
   bar.AddItem(items[1]);
   bar.AddSubmenu(items[2], BuildSubmenu(kUtilitiesMenuLeft, UtilitiesMenuItems()));
+  bar.SetKeyHelp(" Menus and Keys ", MainMenuHelp());
   ApplyMenuSettings(bar);
   return bar;
 }

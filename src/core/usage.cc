@@ -14,9 +14,12 @@ std::string UsageText() {
   return R"(Usage: zephread [option ...] [/IMPORT bbsid] [/PACK days] [/EXPORT bbsid]
 
 The offline mail reader. Started in the directory that holds its files; without a batch
-switch it needs a terminal of at least 80 columns and 25 rows.
+switch it needs a terminal of at least 80 columns and 25 rows (the screen follows the
+terminal's size). zephread-update converts a message base of reader version 1.0.
 
-Options (any case, in any order):
+Options (any case, in any order; the word after an option that takes one is only its
+argument, never read as an option; a leading ~ or ~/ in a file name is the home
+directory):
   /CONFIGFILE name   configuration file instead of CONFIG.ZYR
   /COLORFILE name    colour file instead of COLORS.ZYR
   /TAGFILE name      tag-line file instead of TAGS.ZYR
@@ -32,10 +35,16 @@ Options (any case, in any order):
   -h, --help         this text; nothing is read or written
 
 Batch switches (run in command-line order, then the program ends; no terminal needed):
-  /IMPORT bbsid      import the download packet of that BBS
+  /IMPORT bbsid      import bbsid.DL and bbsid.QWK from the download directory
   /PACK days         pack the message base, dropping mail imported more than that
                      many days ago
-  /EXPORT bbsid      export the replies for that BBS
+  /EXPORT bbsid      export the replies for that BBS into bbsid.UL (bbsid.REP for a
+                     QWK BBS); a BBS not in BBS.LST gets its packet with a warning
+  A run that works writes one summary line per switch to standard output, such as
+  "MYBBS: 12 new messages, 0 already in the base, report stored", "MYBBS: 3 replies in
+  MYBBS.UL" or "Pack: 120,311 messages kept, 4,002 dropped", and nothing to standard
+  error; a switch that fails writes why (and the archiver's output, made visible) to
+  standard error.
 
 Exit codes:
   0                  the program, or every batch switch, did its work
@@ -48,17 +57,55 @@ Exit codes:
   128 + signal       ended by SIGTERM, SIGHUP or SIGINT (the message base is closed
                      first)
 
+Keys everywhere: F1 the keys of the screen (on the menu bar: the menus), Alt-D the DOS
+shell, Ctrl-F10 record a keyboard macro, Esc leave.
+
+Reader keys:
+  Right, Left        next, previous message matching the search example
+  Alt-N, Alt-P       next, previous message in the thread
+  Alt-H              the thread window
+  Alt-F, Alt-C       find (edit the search example), clear it
+  Alt-U, Alt-Y       unread mail, mail to YOU
+  Alt-/, Alt-?       text search forwards, backwards
+  Alt-Q              quick scan of the headers
+  Alt-R, Alt-E       reply, enter a new message
+  Alt-T              the tag-line editor
+  Alt-V              the message's ANSI sequences raw, or as colours
+  Alt-K, Alt-S       kill, save (or print to PRN)
+  Alt-A, Alt-W       another reader, the message this one answers
+  Alt-Z, Alt-X       zoom (hide the header), exit with the read flags written
+  Ctrl-K B, Ctrl-K K (F7, F8)  block begin, end;  Ctrl-K W  write the block to a file;
+  Ctrl-K H           hide the block
+  F1                 the reader's command menu
+
+Editor keys (writing a reply or a new message):
+  Esc                finish (save or not);  F1 the editor menu
+  Alt-Q              quote the block marked last
+  Alt-R              the header screen again (To, subject, BBS)
+  Alt-W, Alt-A       the message answered, another reader
+  Alt-V              your own editor ($VISUAL, else $EDITOR)
+  Alt-T, Alt-Z       the tag-line editor, zoom
+  Ctrl-K B, Ctrl-K K (F7, F8)  block begin, end
+  Ctrl-K C, Ctrl-K V, Ctrl-K Y, Ctrl-K H  copy, move, delete, hide the block
+  Ctrl-K W, Ctrl-K R write the block to a file, read a file in
+  Ctrl-B             reformat the paragraph
+  Ctrl-T, Ctrl-Y, Ctrl-Q Y  delete the word, the line, to the end of the line
+  Ins, Ctrl-O I, Ctrl-O W   insert or overwrite, auto-indent, word wrap
+  Ctrl-P             type the next key as a control character
+
 Files (in the current directory unless configured otherwise):
   CONFIG.ZYR, COLORS.ZYR, TAGS.ZYR, ZEPHREAD.MAC   settings (read; written when changed)
   BBS.LST, <bbsid>.CNF                             the BBSs and their conferences
+  <bbsid>.QCN                                      a QWK BBS's conference numbers
   MESSAGES.DAT, MESSAGES.IX, MESSAGES.LCK          the message base and its lock
+  MESSAGES.THR.DAT, MESSAGES.THR.IX                the thread index beside the base
   MESSAGES.DIA, MESSAGES.SAV, MESSAGES.MSG         safe-mode journal and repair files
-  download directory: <bbsid>.DL                   packets imported (deleted after)
-  upload directory: <bbsid>.UL                     packets exported
+  download directory: <bbsid>.DL, <bbsid>.QWK      packets imported (deleted after)
+  upload directory: <bbsid>.UL, <bbsid>.REP        packets exported
   work directory                                   packets unpacked and packed here
   saved messages and block files                   the names typed in the reader
 
-See zephread(1).
+See zephread(1) and zephread-update(1).
 )";
 }
 

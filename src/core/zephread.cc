@@ -10,6 +10,7 @@
 #include "core/main_menu.h"
 #include "door/screen_reporter.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
@@ -64,10 +65,10 @@ class NoPausesInLineMode : public platform::Clock {
 // The configuration module's two file names. Each is set on every start, the default
 // when the option is missing, so that no name outlives the run that chose it.
 void ChooseSettingsFileNames(const Arguments& arguments) {
-  settings::ConfigFileName() =
-      OptionArgument(arguments, "/CONFIGFILE").value_or(settings::kDefaultConfigFileName);
-  settings::TagFileName() =
-      OptionArgument(arguments, "/TAGFILE").value_or(settings::kDefaultTagFileName);
+  settings::ConfigFileName() = platform::ExpandHome(
+      OptionArgument(arguments, "/CONFIGFILE").value_or(settings::kDefaultConfigFileName));
+  settings::TagFileName() = platform::ExpandHome(
+      OptionArgument(arguments, "/TAGFILE").value_or(settings::kDefaultTagFileName));
 }
 
 // Start-up, in the modules' order. There are no code overlays: /NOEMS is accepted and
@@ -108,6 +109,11 @@ std::vector<std::string>& FailuresOnScreen() {
   return failures;
 }
 
+std::vector<std::string>& SummariesOnScreen() {
+  static std::vector<std::string> summaries;
+  return summaries;
+}
+
 int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   StartModules(arguments);
   settings::SeedTagRandom(ClockSeed());
@@ -122,7 +128,10 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   if (plan.Any()) {
     const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
     if (!outcome.AllDone()) code = kExitBatchFailed;
-    if (!screen::LineOutput()) FailuresOnScreen() = outcome.failures;
+    if (!screen::LineOutput()) {
+      FailuresOnScreen() = outcome.failures;
+      SummariesOnScreen() = outcome.summaries;
+    }
   } else {
     BuildMenus();
     RunMainLoop();
@@ -147,8 +156,13 @@ const std::vector<std::string>& BatchFailuresOnScreen() {
   return FailuresOnScreen();
 }
 
+const std::vector<std::string>& BatchSummariesOnScreen() {
+  return SummariesOnScreen();
+}
+
 int RunZephread(const Arguments& arguments) {
   FailuresOnScreen().clear();
+  SummariesOnScreen().clear();
   const BatchPlan plan = ReadBatchPlan(arguments);
   if (!tui::HasTerminal()) {
     if (!plan.Any()) {

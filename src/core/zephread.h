@@ -29,6 +29,9 @@ int RunZephread(const Arguments& arguments);
 // standard error once the terminal's own screen is back. Empty after a run without one
 // (the lines went to standard error as they came).
 const std::vector<std::string>& BatchFailuresOnScreen();
+// The same for the summary lines of the batch operations, which the program's main then
+// writes to standard output.
+const std::vector<std::string>& BatchSummariesOnScreen();
 
 // The message for a terminal smaller than 80 x 25.
 std::string TooSmallTerminalText(int columns, int rows);

@@ -1,11 +1,11 @@
 #include "door/archiver_runner.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "screen/colors.h"
+#include "screen/program_values.h"
 #include "screen/windows.h"
 #include "tui/ui.h"
 #include "tui/window.h"
@@ -14,9 +14,26 @@ namespace zr::door {
 
 namespace {
 
-constexpr OutputRect kArchiverInside{2, 11, 79, 24};
-constexpr tui::Rect kArchiverWindow{1, 10, 80, 25};
 constexpr int kSignalReturnBase = 256;
+
+tui::Rect ArchiverWindowFor(int rows) {
+  return tui::Rect{1, 10, 80, rows};
+}
+
+OutputRect InsideOf(const tui::Rect& window) {
+  return OutputRect{window.left + 1, window.top + 1, window.right - 1, window.bottom - 1};
+}
+
+std::string& Captured() {
+  static std::string output;
+  return output;
+}
+
+void Capture(std::string_view bytes) {
+  std::string& output = Captured();
+  output.append(bytes);
+  if (output.size() > kKeptArchiverOutput) output.erase(0, output.size() - kKeptArchiverOutput);
+}
 
 ArchiverRun Run(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                 const platform::OutputSink& sink) {
@@ -31,24 +48,39 @@ ArchiverRun Run(const std::vector<std::string>& arguments, const std::string& wo
   return {0, result.exitCode};
 }
 
-}  // namespace
-
-ArchiverRun ExecInWindow(const std::vector<std::string>& arguments, OutputRect rect, uint8_t attr,
-                         const std::string& workingDirectory) {
-  if (!rect.IsValid()) return {kInvalidRectangle, 0};
-  RunnerDrawing drawing(tui::Screen(), rect, attr);
+// Draws the child's output as it comes; a resize of the terminal meanwhile is taken
+// before each piece is drawn.
+ArchiverRun RunDrawn(const std::vector<std::string>& arguments, RunnerDrawing& drawing,
+                     const std::string& workingDirectory) {
   return Run(arguments, workingDirectory, [&](platform::OutputStream, std::string_view bytes) {
+    tui::PollTerminalSize();
     drawing.Draw(bytes);
     tui::Refresh();
   });
 }
 
+}  // namespace
+
+const std::string& CapturedArchiverOutput() {
+  return Captured();
+}
+
+void ForgetArchiverOutput() {
+  Captured().clear();
+}
+
+ArchiverRun ExecInWindow(const std::vector<std::string>& arguments, OutputRect rect, uint8_t attr,
+                         const std::string& workingDirectory) {
+  if (!rect.IsValid()) return {kInvalidRectangle, 0};
+  RunnerDrawing drawing(tui::Screen(), rect, attr);
+  return RunDrawn(arguments, drawing, workingDirectory);
+}
+
 ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                         const std::string& workingDirectory) {
   if (screen::LineOutput()) {
-    return Run(arguments, workingDirectory, [](platform::OutputStream, std::string_view bytes) {
-      std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    });
+    return Run(arguments, workingDirectory,
+               [](platform::OutputStream, std::string_view bytes) { Capture(bytes); });
   }
   const tui::CellScreen saved = tui::Screen();
   tui::WindowStyle style;
@@ -58,9 +90,12 @@ ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& 
   style.title = std::string(title);
   ArchiverRun run;
   {
-    tui::Window window(kArchiverWindow, style);
+    tui::Window window(ArchiverWindowFor(screen::ScreenRows), style);
     screen::ShowWindow(window);
-    run = ExecInWindow(arguments, kArchiverInside, style.textAttr, workingDirectory);
+    RunnerDrawing drawing(tui::Screen(), InsideOf(window.Outer()), style.textAttr);
+    window.SetRelayout(&ArchiverWindowFor,
+                       [&window, &drawing] { drawing.SetRect(InsideOf(window.Outer())); });
+    run = RunDrawn(arguments, drawing, workingDirectory);
     screen::CloseTopWindow();
   }
   // The window put back what it covered; the copy also brings back the cursor and

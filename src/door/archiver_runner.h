@@ -35,11 +35,20 @@ ArchiverRun ExecInWindow(const std::vector<std::string>& arguments, OutputRect r
                          const std::string& workingDirectory = "");
 
 // The archiver window: saves the screen and cursor, opens a framed window from column 1,
-// row 10 to column 80, row 25 titled `title` in the PKZIP/UNZIP window colours, runs the
-// child into its inside (columns 2 to 79, rows 11 to 24), closes the window and puts the
-// screen and cursor back. Without a screen (line output mode) the child's output goes to
-// standard error instead.
+// row 10 to column 80 on the screen's last row (25 on a 25-row screen) titled `title` in
+// the PKZIP/UNZIP window colours, runs the child into its inside (columns 2 to 79, rows 11
+// to the row above the frame), closes the window and puts the screen and cursor back. The
+// window follows a resize of the terminal while the child runs. Without a screen (line
+// output mode) the child's output is kept instead (CapturedArchiverOutput), never written
+// as it comes: a run that works stays quiet.
 ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                         const std::string& workingDirectory = "");
+
+// What the archivers wrote in line output mode since the last ForgetArchiverOutput, as
+// raw bytes (the last kKeptArchiverOutput of them): shown only when the operation fails,
+// and then only made visible (fields::VisibleText).
+constexpr size_t kKeptArchiverOutput = 64 * 1024;
+const std::string& CapturedArchiverOutput();
+void ForgetArchiverOutput();
 
 }  // namespace zr::door

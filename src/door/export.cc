@@ -208,7 +208,10 @@ bool PacketExport::SendPacket(const std::string& id,
   bool requested = WriteMailRequest(table);
   if (showRequestsBusy) host_.CloseBusy();
   bool sent = requested && ExtractReplies(id) && PackPacket(id);
-  if (sent) MarkRepliesSent();
+  if (sent) {
+    summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? UploadMailName(id) : id + ".UL"};
+    MarkRepliesSent();
+  }
   room_.reset();  // removes the room whole
   buildDir_.clear();
   return sent;
@@ -243,6 +246,9 @@ bool PacketExport::ExportPacketBatch(const std::string& parameter) {
     return false;
   }
   if (!MakeWorkDirectory() || !UploadDirectoryUsable()) return false;
+  if (!bbs::FindBbs(id, s_.listDirectory)) {
+    host_.ShowWarning(id + " is not in BBS.LST: its packet is made all the same.");
+  }
   return SendPacket(id, LoadConferences(id), false);
 }
 

@@ -28,6 +28,7 @@
 #include "base/search_example.h"
 #include "bbs/conference_file.h"
 #include "door/archiver_runner.h"
+#include "door/transfer_summary.h"
 #include "door/work_room.h"
 #include "qwk/qwk_conferences.h"
 #include "store/store_types.h"
@@ -69,6 +70,9 @@ class ExportHost : public virtual base::Reporter {
   virtual std::string SelectBbs() = 0;
   virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) = 0;
   virtual bool AskExportNow() = 0;
+  // A warning that does not stop the export (in batch: one line on standard error even
+  // when the export works); a status message unless the host says otherwise.
+  virtual void ShowWarning(const std::string& text) { ShowStatus(text); }
 };
 
 // The search example of the messages to send: BbsId = id, Outgoing = 1, all else any.
@@ -91,8 +95,12 @@ class PacketExport {
   // The main menu's Export. False when a started export failed (nothing was sent).
   bool ExportPacket();
   // /EXPORT <BBSID>: the stored requests unchanged, the .CNF never rewritten, no
-  // question asked. False when the export failed; no Outgoing flag changed then.
+  // question asked. False when the export failed; no Outgoing flag changed then. A BBS
+  // that BBS.LST does not hold is exported all the same, with a warning.
   bool ExportPacketBatch(const std::string& parameter);
+
+  // What the export sent, once a packet was made.
+  const std::optional<ExportSummary>& Summary() const { return summary_; }
 
  private:
   // The steps, in the order both entries use them. Each false return has told the user
@@ -133,6 +141,7 @@ class PacketExport {
   std::optional<WorkRoom> room_;  // while SendPacket runs
   std::string buildDir_;          // the room's path
   std::vector<store::RecordRef> extracted_;
+  std::optional<ExportSummary> summary_;
 };
 
 }  // namespace zr::door

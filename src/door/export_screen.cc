@@ -4,6 +4,7 @@
 #include "bbs/bbs_menu.h"
 #include "door/mail_request_editor.h"
 #include "screen/program_values.h"
+#include "screen/windows.h"
 #include "settings/reader_config.h"
 
 namespace zr::door {
@@ -60,14 +61,32 @@ bool ScreenExportHost::AskExportNow() {
   return door::AskExportNow();
 }
 
+void ScreenExportHost::ShowWarning(const std::string& text) {
+  screen::ShowWarning(text);
+}
+
+namespace {
+
+// The count ends the export: a status box, and in batch a line on standard output.
+void ShowSummary(const PacketExport& packetExport) {
+  if (packetExport.Summary()) screen::ShowSummary(SummaryLine(*packetExport.Summary()));
+}
+
+}  // namespace
+
 void ExportPacket() {
   ScreenExportHost host;
-  PacketExport(CurrentExportSettings(), host).ExportPacket();
+  PacketExport packetExport(CurrentExportSettings(), host);
+  packetExport.ExportPacket();
+  ShowSummary(packetExport);
 }
 
 bool ExportPacketBatch(const std::string& parameter) {
   ScreenExportHost host;
-  return PacketExport(CurrentExportSettings(), host).ExportPacketBatch(parameter);
+  PacketExport packetExport(CurrentExportSettings(), host);
+  const bool exported = packetExport.ExportPacketBatch(parameter);
+  ShowSummary(packetExport);
+  return exported;
 }
 
 }  // namespace zr::door

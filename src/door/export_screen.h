@@ -31,6 +31,7 @@ class ScreenExportHost : public ExportHost, public ScreenReporter {
   std::string SelectBbs() override;
   void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override;
   bool AskExportNow() override;
+  void ShowWarning(const std::string& text) override;
 };
 
 // The main menu's Export command.

@@ -159,6 +159,8 @@ bool PacketImport::StoppedHere(const std::string& text) {
 }
 
 bool PacketImport::ImportFiles(const FoundPacket& packet, bool storeReport) {
+  reportAdded_ = 0;
+  reportHeld_ = 0;
   if (packet.kind == PacketKind::Qwk && IsOwnDirectory(s_.workDir, s_.listDirectory)) {
     host_.ShowStatus("Set a Work Directory of its own before importing QWK packets!");
     return false;
@@ -203,6 +205,8 @@ bool PacketImport::MembersArePlainFiles(const std::string& id) {
 }
 
 bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
+  const size_t storedBefore = stored_;
+  const size_t alreadyBefore = alreadyThere_;
   ImportConferenceListing(packet.id);
   // The group of adds ends with every flush; only a flush inside the import opens the next
   // one, so that nothing after the import is held back.
@@ -223,6 +227,8 @@ bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   }
   consumed_.clear();
   RemovePackets(packet);
+  summaries_.push_back({packet.id, stored_ - storedBefore - reportAdded_,
+                        alreadyThere_ - alreadyBefore - reportHeld_, reportAdded_ > 0});
   return true;
 }
 
@@ -358,6 +364,8 @@ bool PacketImport::ImportMail(const std::string& id) {
 
 bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>& report) {
   host_.ShowBusy("Adding Door's Message...");
+  const size_t addedBefore = stored_;
+  const size_t heldBefore = alreadyThere_;
   const base::MessageRecord header = ReportHeader(id);
   bool stored = true;
   for (std::vector<uint8_t>& part : SplitDoorText(report)) {
@@ -367,6 +375,8 @@ bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>
     if (!stored) break;
   }
   host_.CloseBusy();
+  reportAdded_ += stored_ - addedBefore;
+  reportHeld_ += alreadyThere_ - heldBefore;
   return stored;
 }
 
@@ -417,6 +427,7 @@ bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
   // Deleted only once every message is durably in the base.
   if (!MakeDurable() || !result.complete) return false;
   RemovePackets(packet);
+  summaries_.push_back({packet.id, result.added, result.alreadyThere, reportAdded_ > 0});
   return true;
 }
 

@@ -35,6 +35,7 @@
 #include "base/message_identity.h"
 #include "base/message_record.h"
 #include "door/archiver_runner.h"
+#include "door/transfer_summary.h"
 
 namespace zr::door {
 
@@ -142,6 +143,8 @@ class PacketImport {
   // flush), and messages skipped because the base held them.
   size_t StoredCount() const { return grouped_ ? durable_ : stored_; }
   size_t AlreadyThereCount() const { return alreadyThere_; }
+  // One summary per packet imported whole, in the order they were imported.
+  const std::vector<ImportSummary>& Summaries() const { return summaries_; }
 
  private:
   bool ImportFiles(const FoundPacket& packet, bool storeReport);
@@ -177,6 +180,11 @@ class PacketImport {
   size_t durable_ = 0;    // of stored_, those a flush made durable
   bool grouped_ = false;  // the adds go in groups (safe mode)
   size_t alreadyThere_ = 0;
+  // The current packet's report: parts added to the base, and parts it held already (not
+  // counted as mail in its summary).
+  size_t reportAdded_ = 0;
+  size_t reportHeld_ = 0;
+  std::vector<ImportSummary> summaries_;
 };
 
 }  // namespace zr::door

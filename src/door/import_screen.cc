@@ -97,14 +97,28 @@ bool ScreenImportHost::ShowDoorText(const std::vector<uint8_t>& text) {
   return true;
 }
 
+namespace {
+
+// The counts end the import: a status box, and in batch a line on standard output.
+void ShowSummaries(const PacketImport& import) {
+  for (const ImportSummary& summary : import.Summaries()) screen::ShowSummary(SummaryLine(summary));
+}
+
+}  // namespace
+
 void ImportPacket() {
   ScreenImportHost host;
-  PacketImport(CurrentImportSettings(), host).ImportPacket();
+  PacketImport import(CurrentImportSettings(), host);
+  import.ImportPacket();
+  ShowSummaries(import);
 }
 
 bool ImportPacketBatch(const std::string& parameter) {
   ScreenImportHost host;
-  return PacketImport(CurrentImportSettings(), host).ImportPacketBatch(parameter);
+  PacketImport import(CurrentImportSettings(), host);
+  const bool imported = import.ImportPacketBatch(parameter);
+  ShowSummaries(import);
+  return imported;
 }
 
 }  // namespace zr::door

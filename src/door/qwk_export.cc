@@ -58,6 +58,7 @@ bool PacketExport::SendRep(const std::string& id) {
     extracted_.clear();
     return false;
   }
+  summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? id + ".MSG" : id + ".REP"};
   MarkRepliesSent();
   if (qwk::SaveQwkMap(id, mapAfter, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");

@@ -165,7 +165,7 @@ QwkImport::MessagesRead QwkImport::ReadMessages() const {
 }
 
 size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
-                              const ConferenceNames& conferenceName) {
+                              const ConferenceNames& conferenceName, size_t& alreadyThere) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
   const qwk::QwkHeaderFields none;
@@ -178,8 +178,11 @@ size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordCont
     if (r.cut) cut.push_back(m.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
-    if (r.record.HasEmptyText() || host_.HasMessage(r.record, base::MessageIdentity::DoorMail))
+    if (r.record.HasEmptyText()) continue;
+    if (host_.HasMessage(r.record, base::MessageIdentity::DoorMail)) {
+      ++alreadyThere;
       continue;
+    }
     if (!host_.AddMessage(r.record)) {
       addFailed_ = true;
       break;
@@ -206,7 +209,9 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   for (const qwk::QwkMessage& m : read.messages) numbers.push_back(m.conference);
   const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
                                                  : qwk::LoadQwkMap(id, s_.listDirectory));
-  size_t added = AddMessages(read, {id, control.userName, base::Today()}, conferenceName);
+  size_t added =
+      AddMessages(read, {id, control.userName, base::Today()}, conferenceName, result.alreadyThere);
+  result.added = added;
 
   result.complete = controlOk && !addFailed_;
   if (addFailed_) {

@@ -28,6 +28,8 @@ namespace zr::door {
 struct QwkImportResult {
   bool complete = true;         // false after damage: the packet must be kept
   std::vector<uint8_t> report;  // the packet's texts for the user, one after another
+  size_t added = 0;             // messages added to the base
+  size_t alreadyThere = 0;      // messages skipped: the base held them already
 };
 
 // The conference names of a BBS by number; a number the map lacks is named by itself.
@@ -63,9 +65,10 @@ class QwkImport {
     qwk::QwkHeaders headers;
   };
   MessagesRead ReadMessages() const;
-  // Adds the messages with text to the base; how many were added.
+  // Adds the messages with text to the base; how many were added (and, in
+  // `alreadyThere`, how many the base held already).
   size_t AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
-                     const ConferenceNames& conferenceName);
+                     const ConferenceNames& conferenceName, size_t& alreadyThere);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
 

@@ -41,6 +41,7 @@ void RunnerDrawing::Draw(uint8_t byte) {
       } while ((column_ - rect_.left) % kTabWidth != 0);
       break;
     case 10:
+      column_ = rect_.left;
       LineFeed();
       break;
     case 13:
@@ -50,6 +51,13 @@ void RunnerDrawing::Draw(uint8_t byte) {
       PutCharacter(byte);
       break;
   }
+  screen_.SetCursor(column_, row_);
+}
+
+void RunnerDrawing::SetRect(OutputRect rect) {
+  column_ = std::clamp(rect.left + column_ - rect_.left, rect.left, rect.right);
+  row_ = std::clamp(rect.top + row_ - rect_.top, rect.top, rect.bottom);
+  rect_ = rect;
   screen_.SetCursor(column_, row_);
 }
 

@@ -8,8 +8,9 @@
 //   9  tab            blanks, each advancing like a character, up to the next stop
 //                     (every 8 columns from the left edge; a wrap lands on one):
 //                     always 1 to 8 blanks
-//   10 line feed      one row down, same column; on the bottom row the rectangle scrolls
-//                     up one line instead (new bottom line blank in the attribute)
+//   10 line feed      to the left edge of the next row, as Linux programs end their
+//                     lines with it alone; on the bottom row the rectangle scrolls up
+//                     one line instead (new bottom line blank in the attribute)
 //   13 return         to the left edge of the current row
 //   any other         written with the attribute; one column right; past the right edge
 //                     to the left edge of the next row; below the bottom the rectangle
@@ -41,6 +42,10 @@ class RunnerDrawing {
 
   void Draw(uint8_t byte);
   void Draw(std::string_view bytes);
+
+  // Draws into another rectangle from now on (the window took a new place); the cursor
+  // keeps its offset from the upper-left corner, clamped into the new rectangle.
+  void SetRect(OutputRect rect);
 
   int Column() const { return column_; }
   int Row() const { return row_; }

@@ -29,4 +29,15 @@ std::vector<std::string> EnvironmentEntries() {
   return entries;
 }
 
+std::string ExpandHome(const std::string& name) {
+  if (name.empty() || name[0] != '~' || (name.size() > 1 && name[1] != '/')) return name;
+  const std::optional<std::string> home = GetEnvironmentValue("HOME");
+  if (!home || home->empty()) return name;
+  // "~/x" under a HOME of "/" gives "/x", not "//x".
+  std::string base = *home;
+  if (name.size() > 1 && base.size() > 1 && base.back() == '/') base.pop_back();
+  if (name.size() > 1 && base == "/") return name.substr(1);
+  return base + name.substr(1);
+}
+
 }  // namespace zr::platform

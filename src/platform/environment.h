@@ -1,5 +1,5 @@
 // Owns the program's environment: the variables that the program reads (PROMPT, COMSPEC,
-// SHELL, PATH) and the copy that every child program started afterwards inherits.
+// SHELL, PATH, HOME) and the copy that every child program started afterwards inherits.
 // Changes made here apply to the program's own environment only, never to its parent.
 #pragma once
 
@@ -17,5 +17,10 @@ int SetEnvironmentValue(const std::string& name, const std::string& value);
 int UnsetEnvironmentValue(const std::string& name);
 // Every entry as "NAME=value", in the environment's order.
 std::vector<std::string> EnvironmentEntries();
+
+// A file name as the user typed it, with a leading "~" or "~/" made the home directory
+// ($HOME), as a shell does; any other name (also "~user", or any name while HOME is unset
+// or empty) comes back unchanged.
+std::string ExpandHome(const std::string& name);
 
 }  // namespace zr::platform

@@ -16,7 +16,7 @@ std::optional<std::string> AskBlockFileToWrite() {
   for (;;) {
     window.GotoXY(1, 1);
     // The name keeps the case typed (names are case-sensitive here).
-    if (!screen::EnterLine(58, name, false, false, false, false)) break;
+    if (!screen::EnterFileName(58, name, false, false, false)) break;
     if (name.empty()) continue;
     if (screen::CanCreateFile(name)) {
       result = platform::FullPath(name);
@@ -33,7 +33,7 @@ std::optional<std::string> AskBlockFileToRead() {
   screen::ShowWindow(window);
   window.GotoXY(1, 1);
   std::string name;
-  const bool entered = screen::EnterLine(58, name, false, true, false, false);
+  const bool entered = screen::EnterFileName(58, name, true, false, false);
   screen::CloseTopWindow();
   if (!entered) return std::nullopt;
   return platform::FullPath(name);

@@ -46,15 +46,19 @@ class ScanBrowser {
  public:
   ScanBrowser(base::MessageBase& messageBase, const std::vector<ScanEntry>& entries, size_t start)
       : messageBase_(messageBase), entries_(entries), cursor_(start) {
-    const int rows = screen::ScreenRows;
-    lines_ = std::max(1, rows - 7);
+    lines_ = LinesFor(screen::ScreenRows);
     using namespace screen::color;
     tui::WindowStyle style;
     style.textAttr = 0;
     style.frameAttr = screen::ColorOf(kScanBorder);
     style.titleAttr = screen::ColorOf(kScanTitle);
     style.title = "Quick Scan";
-    window_ = std::make_unique<tui::Window>(tui::Rect{2, 3, 78, rows - 3}, style);
+    window_ = std::make_unique<tui::Window>(PlaceFor(screen::ScreenRows), style);
+    // The list takes the rows the screen has, also after a resize.
+    window_->SetRelayout(&PlaceFor, [this] {
+      lines_ = LinesFor(screen::ScreenRows);
+      Draw();
+    });
   }
 
   bool Run() {
@@ -112,6 +116,9 @@ class ScanBrowser {
     }
     cursor_ = static_cast<size_t>(std::clamp(at, 0L, last));
   }
+
+  static tui::Rect PlaceFor(int rows) { return tui::Rect{2, 3, 78, rows - 3}; }
+  static int LinesFor(int rows) { return std::max(1, rows - 7); }
 
   void Draw() {
     if (cursor_ < top_) top_ = cursor_;

@@ -22,7 +22,7 @@ namespace zr::reader {
 
 namespace {
 
-std::unique_ptr<tui::Window> OpenTextWindow() {
+std::unique_ptr<tui::Window> OpenTextWindow(ReaderState& state) {
   using namespace screen::color;
   tui::WindowStyle style;
   style.framed = false;
@@ -31,6 +31,12 @@ std::unique_ptr<tui::Window> OpenTextWindow() {
   style.titleAttr = screen::ColorOf(kReadTitle);
   auto window = std::make_unique<tui::Window>(
       tui::Rect{1, 10, 79, static_cast<int>(screen::ScreenRows) - 1}, style);
+  // The text takes every row above the status line, whatever the screen's rows.
+  window->SetRelayout(
+      [&state](int rows) {
+        return tui::Rect{1, state.headerHidden ? 1 : 10, 79, rows - 1};
+      },
+      [&state] { FollowTextWindow(state); });
   window->Open();
   return window;
 }
@@ -173,7 +179,7 @@ void ReadMail() {
   }
   state.currentRef = ref;
   state.headerWindow = OpenHeaderWindow();
-  state.textWindow = OpenTextWindow();
+  state.textWindow = OpenTextWindow(state);
   ShowMessage(state);
   ReaderKeysInForce keys;
   if (settings::Config().AutoUnreadScan) UnreadScan(state, false);

@@ -44,6 +44,9 @@ void ToggleHeader(ReaderState& state);
 // Moves the text window to the header-hidden (rows 1 on) or shown (rows 10 on) layout and
 // sets the flag; false, with nothing changed, when the window cannot be moved.
 bool SetHeaderHidden(ReaderState& state, bool hidden);
+// After the text window took a new place (the screen's rows changed): the viewer and the
+// composer's editor take its rows, and the one in use draws itself again.
+void FollowTextWindow(ReaderState& state);
 // Switches the message shown between its ANSI colours rendered and its raw text.
 void ToggleRawText(ReaderState& state);
 void MarkReaderBlock(ReaderState& state, bool begin);
@@ -55,6 +58,11 @@ std::string QuoteInitialsOf(const std::string& from);
 
 // "No Messages Match Current Example!" and dropping typed-ahead keys.
 void ReportNoMatch();
+// The next (or, with forward false, the previous) message matching the current example,
+// into state.message: as base::FindNextMatch, but a message read since the reader was
+// opened counts with the read flags it has in memory (state.pendingFlags, not yet
+// written), so that a scan for unread mail never shows a message just read again.
+bool FindMatching(ReaderState& state, bool first, bool forward, base::RecordRef& ref);
 // A search from the start with the current example: shown, or ReportNoMatch.
 void SearchFromStart(ReaderState& state);
 

@@ -1,5 +1,8 @@
 // The reader's own commands on the current message: Next, Prev, Kill and the blocks.
+#include <algorithm>
+
 #include "base/message_base.h"
+#include "base/search_example.h"
 #include "reader/block_buffer.h"
 #include "reader/block_file_prompt.h"
 #include "reader/reader.h"
@@ -12,11 +15,22 @@ namespace zr::reader {
 
 namespace {
 
+// Whether the message read into state.message (at `ref`) still matches the example with
+// the flags its display set in memory.
+bool MatchesAsInMemory(const ReaderState& state, const base::MessageRecord& message,
+                       base::RecordRef ref) {
+  const auto& pending = state.pendingFlags;
+  if (std::find(pending.begin(), pending.end(), ref) == pending.end()) return true;
+  base::MessageRecord shown = message;
+  shown.PersonalRead = 1;
+  if (shown.To == "YOU") shown.ReadFlag = 1;
+  return base::MatchExample(state.example, shown);
+}
+
 // A search from the reader's position; the current message is shown when found.
 bool Step(ReaderState& state, bool forward) {
   base::RecordRef ref = 0;
-  const bool found = forward ? base::FindNextMatch(false, state.example, state.message, ref)
-                             : base::FindPreviousMatch(false, state.example, state.message, ref);
+  const bool found = FindMatching(state, false, forward, ref);
   state.found = found;
   if (found) {
     state.currentRef = ref;
@@ -33,6 +47,25 @@ void StepOrReport(ReaderState& state, bool forward) {
 
 }  // namespace
 
+bool FindMatching(ReaderState& state, bool first, bool forward, base::RecordRef& ref) {
+  // A search that finds only messages read meanwhile ends where it started, as one that
+  // found nothing at all; the message on the screen stays.
+  const base::SearchPosition start = base::TheMessageBase().Position();
+  base::MessageRecord found;
+  for (bool skipped = false;; first = false, skipped = true) {
+    const bool hit = forward ? base::FindNextMatch(first, state.example, found, ref)
+                             : base::FindPreviousMatch(first, state.example, found, ref);
+    if (!hit) {
+      if (skipped) base::TheMessageBase().Position() = start;  // its walk's cursor too
+      return false;
+    }
+    if (MatchesAsInMemory(state, found, ref)) {
+      state.message = std::move(found);
+      return true;
+    }
+  }
+}
+
 void NextMessage(ReaderState& state) {
   StepOrReport(state, true);
 }
@@ -47,7 +80,7 @@ void ReportNoMatch() {
 
 void SearchFromStart(ReaderState& state) {
   base::RecordRef ref = 0;
-  state.found = base::FindNextMatch(true, state.example, state.message, ref);
+  state.found = FindMatching(state, true, true, ref);
   if (!state.found) {
     ReportNoMatch();
     return;

@@ -130,6 +130,19 @@ bool SetHeaderHidden(ReaderState& state, bool hidden) {
   return true;
 }
 
+void FollowTextWindow(ReaderState& state) {
+  if (!state.textWindow) return;
+  const tui::Rect window = state.textWindow->Outer();
+  const tui::Rect area{3, window.top, 77, window.bottom};
+  if (state.viewer) state.viewer->SetArea(area);
+  if (state.editor != nullptr) {
+    state.editor->SetArea(area);
+    state.editor->Draw(tui::Screen());
+  } else if (state.viewer) {
+    state.viewer->Draw(tui::Screen());
+  }
+}
+
 void ToggleHeader(ReaderState& state) {
   if (SetHeaderHidden(state, !state.headerHidden)) ShowMessage(state);
 }

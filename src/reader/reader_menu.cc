@@ -58,7 +58,7 @@ tui::MenuColors ProgramMenuColors() {
 
 tui::Menu BuildCommandMenu(int left, int top, const std::vector<tui::MenuItem>& items) {
   tui::Menu menu(tui::MenuOrientation::kVertical, left, top, 0, ProgramMenuColors(),
-                 screen::ScreenRows);
+                 tui::kLastScreenRow);
   for (const tui::MenuItem& item : items) menu.AddItem(item);
   return menu;
 }

@@ -52,6 +52,9 @@ struct ReaderState {
   std::unique_ptr<tui::Window> headerWindow;
   std::unique_ptr<tui::Window> textWindow;
   std::optional<tui::MemoView> viewer;
+  // The composer's editor while it waits for keys in the text window (it then owns the
+  // window in place of the viewer); null otherwise.
+  tui::MemoView* editor = nullptr;
 };
 
 // What the composer plugs into the reader; until it does, these commands do nothing.

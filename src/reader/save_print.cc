@@ -179,7 +179,7 @@ void SaveOrPrint(const base::MessageRecord& message) {
   std::string target = settings::Config().SaveTarget;
   // File names keep the case typed: on this system "saved.txt" and "SAVED.TXT" are two
   // files, and a lower-case directory could not be named at all if letters were forced up.
-  const bool entered = screen::EnterLine(30, target, false, false, false, true);
+  const bool entered = screen::EnterFileName(30, target, false, false, true);
   screen::CloseTopWindow();
   if (!entered) return;
   screen::ShowBusy("Printing/Saving Message");

@@ -1,5 +1,6 @@
 #include "screen/entry.h"
 
+#include "platform/environment.h"
 #include "screen/colors.h"
 #include "screen/file_tests.h"
 #include "screen/program_values.h"
@@ -52,13 +53,16 @@ bool PassesChecks(const std::string& text, bool mustExist, bool mustBeCreatable)
   return passed;
 }
 
+enum class Typed { kText, kFileName };
+
 bool EditLineWith(const tui::LineEditOptions& options, std::string& text, bool emptyAllowed,
-                  bool mustExist, bool mustBeCreatable) {
+                  bool mustExist, bool mustBeCreatable, Typed typed = Typed::kText) {
   if (NoOneToAsk()) return false;
   for (;;) {
     tui::LineEditResult result = tui::EditLine(options, text);
-    text = result.text;
     EscapedFlag = result.Escaped();
+    text =
+        typed == Typed::kFileName && !EscapedFlag ? platform::ExpandHome(result.text) : result.text;
     if (EscapedFlag) return false;
     // The file checks run on an empty text too, so that their reasons are shown for it.
     const bool checksPassed = PassesChecks(text, mustExist, mustBeCreatable);
@@ -84,6 +88,12 @@ bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, 
   tui::LineEditOptions options = FieldAtCursor(width);
   options.upperCase = upperCase;
   return EditLineWith(options, text, emptyAllowed, mustExist, mustBeCreatable);
+}
+
+bool EnterFileName(int width, std::string& text, bool emptyAllowed, bool mustExist,
+                   bool mustBeCreatable) {
+  return EditLineWith(FieldAtCursor(width), text, emptyAllowed, mustExist, mustBeCreatable,
+                      Typed::kFileName);
 }
 
 bool EnterNumber(int width, uint16_t& number) {

@@ -17,6 +17,11 @@ namespace zr::screen {
 bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
                bool mustBeCreatable);
 
+// The same for a file or directory name, letters kept as typed: a leading "~" or "~/" of
+// the text typed is the home directory, before the checks and in the text returned.
+bool EnterFileName(int width, std::string& text, bool emptyAllowed, bool mustExist,
+                   bool mustBeCreatable);
+
 // Number entries at the cursor, no range besides the type's own. Returns false after Esc
 // (the number then unchanged).
 bool EnterNumber(int width, uint16_t& number);

@@ -51,6 +51,7 @@ constexpr const char* kReturnPrompt = "press (enter) to return to DOS.";
 }
 
 [[noreturn]] void EndInLineMode(std::string_view text) {
+  WriteHeldLines();  // what the operation said before, in its order
   WriteErrorLine("Fatal Error : " + std::string(text));
   throw ProgramExit{1};
 }

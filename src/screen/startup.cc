@@ -1,7 +1,6 @@
 #include "screen/startup.h"
 
-#include <string_view>
-
+#include "fields/command_line.h"
 #include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
@@ -11,29 +10,13 @@
 
 namespace zr::screen {
 
-bool ParameterEquals(const std::string& parameter, const std::string& option) {
-  std::string_view word(parameter);
-  auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!word.empty() && trimmed(word.front())) word.remove_prefix(1);
-  while (!word.empty() && trimmed(word.back())) word.remove_suffix(1);
-  if (word.size() != option.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != option[i]) return false;
-  }
-  return true;
-}
-
 void StartScreenServices(const std::vector<std::string>& parameters) {
-  NoZip = false;
-  for (const auto& parameter : parameters) {
-    if (ParameterEquals(parameter, "/NOZIP")) NoZip = true;
-  }
+  NoZip = fields::HasOption(parameters, "/NOZIP");
   EscapedFlag = false;
   InViewerFlag = false;
   ReadingLevel = 1;
   ScreenRows = static_cast<uint16_t>(tui::HasTerminal() ? tui::Screen().Rows() : 25);
+  tui::SetScreenRowsHook([](int rows) { ScreenRows = static_cast<uint16_t>(rows); });
   CloseAllWindows();
   ClearSavedEditorKeys();
   TakeStartupEditorKeys();

@@ -38,6 +38,25 @@ std::string& StatusText() {
   return text;
 }
 
+struct BatchHolding {
+  bool on = false;
+  BatchOperationOutput output;
+};
+
+BatchHolding& Holding() {
+  static BatchHolding holding;
+  return holding;
+}
+
+// A line of line output mode: held during a batch operation, else written at once.
+void WriteOrHold(std::string_view text) {
+  if (Holding().on) {
+    Holding().output.heldLines.emplace_back(text);
+  } else {
+    WriteErrorLine(text);
+  }
+}
+
 std::string_view BoxText(std::string_view text) {
   return text.substr(0, kLongestBoxText);
 }
@@ -117,7 +136,7 @@ void ShowStatus(std::string_view text) {
   text = BoxText(text);
   StatusText() = text;
   if (LineOutput()) {
-    WriteErrorLine(text);
+    WriteOrHold(text);
     return;
   }
   OpenBox(text, 38, 42, "Status Window");
@@ -129,10 +148,40 @@ void ShowStatus(std::string_view text) {
 
 tui::Window& ShowBusy(std::string_view text) {
   text = BoxText(text);
-  if (LineOutput()) WriteErrorLine(text);
+  if (LineOutput()) WriteOrHold(text);
   tui::Window& window = OpenBox(text, 39, 43, "");
   tui::Refresh();
   return window;
+}
+
+void BeginBatchOperation() {
+  Holding() = BatchHolding{true, {}};
+}
+
+BatchOperationOutput EndBatchOperation() {
+  BatchOperationOutput output = std::move(Holding().output);
+  Holding() = BatchHolding{};
+  return output;
+}
+
+void WriteHeldLines() {
+  for (const std::string& line : Holding().output.heldLines) WriteErrorLine(line);
+  Holding().output.heldLines.clear();
+}
+
+void ShowSummary(std::string_view text) {
+  if (Holding().on) Holding().output.summaries.emplace_back(text);
+  // Without a batch operation in line output mode (nothing else is), the line is kept
+  // nowhere: there is no screen to show it on.
+  if (!LineOutput()) ShowStatus(text);
+}
+
+void ShowWarning(std::string_view text) {
+  if (LineOutput()) {
+    WriteErrorLine(text);
+    return;
+  }
+  ShowStatus(text);
 }
 
 }  // namespace zr::screen

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tui/window.h"
 
@@ -30,7 +31,7 @@ void SetWindowEffects(bool exploding, bool noisy);
 
 // A box titled "Status Window" in the middle of the screen with a blank and the text
 // (cut to 75 characters), shown 850 ms and removed again. In line output mode the text
-// goes to standard error instead, without a pause.
+// goes to standard error instead (held during a batch operation), without a pause.
 void ShowStatus(std::string_view text);
 // The text of the last status box since the start or ForgetLastStatusText ("" when none),
 // as shown (cut to 75 characters): the batch runner takes it as the reason an operation
@@ -39,8 +40,28 @@ const std::string& LastStatusText();
 void ForgetLastStatusText();
 // The same box untitled and one column further right, left open: the caller removes it
 // with CloseTopWindow when its work is done. In line output mode the text also goes to
-// standard error.
+// standard error (held during a batch operation).
 tui::Window& ShowBusy(std::string_view text);
+
+// How one batch operation talks: while it runs in line output mode its status and busy
+// lines are held instead of written (a run that works stays quiet on standard error),
+// and its summary lines are kept for standard output. EndBatchOperation ends the holding
+// and gives back what was held; WriteHeldLines writes the held lines to standard error
+// (for an operation that failed, or a fatal error meanwhile).
+struct BatchOperationOutput {
+  std::vector<std::string> heldLines;
+  std::vector<std::string> summaries;
+};
+void BeginBatchOperation();
+BatchOperationOutput EndBatchOperation();
+void WriteHeldLines();
+
+// The counts that end an operation ("MYBBS: 12 new messages, 0 already in the base"): a
+// status box on the screen; kept for standard output during a batch operation.
+void ShowSummary(std::string_view text);
+// A warning that does not make the operation fail: a status box on the screen; in line
+// output mode one line on standard error at once, held or not.
+void ShowWarning(std::string_view text);
 
 // True when a framed window of this rectangle (frame included) fits the screen of
 // 80 columns by ScreenRows rows.

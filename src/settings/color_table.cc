@@ -1,9 +1,10 @@
 #include "settings/color_table.h"
 
+#include "fields/command_line.h"
 #include "platform/directory.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "screen/fatal_error.h"
-#include "screen/startup.h"
 
 namespace zr::settings {
 namespace {
@@ -144,15 +145,9 @@ std::string_view ColorLabel(int item) {
 
 ColorOptions ReadColorOptions(const std::vector<std::string>& parameters) {
   ColorOptions options;
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    std::string upper = parameters[i];
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (upper.find("/MONO") != std::string::npos) options.monochrome = true;
-    if (screen::ParameterEquals(parameters[i], "/COLORFILE") && i + 1 < parameters.size()) {
-      options.colorFileName = platform::FullPath(parameters[i + 1]);
-    }
+  options.monochrome = fields::HasOption(parameters, "/MONO");
+  if (std::optional<std::string> name = fields::OptionArgument(parameters, "/COLORFILE")) {
+    options.colorFileName = platform::FullPath(platform::ExpandHome(*name));
   }
   return options;
 }

@@ -102,7 +102,7 @@ void EditDirectory(const ConfigEntry& e) {
   // keeps the old value. Letters are kept as typed: directory names on this system are
   // case-sensitive.
   std::string typed = field;
-  while (screen::EnterLine(kEntryWidth, typed, false, false, false, false)) {
+  while (screen::EnterFileName(kEntryWidth, typed, false, false, false)) {
     std::string full = platform::FullPath(typed);
     if (full.size() <= kPathWidth && screen::IsValidDirectory(full)) {
       field = full;
@@ -118,7 +118,7 @@ void EditPath(const ConfigEntry& e) {
   std::string& field = Config().*e.text;
   SearchArchiver(e.dosName, e.infoZipName, field);
   OpenItemWindow(5, 75, e.title, e.prompt, true);
-  screen::EnterLine(kEntryWidth, field, false, false, true, false);
+  screen::EnterFileName(kEntryWidth, field, false, true, false);
   field = FullPathForConfig(field);
   screen::CloseTopWindow();
 }

@@ -1,6 +1,7 @@
 #include "settings/macro_file.h"
 
-#include "fields/text.h"
+#include "fields/command_line.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "screen/fatal_error.h"
 #include "screen/file_tests.h"
@@ -22,11 +23,8 @@ std::string& MacroFileName() {
 }
 
 std::optional<std::string> ReadMacroFileOption(const std::vector<std::string>& parameters) {
-  std::optional<std::string> name;
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    if (fields::UpperCase(parameters[i]).find(kOption) == std::string::npos) continue;
-    name = i + 1 < parameters.size() ? parameters[i + 1] : std::string();
-  }
+  std::optional<std::string> name = fields::OptionArgument(parameters, kOption);
+  if (name) *name = platform::ExpandHome(*name);
   return name;
 }
 

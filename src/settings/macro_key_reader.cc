@@ -64,8 +64,10 @@ void FinishRecording(bool stopRecorded) {
 }  // namespace
 
 tui::KeyCode ReadKeyWithMacros() {
-  ForgetClockIfCovered();
   for (;;) {
+    // Looked at on every tick: a resize lays the bottom row out afresh while the program
+    // waits here, and the clock must come back on it.
+    ForgetClockIfCovered();
     ShowClock();
     const std::optional<NextKey> next = TakeKey();
     if (!next) continue;

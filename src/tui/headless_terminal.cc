@@ -28,11 +28,14 @@ void HeadlessTerminal::Present(const CellScreen& screen) {
   ++presents_;
 }
 
+void HeadlessTerminal::PollSize() {
+  if (!resized_) return;
+  resized_ = false;
+  NotifyResize(columns_, rows_);
+}
+
 std::optional<KeyCode> HeadlessTerminal::ReadKey(int timeoutMs) {
-  if (resized_) {
-    resized_ = false;
-    NotifyResize(columns_, rows_);
-  }
+  PollSize();
   if (keys_.empty()) {
     if (timeoutMs == 0) return std::nullopt;
     throw KeyScriptExhausted();

@@ -31,7 +31,7 @@ class HeadlessTerminal : public Terminal {
   void PushMouse(KeyCode button, int column, int row);
   size_t PendingKeys() const { return keys_.size(); }
 
-  // Changes the size; the resize handler runs at the next ReadKey.
+  // Changes the size; the resize handler runs at the next ReadKey or PollSize.
   void SetSize(int columns, int rows);
   void SetHasColors(bool hasColors) { hasColors_ = hasColors; }
 
@@ -61,6 +61,7 @@ class HeadlessTerminal : public Terminal {
   int MouseRow() const override { return mouseRow_; }
   void EnableMouse(bool on) override { mouseEnabled_ = on; }
   void Bell() override { ++bells_; }
+  void PollSize() override;
   void Suspend() override;
   void Resume() override { suspended_ = false; }
 

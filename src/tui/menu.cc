@@ -44,6 +44,13 @@ void Menu::SetWindowOptions(bool exploding, bool noisy) {
     if (entry.submenu) entry.submenu->SetWindowOptions(exploding, noisy);
 }
 
+void Menu::SetKeyHelp(std::string title, std::vector<HelpLine> lines) {
+  for (Entry& entry : entries_)
+    if (entry.submenu) entry.submenu->SetKeyHelp(title, lines);
+  helpTitle_ = std::move(title);
+  helpLines_ = std::move(lines);
+}
+
 Rect Menu::Outer() const {
   if (orientation_ == MenuOrientation::kHorizontal) return Rect{left_, top_, right_, top_ + 2};
   int longest = 0;
@@ -70,11 +77,19 @@ void Menu::Show() {
   style.noisy = noisy_;
   window_ = std::make_unique<Window>(Outer(), style);
   window_->Open();
-  if (helpRow_ > 0) {
+  const int helpRow = helpRow_ == kLastScreenRow ? Screen().Rows() : helpRow_;
+  if (helpRow > 0) {
     WindowStyle help;
     help.framed = false;
     help.textAttr = colors_.help;
-    helpWindow_ = std::make_unique<Window>(Rect{1, helpRow_, Screen().Columns(), helpRow_}, help);
+    helpWindow_ = std::make_unique<Window>(Rect{1, helpRow, Screen().Columns(), helpRow}, help);
+    if (helpRow_ == kLastScreenRow) {
+      helpWindow_->SetRelayout(
+          [](int rows) {
+            return Rect{1, rows, kScreenColumns, rows};
+          },
+          [this] { ShowHelp(); });
+    }
     helpWindow_->Open();
   }
   DrawEntries();
@@ -190,6 +205,9 @@ int Menu::SharedKey(KeyCode key) {
     case kEsc:
     case kMouseRight:
       return kLeaveLevel;
+    case kF1:
+      if (!helpLines_.empty()) ShowKeyHelp(helpTitle_, helpLines_);
+      return kNoChoice;
     case kMouseLeft:
       return EntryAt(MouseColumn(), MouseRow());
     default:

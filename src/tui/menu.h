@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/help_window.h"
 #include "tui/keys.h"
 #include "tui/window.h"
 
@@ -54,11 +55,14 @@ struct MenuResult {
   MenuCommand command = MenuCommand::kNone;
 };
 
+inline constexpr int kLastScreenRow = -1;
+
 class Menu {
  public:
   // (left, top) is the frame's upper-left corner. For a bar `right` is the frame's right
   // column and the frame is three rows high; for a vertical menu right = 0 sizes it to
-  // the longest label plus a blank on each side. helpRow 0 = no help line.
+  // the longest label plus a blank on each side. helpRow 0 = no help line,
+  // kLastScreenRow = the screen's last row, whatever the rows are when it is shown.
   Menu(MenuOrientation orientation, int left, int top, int right, MenuColors colors, int helpRow);
   ~Menu();
   Menu(Menu&&) noexcept;
@@ -71,6 +75,9 @@ class Menu {
   // Colours and window switches for this menu and all its submenus.
   void SetColors(const MenuColors& colors);
   void SetWindowOptions(bool exploding, bool noisy);
+  // The key help F1 shows on this menu and all its submenus (help_window.h); without it
+  // F1 does nothing.
+  void SetKeyHelp(std::string title, std::vector<HelpLine> lines);
 
   // Shows the menu (if not shown) and runs the navigation until an entry is chosen or the
   // top level is left. After a choice the bar (or top menu) stays shown with its submenus
@@ -133,6 +140,8 @@ class Menu {
   int current_ = 0;
   bool reopenSubmenu_ = false;  // the last choice came from a submenu of this bar
   MenuCommand lastCommand_ = MenuCommand::kNone;
+  std::string helpTitle_;
+  std::vector<HelpLine> helpLines_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Window> helpWindow_;  // the help row, opened above the menu's window
 };

@@ -19,6 +19,7 @@
 #include "tui/attribute_map.h"
 #include "tui/input_parser.h"
 #include "tui/screen_diff.h"
+#include "tui/ui.h"
 
 namespace zr::tui {
 namespace {
@@ -43,6 +44,9 @@ class NcursesTerminal : public Terminal {
   int MouseRow() const override { return mouseRow_; }
   void EnableMouse(bool on) override;
   void Bell() override { beep(); }
+  void PollSize() override {
+    if (platform::ResizePending()) HandleResize();
+  }
   void Suspend() override;
   void Resume() override;
 
@@ -119,9 +123,10 @@ void NcursesTerminal::DrawRun(const CellScreen& screen, const CellRun& run) {
 
 void NcursesTerminal::ShowTooSmall(const CellScreen& screen) {
   erase();
+  // The screen takes any size from 80 x 25 up, so that is what the user is asked for.
   const std::string notice = "Please enlarge this window to at least " +
                              std::to_string(screen.Columns()) + " x " +
-                             std::to_string(screen.Rows()) + ".";
+                             std::to_string(kMinimumRows) + ".";
   mvaddnstr(0, 0, notice.c_str(), columns_);
   refresh();
   shownKnown_ = false;

@@ -48,6 +48,16 @@ PickList::PickList(const PickItemFunction& itemText, int count, Rect outer, std:
       window_(outer, PickStyle(title, colors)),
       current_(count_ > 0 ? std::clamp(startItem, 1, count_) : 0) {
   Layout(columns);
+  // The list keeps its distance to the screen's bottom: on a taller screen it shows more
+  // rows of items.
+  const int fromBottom = Screen().Rows() - outer.bottom;
+  window_.SetRelayout(
+      [outer, fromBottom](int rows) {
+        Rect placed = outer;
+        placed.bottom = std::max(rows - fromBottom, outer.top + 2);
+        return placed;
+      },
+      [this] { Draw(); });
 }
 
 // Asked-for columns share the width equally. Otherwise each column holds the widest item
@@ -101,10 +111,10 @@ int PickList::ItemAt(int column, int row) const {
 
 PickResult PickList::Run() {
   window_.Open();
-  const int page = std::max(window_.InnerHeight(), 1) * columns_;
   for (;;) {
     Draw();
     const KeyCode key = ReadKey();
+    const int page = std::max(window_.InnerHeight(), 1) * columns_;
     switch (key) {
       case kF1:
         ShowKeyHelp(" Keys ", PickListHelp());

@@ -31,7 +31,8 @@ struct PickResult {
   int item = 0;         // the item under the bar (0 when count is 0)
 };
 
-// Runs the list in a window at `outer` (frame included, single-line frame). The bar
+// Runs the list in a window at `outer` (frame included, single-line frame); when the
+// screen's rows change, the window's bottom keeps its distance to the screen's bottom. The bar
 // starts on startItem (clamped to 1..count). With count <= 0 the window shows empty and
 // every key but Esc/right button is ignored; the result is then never picked. `columns`
 // asks for that many columns of equal width; 0 lays out as many as the widest item allows.

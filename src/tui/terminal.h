@@ -42,7 +42,12 @@ class Terminal {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
 
-  // Called (from ReadKey, never from a signal handler) after the terminal changed size.
+  // Runs the resize handler now when the terminal changed size since it last looked (as
+  // ReadKey does before it waits).
+  virtual void PollSize() = 0;
+
+  // Called (from ReadKey or PollSize, never from a signal handler) after the terminal
+  // changed size.
   void SetResizeHandler(std::function<void(int columns, int rows)> handler) {
     resizeHandler_ = std::move(handler);
   }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tui/key_reader.h"
+#include "tui/window.h"
 
 namespace zr::tui {
 namespace {
@@ -13,7 +14,17 @@ struct Context {
   CellScreen screen{kScreenColumns, 25};
   WindowStack windows;
   std::function<void()> beepHook;
+  std::function<void(int)> rowsHook;
 };
+
+// The terminal's size changed: the screen takes its rows when it is large enough (below
+// that the terminal shows its notice and the screen waits as it was).
+void FollowTerminal(int columns, int rows) {
+  if (columns >= kScreenColumns && rows >= kMinimumRows && rows != Screen().Rows()) {
+    RelayoutScreen(rows);
+  }
+  Refresh();
+}
 
 Context& Ctx() {
   static Context context;
@@ -41,10 +52,11 @@ void InstallTerminal(std::unique_ptr<Terminal> terminal) {
   ctx.terminal = std::move(terminal);
   ctx.windows.Clear();
   ctx.beepHook = nullptr;
+  ctx.rowsHook = nullptr;
   ResetKeyReader();
   const int rows = ctx.terminal ? std::max(ctx.terminal->Rows(), 1) : 25;
   ctx.screen = CellScreen(kScreenColumns, rows);
-  if (ctx.terminal) ctx.terminal->SetResizeHandler([](int, int) { Refresh(); });
+  if (ctx.terminal) ctx.terminal->SetResizeHandler(&FollowTerminal);
 }
 
 HeadlessTerminal& InstallHeadless(int rows) {
@@ -78,6 +90,18 @@ WindowStack& Windows() {
 
 void Refresh() {
   if (HasTerminal()) Ctx().terminal->Present(Ctx().screen);
+}
+
+void SetScreenRowsHook(std::function<void(int rows)> hook) {
+  Ctx().rowsHook = std::move(hook);
+}
+
+void RunScreenRowsHook(int rows) {
+  if (Ctx().rowsHook) Ctx().rowsHook(rows);
+}
+
+void PollTerminalSize() {
+  if (HasTerminal()) Ctx().terminal->PollSize();
 }
 
 void Bell() {

@@ -24,6 +24,7 @@ class WindowStack {
   Window* Top() const { return windows_.empty() ? nullptr : windows_.back(); }
   bool Contains(const Window* window) const;
   int Size() const { return static_cast<int>(windows_.size()); }
+  const std::vector<Window*>& All() const { return windows_; }
   void Clear() { windows_.clear(); }
 
  private:
@@ -31,10 +32,12 @@ class WindowStack {
 };
 
 inline constexpr int kScreenColumns = 80;
+// The smallest terminal the program draws on; below it the terminal shows a notice.
+inline constexpr int kMinimumRows = 25;
 
 // Installs the terminal for the whole program: the screen becomes 80 columns by the
-// terminal's rows, blank; the window stack, the keyboard buffer and the key reader start
-// afresh. Used once by the program, and by every test.
+// terminal's rows, blank; the window stack, the keyboard buffer, the key reader and the
+// hooks start afresh. Used once by the program, and by every test.
 void InstallTerminal(std::unique_ptr<Terminal> terminal);
 // Installs a fresh HeadlessTerminal of 80 x rows and returns it (owned by the context).
 HeadlessTerminal& InstallHeadless(int rows = 25);
@@ -49,6 +52,16 @@ WindowStack& Windows();
 
 // Shows the screen on the terminal (only changed cells are sent).
 void Refresh();
+
+// The screen follows the terminal's rows: after every change of the terminal's size to at
+// least 80 x kMinimumRows the screen is laid out again for its rows (RelayoutScreen,
+// window.h) and shown. `hook` runs with the new rows before the windows are placed (the
+// screen services keep ScreenRows by it); an empty hook removes it.
+void SetScreenRowsHook(std::function<void(int rows)> hook);
+void RunScreenRowsHook(int rows);
+// Takes a size change the terminal has noticed meanwhile: for the loops that wait for
+// something other than a key (a child program's output).
+void PollTerminalSize();
 
 // The terminal bell (the fatal error rings it).
 void Bell();

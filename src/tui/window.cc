@@ -56,6 +56,82 @@ bool Window::Resize(Rect outer) {
   return true;
 }
 
+void Window::SetRelayout(std::function<Rect(int rows)> place, std::function<void()> redraw) {
+  place_ = std::move(place);
+  redraw_ = std::move(redraw);
+}
+
+Rect Window::PlacedFor(int rows) const {
+  if (place_) return place_(rows);
+  Rect placed = outer_;
+  const int over = placed.bottom - rows;
+  if (over <= 0) return placed;
+  const int lift = std::min(over, placed.top - 1);
+  placed.top -= lift;
+  placed.bottom -= lift;
+  placed.bottom = std::min(placed.bottom, rows);
+  return placed;
+}
+
+namespace {
+
+std::vector<Cell> CellsOf(const Rect& r) {
+  std::vector<Cell> cells;
+  for (int row = r.top; row <= r.bottom; ++row)
+    for (int column = r.left; column <= r.right; ++column)
+      cells.push_back(Screen().Get(column, row));
+  return cells;
+}
+
+// Puts `cells` (a copy of rectangle `from`) back with its upper-left corner at `to`'s,
+// as much of it as `to` holds.
+void PutCells(const std::vector<Cell>& cells, const Rect& from, const Rect& to) {
+  for (int row = 0; row < std::min(from.Height(), to.Height()); ++row)
+    for (int column = 0; column < std::min(from.Width(), to.Width()); ++column)
+      Screen().Put(to.left + column, to.top + row,
+                   cells[static_cast<size_t>(row * from.Width() + column)]);
+}
+
+// What lies under every window: its rows from the top stay, its bottom row (the status
+// and help line) goes to the new bottom row.
+void ResizeBackground(int rows) {
+  CellScreen& screen = Screen();
+  const int oldRows = screen.Rows();
+  std::vector<Cell> bottom;
+  for (int column = 1; column <= screen.Columns(); ++column)
+    bottom.push_back(screen.Get(column, oldRows));
+  screen.Fill(1, oldRows, screen.Columns(), oldRows, Cell{});
+  screen.Resize(screen.Columns(), rows);
+  for (int column = 1; column <= screen.Columns(); ++column)
+    screen.Put(column, rows, bottom[static_cast<size_t>(column - 1)]);
+  screen.SetCursor(std::min(screen.CursorColumn(), screen.Columns()),
+                   std::min(screen.CursorRow(), rows));
+}
+
+}  // namespace
+
+void RelayoutScreen(int rows) {
+  const std::vector<Window*> open = Windows().All();
+  // Unwind, top first: each window's own cells are kept, what it covered goes back.
+  std::vector<std::vector<Cell>> own(open.size());
+  for (size_t i = open.size(); i-- > 0;) {
+    own[i] = CellsOf(open[i]->savedRect_);
+    open[i]->Restore();
+  }
+  ResizeBackground(rows);
+  RunScreenRowsHook(rows);
+  // Rewind, bottom first: each window saves what is now under its new place.
+  for (size_t i = 0; i < open.size(); ++i) {
+    Window& window = *open[i];
+    const Rect old = window.savedRect_;
+    window.outer_ = window.PlacedFor(rows);
+    window.Save();
+    PutCells(own[i], old, window.outer_);
+    if (!(window.outer_ == old)) window.DrawFrame();
+    if (window.redraw_) window.redraw_();
+  }
+}
+
 void Window::SetTitle(std::string title) {
   style_.title = std::move(title);
   if (IsOpen()) DrawFrame();

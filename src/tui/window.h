@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,17 +93,35 @@ class Window {
   void ScrollUp(int lines = 1);  // interior rows move up, blank rows come in at the bottom
   void DrawFrame();              // frame and title again (after the caller drew over them)
 
+  // How the window follows a change of the screen's rows (RelayoutScreen): `place` gives
+  // its rectangle on a screen of that many rows, `redraw` draws its contents there again
+  // (either may be empty). Without a `place` the window keeps its rectangle, moved up or
+  // cut where the screen became too short.
+  void SetRelayout(std::function<Rect(int rows)> place, std::function<void()> redraw = {});
+
  private:
+  friend void RelayoutScreen(int rows);
   void Save();
   void Restore();
   void DrawAll();
+  // The rectangle on a screen of `rows` rows.
+  Rect PlacedFor(int rows) const;
 
   Rect outer_;
   WindowStyle style_;
+  std::function<Rect(int rows)> place_;
+  std::function<void()> redraw_;
   std::vector<Cell> saved_;
   Rect savedRect_;
   int cursorX_ = 1;
   int cursorY_ = 1;
 };
+
+// Gives the screen `rows` rows and lays every open window out again, bottom first: each
+// window's contents and what it covered stay; what lay under all windows keeps its rows
+// from the top, its bottom row (the status and help line) moves to the new bottom row;
+// windows with a relayout take their new place and draw themselves there. The screen's
+// rows hook (ui.h) runs before any window is placed.
+void RelayoutScreen(int rows);
 
 }  // namespace zr::tui

@@ -8,6 +8,7 @@
 #include "base/message_base_lock.h"
 #include "fields/text.h"
 #include "platform/deferred_termination.h"
+#include "platform/environment.h"
 #include "store/keyed_store.h"
 #include "store/store_io.h"
 #include "update/base_update.h"
@@ -110,12 +111,46 @@ std::string ChooseBaseName(const std::vector<std::string>& parameters,
   }
   if (chosen.empty()) chosen = named;
   if (chosen.empty()) return base::kDefaultBaseName;
+  chosen = platform::ExpandHome(chosen);
   if (exists(chosen + ".DAT") || exists(chosen + ".SAV")) return chosen;
   return fields::UpperCase(chosen);
 }
 
+bool AsksForUpdateHelp(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    if (parameter == "-h" || parameter == "--help") return true;
+  }
+  return false;
+}
+
+std::string UpdateUsageText() {
+  return R"(Usage: zephread-update [base] [/BASENAME base]
+
+Converts a message base written by Zephyrin Reader 1.0 (base.DAT and base.IX, MESSAGES
+by default) into the current record layout, in the current directory. It shows what it
+will convert and waits for Enter on standard input; Ctrl-C or the end of the input stops
+it with both files untouched. A base already converted is left alone.
+
+  base               the base name; used as typed when base.DAT exists, else upper-cased
+                     (a leading ~ or ~/ is the home directory)
+  /BASENAME base     the same, when no other name is given
+  /NOZIP /MONO /SAFETY /COLORFILE name
+                     accepted for old command lines; they change nothing
+  -h, --help         this text; nothing is read or written
+
+Exit codes: 0 converted, or nothing to convert; 1 a fatal error (no base.DAT, a base
+the reader holds open, a conversion that failed) or a stop at the question.
+
+See zephread-update(1).
+)";
+}
+
 int RunUpdate(const std::vector<std::string>& parameters, std::istream& in, std::ostream& out,
               std::ostream& err) {
+  if (AsksForUpdateHelp(parameters)) {
+    out << UpdateUsageText();
+    return kUpdateDone;
+  }
   out << UpdateBanner();
   const std::string baseName = ChooseBaseName(parameters, [](const std::string& path) {
     return store::CurrentStoreFileSystem().Exists(path);

@@ -22,9 +22,15 @@ inline constexpr int kUpdateFailed = 1;
 std::string ChooseBaseName(const std::vector<std::string>& parameters,
                            const std::function<bool(const std::string&)>& exists);
 
+// Whether a parameter is exactly "-h" or "--help": then only the usage is printed.
+bool AsksForUpdateHelp(const std::vector<std::string>& parameters);
+// The text of zephread-update --help.
+std::string UpdateUsageText();
+
 // Runs the utility on `parameters` (the program name excluded): the confirmation is a
 // line of `in` (end of input or a Ctrl-C byte stops), the texts go to `out`, failures to
-// `err`. Returns the exit code.
+// `err`. Returns the exit code. With -h or --help it prints the usage to `out` and
+// returns 0 without touching a file.
 int RunUpdate(const std::vector<std::string>& parameters, std::istream& in, std::ostream& out,
               std::ostream& err);
 

@@ -26,7 +26,8 @@ TEST(MessageBaseInit, ReadsBaseNameAndSafety) {
       {{" /SAFETY\t"}, "MESSAGES", true},
       {{"/SAFETYX"}, "MESSAGES", false},
       {{"x/SAFETY"}, "MESSAGES", false},
-      {{"/BASENAME", "/SAFETY"}, "/SAFETY", true},
+      // the argument word is a name, never an option
+      {{"/BASENAME", "/SAFETY"}, "/SAFETY", false},
   };
   for (const Case& c : cases) {
     MessageBase base;

@@ -132,16 +132,40 @@ TEST_F(BbsMenuTest, AddRefusesBadIdentifiersAndAsksAgain) {
   EXPECT_EQ(tui::Windows().Size(), 0);
 }
 
-TEST_F(BbsMenuTest, DeletePicksAndRemoves) {
+// Delete asks first, with No offered: Y deletes.
+TEST_F(BbsMenuTest, DeletePicksAsksAndRemoves) {
   for (const char* id : {"ONE", "TWO"}) AddBbsRecord(id, dir_.Path());
-  terminal_->PushKey(tui::kRight);
-  terminal_->PushKey(tui::kEnter);
+  SaveConferenceFile("TWO", {{"General", "", 1, 0, 1}}, dir_.Path());
+  terminal_->KeepScreensBeforeKeys();
+  terminal_->PushKeys({tui::kRight, tui::kEnter, 'y', tui::kEnter});
   DeleteBbs(dir_.Path());
+  const tui::CellScreen& asked = terminal_->ScreensBeforeKeys().at(2);
+  EXPECT_NE(asked.RowText(11).find("Delete TWO and its mail requests? (Y/N) N"), std::string::npos)
+      << asked.RowText(11);
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("TWO.CNF")));
   std::vector<BbsRecord> records;
   LoadBbsList(records, 10, false, dir_.Path());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].BbsId, "ONE");
   EXPECT_EQ(clock_.waits, std::vector<int>{500});
+  EXPECT_EQ(tui::Windows().Size(), 0);
+}
+
+// Enter takes the offered No, Esc keeps it, N says it: nothing is deleted.
+TEST_F(BbsMenuTest, DeleteAnsweredNoOrEscapedDeletesNothing) {
+  for (const char* id : {"ONE", "TWO"}) AddBbsRecord(id, dir_.Path());
+  SaveConferenceFile("ONE", {{"General", "", 1, 0, 1}}, dir_.Path());
+  const std::vector<uint8_t> list = zr::testing::ReadBytes(dir_.File("BBS.LST"));
+  for (std::vector<tui::KeyCode> answer :
+       {std::vector<tui::KeyCode>{tui::kEnter}, {tui::kEsc}, {'n', tui::kEnter}}) {
+    terminal_->PushKey(tui::kEnter);  // ONE
+    for (tui::KeyCode key : answer) terminal_->PushKey(key);
+    DeleteBbs(dir_.Path());
+    EXPECT_EQ(zr::testing::ReadBytes(dir_.File("BBS.LST")), list);
+    EXPECT_TRUE(zr::testing::Exists(dir_.File("ONE.CNF")));
+    EXPECT_EQ(tui::Windows().Size(), 0);
+  }
+  EXPECT_TRUE(clock_.waits.empty());
 }
 
 TEST_F(BbsMenuTest, SelectionsWithBlankEntriesAndEmptyLists) {

@@ -439,10 +439,10 @@ TEST(ImportReliabilityTest, PacketImportedTwiceAddsItsMessagesOnce) {
   dir.WritePacket(PacketMembers());
   ProgramRun run = dir.Import();
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.standardError.find(std::to_string(kPacketMessages + 1) +
-                                   " messages were in the base already."),
-            std::string::npos)
-      << run.standardError;
+  // A run that works is quiet on standard error; its summary says what was skipped.
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.standardOutput,
+            "MYBBS: 0 new messages, " + std::to_string(kPacketMessages) + " already in the base\n");
   EXPECT_EQ(Subjects(dir.Messages()), WholePacketSubjects());
 }
 

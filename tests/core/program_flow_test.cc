@@ -59,6 +59,27 @@ void ExpectCursorOnConfiguration(const tui::CellScreen& screen) {
   EXPECT_EQ(screen.TextAt(1, 25, 29), "Change Reader's Configuration");
 }
 
+// F1 on the main menu bar, and in its submenus, shows the menus and the keys that work
+// everywhere; any key closes the window and the menu goes on where it was.
+TEST(MainMenuHelpTest, F1ShowsTheMenusAndTheGlobalKeys) {
+  ProgramHarness harness;
+  ProgramSetup setup;
+  setup.keys = {tui::kF1, 'x', 'b', tui::kF1, tui::kEnter, tui::kEsc, tui::kEsc};
+  const ProgramRun run = harness.Run(setup);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  ASSERT_EQ(run.screensBeforeKey.size(), 7u);
+  for (size_t key : {1u, 4u}) {
+    const tui::CellScreen& shown = run.screensBeforeKey[key];
+    EXPECT_TRUE(ScreenShows(shown, "Menus and Keys")) << key;
+    for (const char* text : {"Export, Import, Add, Delete", "Repair/Purge", "Alt-D", "Ctrl-F10"})
+      EXPECT_TRUE(ScreenShows(shown, text)) << key << " " << text;
+  }
+  EXPECT_FALSE(ScreenShows(run.screensBeforeKey[2], "Menus and Keys"));  // 'x' closed it
+  EXPECT_TRUE(ScreenShows(run.screensBeforeKey[5], "Export"));           // the submenu stayed open
+  EXPECT_FALSE(harness.ReadFile("BBS.LST").has_value());  // Enter only closed the help
+}
+
 TEST(FirstStartTest, CreatesTheConfigurationAndOpensItsDialog) {
   ProgramHarness harness(StartIn::kEmptyDirectory);
   // Esc leaves the dialog, then the submenu, then the bar.
@@ -667,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCodeCase{"failureBeforeASuccess",
                      {"/NOZIP", "/IMPORT", "NONE", "/IMPORT", "MYBBS"},
                      2,
-                     "Adding Mail...\n"},
+                     "NONE isn't available to import!\n"},
         ExitCodeCase{"syntaxErrorStaysFatal",
                      {"/IMPORT", "NONE", "/PACK"},
                      1,

@@ -26,6 +26,9 @@ class RecordingTerminal : public tui::HeadlessTerminal {
     while (nextResize_ < resizes_.size() && resizes_[nextResize_].beforeKey <= screens_.size()) {
       SetSize(resizes_[nextResize_].columns, resizes_[nextResize_].rows);
       ++nextResize_;
+      // The program takes the new size before the key, as a real terminal's signal would
+      // arrive while it waits: the screen kept for the key shows its answer to the resize.
+      PollSize();
     }
     tui::CellScreen before = Shown();
     std::optional<tui::KeyCode> key = HeadlessTerminal::ReadKey(timeoutMs);
@@ -105,11 +108,13 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
     tui::UninstallTerminal();
   }
   ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
   try {
     run.exitCode = RunZephread(setup.arguments);
   } catch (const tui::KeyScriptExhausted&) {
     run.scriptExhausted = true;
   }
+  run.standardOutput = ::testing::internal::GetCapturedStdout();
   run.standardError = ::testing::internal::GetCapturedStderr();
   for (size_t i = 0; i < clock.waits.size(); ++i)
     run.waits.push_back({clock.waits[i], clock.shown[i]});

@@ -37,6 +37,7 @@ struct ProgramRun {
   // Every pause, in order (they return at once under the harness's fixed clock).
   std::vector<ShownWait> waits;
   std::string standardError;
+  std::string standardOutput;
   // True when the program wanted more keys than the script held (a test failure: the
   // program did not end where the test expected).
   bool scriptExhausted = false;

@@ -39,8 +39,14 @@ TEST(UsageTest, NamesEveryOptionTheExitCodesAndTheFiles) {
   };
   for (const OptionSpec& option : kOptionTable) EXPECT_TRUE(named(option.text)) << option.text;
   for (const char* item :
-       {"Exit codes", "128 + signal", "CONFIG.ZYR", "COLORS.ZYR", "TAGS.ZYR", "ZEPHREAD.MAC",
-        "BBS.LST", "MESSAGES.DAT", "MESSAGES.IX", ".DL", ".UL", "--help"}) {
+       {"Exit codes",   "128 + signal",    "CONFIG.ZYR",   "COLORS.ZYR",  "TAGS.ZYR",
+        "ZEPHREAD.MAC", "BBS.LST",         "MESSAGES.DAT", "MESSAGES.IX", ".DL",
+        ".UL",          "--help",          ".QWK",         ".REP",        ".QCN",
+        "MESSAGES.THR", "zephread-update", "Alt-R",        "Alt-E",       "Alt-T",
+        "Alt-V",        "Alt-H",           "Alt-N",        "Alt-P",       "Alt-Q",
+        "Alt-/",        "Ctrl-K B",        "Ctrl-K K",     "Ctrl-K W",    "Ctrl-K R",
+        "Ctrl-K C",     "Ctrl-K V",        "Ctrl-K Y",     "Ctrl-K H",    "Ctrl-F10",
+        "Alt-D"}) {
     EXPECT_NE(text.find(item), std::string::npos) << item;
   }
 }

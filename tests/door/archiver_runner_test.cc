@@ -32,7 +32,8 @@ TEST_F(ArchiverRunnerTest, ChildOutputIsDrawnByTheTable) {
   EXPECT_EQ(run.runResult, 0);
   EXPECT_EQ(run.returnCode, 3);
   EXPECT_EQ(tui::Screen().TextAt(2, 11, 4), "dbc ");
-  EXPECT_EQ(tui::Screen().TextAt(2, 12, 9), " line two");
+  // A line feed alone starts the next line at the left edge, as Linux programs end lines.
+  EXPECT_EQ(tui::Screen().TextAt(2, 12, 9), "line two ");
   EXPECT_EQ(tui::Screen().Get(2, 11).attr, 0x1F);
 }
 
@@ -125,6 +126,32 @@ TEST(ArchiverWindow, RectangleTitleAndColoursWhileTheChildRuns) {
   EXPECT_EQ(during->Get(static_cast<int>(title) + 1, 10).attr, 0x3F);
   EXPECT_EQ(during->RowText(9).substr(0, 14), "row nine stays");
   EXPECT_EQ(tui::Windows().Size(), 0);
+  tui::UninstallTerminal();
+}
+
+// The terminal grows while the child runs: the window takes the new rows (its frame on the
+// new last row) and the child's lines go on inside it, each at the left edge.
+TEST(ArchiverWindow, FollowsAResizeWhileTheChildRuns) {
+  screen::SetHeadlessOutput(false);
+  auto owned = std::make_unique<screen::testing::RecordingTerminal>();
+  screen::testing::RecordingTerminal& terminal = *owned;
+  tui::InstallTerminal(std::move(owned));
+  screen::StartScreenServices({});
+  tui::Screen().Write(1, 9, "row nine stays", 0x07);
+  terminal.SetSize(80, 35);
+  RunArchiver("PKUNZIP.EXE", {"/bin/sh", "-c", "printf 'Archive:  A.DL\n  inflating: A.ml\n'"});
+  const tui::CellScreen* during = terminal.LastShowing(12, "  inflating: A.ml");
+  ASSERT_NE(during, nullptr) << "the child's output was never shown";
+  EXPECT_EQ(during->Rows(), 35);
+  EXPECT_EQ(during->TextAt(2, 11, 14), "Archive:  A.DL");
+  EXPECT_EQ(during->Get(1, 35).ch, 192);  // the frame's lower-left corner on the last row
+  EXPECT_EQ(during->Get(80, 35).ch, 217);
+  EXPECT_EQ(during->Get(1, 25).ch, 179);  // the old bottom row is inside the frame now
+  EXPECT_EQ(during->RowText(9).substr(0, 14), "row nine stays");
+  EXPECT_EQ(tui::Windows().Size(), 0);
+  EXPECT_EQ(tui::Screen().Rows(), 35);
+  EXPECT_EQ(tui::Screen().RowText(9).substr(0, 14), "row nine stays");
+  EXPECT_EQ(tui::Screen().RowText(12).find("inflating"), std::string::npos);
   tui::UninstallTerminal();
 }
 

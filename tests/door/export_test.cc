@@ -38,6 +38,7 @@ class FakeHost : public ExportHost {
   explicit FakeHost(base::MessageBase& base) : base_(base) {}
 
   std::vector<std::string> statuses;
+  std::vector<std::string> warnings;
   int busyDepth = 0;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> runDirectories;
@@ -48,6 +49,7 @@ class FakeHost : public ExportHost {
   bool baseOpenWhileArchiverRan = false;
 
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
   void ShowBusy(const std::string&) override { ++busyDepth; }
   void CloseBusy() override { --busyDepth; }
   [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
@@ -177,13 +179,19 @@ class ExportTest : public ::testing::Test {
     settings_.noZip = true;
     return PacketExport(settings_, host_).ExportPacketBatch(id);
   }
-  bool Batch(const std::string& id) { return PacketExport(settings_, host_).ExportPacketBatch(id); }
+  bool Batch(const std::string& id) {
+    PacketExport packetExport(settings_, host_);
+    const bool exported = packetExport.ExportPacketBatch(id);
+    summary_ = packetExport.Summary();
+    return exported;
+  }
 
   platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
   zr::testing::TempDir dir_;
   ExportSettings settings_;
   Recorder reporter_;
   base::MessageBase base_{&reporter_};
+  std::optional<ExportSummary> summary_;  // of the last Batch
   FakeHost host_{base_};
 };
 
@@ -280,6 +288,10 @@ TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) 
   store::RecordRef ref = Store(Reply("NEWBBS", "MAIN", "Hi\r\n"));
   ASSERT_TRUE(Batch("  newbbs   "));
   EXPECT_EQ(host_.statuses, std::vector<std::string>{"No Conference Information Available."});
+  EXPECT_EQ(host_.warnings,
+            std::vector<std::string>{"NEWBBS is not in BBS.LST: its packet is made all the same."});
+  ASSERT_TRUE(summary_.has_value());
+  EXPECT_EQ(SummaryLine(*summary_), "NEWBBS: 1 reply in NEWBBS.UL");
   ASSERT_EQ(host_.runs.size(), 1u);
   const std::string archive = dir_.File("ul/NEWBBS.UL");
   EXPECT_EQ(host_.runs[0], (std::vector<std::string>{settings_.pkzipPath, "-m", archive, "INSTRUCT",
@@ -462,6 +474,8 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   ASSERT_TRUE(Batch("MYBBS"));
   EXPECT_EQ(host_.statuses, std::vector<std::string>{
                                 "1 message(s) in conferences the BBS does not list stay unsent."});
+  ASSERT_TRUE(summary_.has_value());
+  EXPECT_EQ(SummaryLine(*summary_), "MYBBS: 1 reply in MYBBS.REP");  // the one it holds
   ASSERT_EQ(host_.runs.size(), 1u);
   EXPECT_EQ(host_.runs[0],
             (std::vector<std::string>{settings_.pkzipPath, "-m", dir_.File("ul/MYBBS.REP"),

@@ -114,7 +114,9 @@ TEST(RunnerDrawing, DrawsFromTheCursor) {
   }
 }
 
-TEST(RunnerDrawing, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
+// A line feed alone goes to the left edge of the next line (Linux programs end their lines
+// with it); on the bottom row it scrolls the rectangle.
+TEST(RunnerDrawing, LineFeedOnTheBottomRowScrollsAndGoesToTheLeftEdge) {
   tui::CellScreen screen;
   screen.Put(40, 25, 'F', 0x07);  // below the rectangle: must not move
   screen.SetCursor(2, 11);
@@ -125,14 +127,32 @@ TEST(RunnerDrawing, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
   }
   drawing.Draw("\n");
   EXPECT_EQ(drawing.Row(), 24);
-  EXPECT_EQ(drawing.Column(), 3);
+  EXPECT_EQ(drawing.Column(), 2);
   EXPECT_EQ(Inside(screen, 11), Padded("B"));
   EXPECT_EQ(Inside(screen, 23), Padded("N"));
   EXPECT_EQ(Inside(screen, 24), Padded(""));
   EXPECT_EQ(screen.Get(5, 24).attr, kAttr);
   EXPECT_EQ(screen.Get(40, 25).ch, 'F');
   drawing.Draw("x");
-  EXPECT_EQ(Inside(screen, 24), Padded(" x"));
+  EXPECT_EQ(Inside(screen, 24), Padded("x"));
+}
+
+// unzip's listing, LF line ends: each line at the left edge, no staircase; CR LF draws
+// the same.
+TEST(RunnerDrawing, LinesEndedByLineFeedOrByReturnAndLineFeedDrawAlike) {
+  for (const char* end : {"\n", "\r\n"}) {
+    tui::CellScreen screen;
+    screen.SetCursor(2, 11);
+    RunnerDrawing drawing(screen, kInside, kAttr);
+    for (const char* line :
+         {"Archive:  MYBBS.DL", "  inflating: MYBBS.LST", "  inflating: MYBBS.ml"})
+      drawing.Draw(std::string(line) + end);
+    EXPECT_EQ(Inside(screen, 11), Padded("Archive:  MYBBS.DL")) << end;
+    EXPECT_EQ(Inside(screen, 12), Padded("  inflating: MYBBS.LST")) << end;
+    EXPECT_EQ(Inside(screen, 13), Padded("  inflating: MYBBS.ml")) << end;
+    EXPECT_EQ(drawing.Row(), 14);
+    EXPECT_EQ(drawing.Column(), 2);
+  }
 }
 
 TEST(RunnerDrawing, TabStopsEveryEightColumnsFromTheLeftEdge) {

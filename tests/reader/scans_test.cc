@@ -112,22 +112,60 @@ TEST_F(ScanTest, FindWithoutMatchKeepsTheMessage) {
   EXPECT_TRUE(StatusShown("No Messages Match Current Example!"));
 }
 
+// Messages 1 and 2 were shown before Unread: they count as read, although their flags
+// are only written when the reader is left.
 TEST_F(ScanTest, UnreadThenYours) {
   base::MessageRecord readOne = Message("2", "YOU", "B", "S2");
   readOne.PersonalRead = 1;
-  AddMessages({Message("1", "ALL", "A", "S1"), readOne, Message("3", "YOU", "C", "S3")});
-  Read({tui::kRight, tui::kRight, AltKey('U'), AltKey('Y')});
+  AddMessages({Message("1", "ALL", "A", "S1"), readOne, Message("3", "YOU", "C", "S3"),
+               Message("4", "ALL", "D", "S4"), Message("5", "YOU", "E", "S5")});
+  Read({tui::kRight, AltKey('U'), AltKey('Y')});
   EXPECT_TRUE(StatusShown("UnRead Mail Only Scan."));
-  EXPECT_EQ(TextLine(3), "Text of 1   ");
+  EXPECT_EQ(TextLine(2), "Text of 3   ");
   EXPECT_TRUE(StatusShown("Your Mail Only Scan."));
-  EXPECT_EQ(TextLine(4), "Text of 3   ");
+  EXPECT_EQ(TextLine(3), "Text of 5   ");
+}
+
+// Unread, then Next eight times and Prev: Prev finds no unread message behind (those were
+// just read) and stays where it is, never showing one again as read. The failed search
+// drops the keys typed ahead, so the script ends in the reader.
+TEST_F(ScanTest, MessagesReadMeanwhileAreNotUnreadAnyMore) {
+  std::vector<base::MessageRecord> messages;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    messages.push_back(Message(n, "YOU", "F" + n, "S" + n));
+  }
+  AddMessages(messages);
+  Keys keys = {AltKey('U')};
+  keys.insert(keys.end(), 8, tui::kRight);
+  keys.push_back(tui::kLeft);
+  RunUntilKeysRunOut([] { ReadMail(); }, keys);
+  EXPECT_EQ(TextLine(1), "Text of 2   ");  // message 1 was shown on entering
+  EXPECT_EQ(TextLine(9), "Text of 10  ");
+  EXPECT_TRUE(StatusShown("No More Messages Match Current Example!"));
+  for (size_t key = 0; key < keys.size(); ++key) {
+    for (int row = 1; row <= 9; ++row)
+      EXPECT_EQ(RowBeforeKey(key, row).find("Personal Read: Y"), std::string::npos) << key;
+  }
+}
+
+// An example with Read = N leaves out the messages to YOU read since the reader opened.
+TEST_F(ScanTest, ReadNLeavesOutPersonalMessagesReadMeanwhile) {
+  AddMessages({Message("1", "YOU", "A", "S1"), Message("2", "YOU", "B", "S2"),
+               Message("3", "ALL", "C", "S3")});
+  Keys keys = FindTo(header_field::kRead);
+  keys.insert(keys.end(), {' ', tui::kF10});
+  Read(keys);
+  EXPECT_EQ(TextLine(keys.size()), "Text of 2   ");
 }
 
 TEST_F(ScanTest, YoursThenUnreadTakesAllUnreadMail) {
-  AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "YOU", "B", "S2")});
+  AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "YOU", "B", "S2"),
+               Message("3", "ALL", "C", "S3")});
   Read({AltKey('Y'), AltKey('U')});
   EXPECT_EQ(TextLine(1), "Text of 2   ");
-  EXPECT_EQ(TextLine(2), "Text of 1   ");  // Unread clears the example first
+  // Unread clears the example first; 1 and 2 were read here.
+  EXPECT_EQ(TextLine(2), "Text of 3   ");
 }
 
 TEST_F(ScanTest, ClearShowsTheFirstMessage) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/environment.h"
 #include "screen/colors.h"
 #include "screen/fatal_error.h"
 #include "screen/program_values.h"
@@ -182,6 +183,39 @@ TEST_F(EntryTest, AnEmptyNameStillShowsTheReasonsOfTheChecks) {
     EXPECT_EQ(StatusTexts(), c.reasons) << c.mustExist << c.mustBeCreatable;
     CloseTopWindow();
   }
+}
+
+// A file name typed with a leading "~/" names a file in the home directory: the checks
+// and the caller see the expanded name; "~" elsewhere in a name stays.
+TEST_F(EntryTest, AFileNameExpandsALeadingTilde) {
+  const fs::path home = fs::current_path() / "home";
+  fs::create_directory(home);
+  std::ofstream(home / "there.txt") << "";
+  const std::optional<std::string> oldHome = platform::GetEnvironmentValue("HOME");
+  platform::SetEnvironmentValue("HOME", home.string());
+  const struct {
+    const char* typed;
+    bool mustExist;
+    bool mustBeCreatable;
+    std::string expected;
+  } cases[] = {
+      {"~/x.txt", false, true, (home / "x.txt").string()},
+      {"~/there.txt", true, false, (home / "there.txt").string()},
+      {"~", false, false, home.string()},
+      {"a~/b", false, false, "a~/b"},
+  };
+  for (const auto& c : cases) {
+    clock_.shown.clear();
+    OpenPrompt();
+    TypeLine(c.typed);
+    std::string text;
+    ASSERT_TRUE(EnterFileName(30, text, false, c.mustExist, c.mustBeCreatable)) << c.typed;
+    EXPECT_EQ(text, c.expected);
+    EXPECT_TRUE(StatusTexts().empty()) << c.typed;
+    CloseTopWindow();
+  }
+  EXPECT_FALSE(fs::exists(home / "x.txt"));  // the creatable check leaves nothing behind
+  if (oldHome) platform::SetEnvironmentValue("HOME", *oldHome);
 }
 
 TEST_F(EntryTest, EscLeavesWithoutAnyCheck) {

@@ -121,7 +121,9 @@ TEST(ColorOptions, MonoAndColorFile) {
       {{"/COLORFILE"}, false, "COLORS.ZYR"},
       {{"/COLORFILEX", "a"}, false, "COLORS.ZYR"},
       {{"x/COLORFILE", "a"}, false, "COLORS.ZYR"},
-      {{"/COLORFILE", "/MONO"}, true, "/MONO"},
+      // the argument word is a name, never an option
+      {{"/COLORFILE", "/MONO"}, false, "/MONO"},
+      {{"/COLORFILE", "/home/u/mono/c.zyr"}, false, "/home/u/mono/c.zyr"},
   };
   for (const auto& c : cases) {
     ColorOptions options = ReadColorOptions(c.parameters);

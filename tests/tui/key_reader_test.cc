@@ -1,5 +1,6 @@
 #include "tui/key_reader.h"
 
+#include <tuple>
 #include <vector>
 
 #include "tui_fixture.h"
@@ -96,7 +97,20 @@ TEST_F(KeyReaderTest, ResizeRedrawsAtTheNextRead) {
   terminal_->PushKey(kEnter);
   ReadKey();
   EXPECT_EQ(terminal_->PresentCount(), 2);  // once before waiting, once for the resize
-  EXPECT_EQ(Screen().Rows(), 25);           // the grid keeps its rows
+  EXPECT_EQ(Screen().Rows(), 30);           // the grid takes the terminal's rows
+  EXPECT_EQ(Screen().Columns(), 80);        // and keeps its 80 columns
+}
+
+// Below 80 x 25 the grid waits as it was (the terminal shows its notice), and takes the
+// rows again once the terminal is large enough.
+TEST_F(KeyReaderTest, TheGridFollowsOnlySizesOfAtLeast80By25) {
+  for (auto [columns, rows, expected] :
+       {std::tuple{80, 40, 40}, {80, 24, 40}, {79, 30, 40}, {90, 26, 26}, {80, 25, 25}}) {
+    terminal_->SetSize(columns, rows);
+    terminal_->PushKey(kEsc);  // a key that acts under the notice too
+    ReadKey();
+    EXPECT_EQ(Screen().Rows(), expected) << columns << " x " << rows;
+  }
 }
 
 }  // namespace

@@ -176,6 +176,20 @@ TEST_F(UpdateProgramTest, AMissingBaseIsAFatalError) {
   EXPECT_EQ(err_.str(), "Fatal Error : Unable to find NOSUCH.DAT!\n");
 }
 
+TEST_F(UpdateProgramTest, HelpPrintsTheUsageAndTouchesNoFile) {
+  const auto dat = Bytes("MESSAGES.DAT");
+  const auto ix = Bytes("MESSAGES.IX");
+  for (const char* asked : {"-h", "--help"}) {
+    EXPECT_EQ(Run("", {asked}), kUpdateDone) << asked;
+    EXPECT_EQ(out_.str(), UpdateUsageText());
+    EXPECT_NE(out_.str().find("Usage: zephread-update"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_EQ(Bytes("MESSAGES.DAT"), dat);
+  EXPECT_EQ(Bytes("MESSAGES.IX"), ix);
+  EXPECT_FALSE(dir_.ReadFile("MESSAGES.SAV").has_value());
+}
+
 TEST(ChooseBaseNameTest, OptionsAreSkippedAndANameFoundAsTypedIsKept) {
   auto none = [](const std::string&) { return false; };
   auto lower = [](const std::string& path) { return path == "/home/u/base.DAT"; };

@@ -1,8 +1,11 @@
-#include "core/command_line.h"
+#include "fields/command_line.h"
 
 #include <gtest/gtest.h>
 
-namespace zr::core {
+#include <cctype>
+#include <vector>
+
+namespace zr::fields {
 namespace {
 
 struct MatchCase {
@@ -98,7 +101,59 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"/COLORFILE", {"/COLORFILE"}, std::nullopt},
         ArgumentCase{"/COLORFILE", {"/COLORFILE", "a", "/COLORFILE"}, "a"},
         // an argument that is itself an option word is still the argument
-        ArgumentCase{"/TAGFILE", {"/TAGFILE", "/MONO"}, "/MONO"}));
+        ArgumentCase{"/TAGFILE", {"/TAGFILE", "/MONO"}, "/MONO"},
+        // and it carries no option of its own: its next word is no argument
+        ArgumentCase{"/TAGFILE", {"/BASENAME", "/TAGFILE", "x"}, std::nullopt},
+        ArgumentCase{"/BASENAME", {"/BASENAME", "/BASENAME", "x"}, "/BASENAME"}));
+
+// A path may hold the text of any option; as an option's argument it is only a path. Each
+// row gives the argument-taking option that consumes a path holding `inside`.
+struct PathCase {
+  const char* option;
+  const char* inside;
+};
+
+class PathArgumentTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathArgumentTest, AnArgumentWordCarriesNoOption) {
+  const PathCase& c = GetParam();
+  const std::string lower = [&] {
+    std::string text = c.inside;
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+  }();
+  for (const std::string& path : {std::string("/home/u") + lower + "s/FILE",
+                                  std::string("/srv") + c.inside + "/X", std::string(c.inside)}) {
+    const Arguments arguments = {c.option, path};
+    EXPECT_EQ(OptionArgument(arguments, c.option), path);
+    EXPECT_EQ(ArgumentWords(arguments), (std::vector<bool>{false, true}));
+    for (const OptionSpec& option : kOptionTable) {
+      if (option.text == c.option) continue;
+      EXPECT_FALSE(HasOption(arguments, option.text)) << option.text << " in " << path;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PathArgumentTest, ::testing::ValuesIn([] {
+                           std::vector<PathCase> cases;
+                           for (const char* consumer :
+                                {"/CONFIGFILE", "/TAGFILE", "/COLORFILE", "/MACROFILE", "/BASENAME",
+                                 "/IMPORT", "/EXPORT", "/PACK"}) {
+                             for (const OptionSpec& inside : kOptionTable)
+                               cases.push_back({consumer, inside.text.data()});
+                           }
+                           return cases;
+                         }()));
+
+TEST(ArgumentWordsTest, EveryArgumentTakingOptionConsumesTheNextWord) {
+  const Arguments arguments = {"/MONO",  "/IMPORT",           "MYBBS", "/PACK", "30",
+                               "/NOZIP", "/BASENAME/TAGFILE", "/x/y",  "last"};
+  EXPECT_EQ(ArgumentWords(arguments),
+            (std::vector<bool>{false, false, true, false, true, false, false, true, false}));
+  EXPECT_TRUE(HasOption(arguments, "/NOZIP"));
+  EXPECT_EQ(OptionArgument(arguments, "/BASENAME"), "/x/y");
+  EXPECT_EQ(OptionArgument(arguments, "/TAGFILE"), "/x/y");
+}
 
 }  // namespace
-}  // namespace zr::core
+}  // namespace zr::fields
