@@ -39,6 +39,15 @@ bool MessageBase::FindWhere(bool forward, bool first, const SearchExample& examp
 bool MessageBase::Find(Direction direction, bool first, const SearchExample& example,
                        const RecordTest* test, MessageRecord& buffer, store::RecordRef& ref) {
   if (!store_) return false;
+  // An example value longer than its field needs the full value from the text as well.
+  RecordTest fullTest;
+  if (HasFullFieldExample(example)) {
+    fullTest = [&example, test](const MessageRecord& header, std::span<const uint8_t> record) {
+      return MatchFullFields(example, header, record) &&
+             (test == nullptr || (*test)(header, record));
+    };
+    test = &fullTest;
+  }
   const SearchPosition saved = position_;
   const int index = ChooseSearchIndex(example);
   const bool found = index == 0 ? SequentialScan(direction, first, example, test, buffer, ref)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "base/full_fields.h"
 #include "fields/byte_fields.h"
 #include "fields/text.h"
 
@@ -20,20 +22,48 @@ StoredText TextAt(const uint8_t* header, size_t at, size_t width) {
   return {header + at + 1, std::min<size_t>(header[at], width)};
 }
 
-bool StringDiffers(const std::string& wanted, StoredText actual) {
-  return !wanted.empty() && (wanted.size() != actual.length ||
-                             std::memcmp(wanted.data(), actual.chars, actual.length) != 0);
+bool SameBytes(std::string_view wanted, std::string_view actual) {
+  return wanted == actual;
 }
 
 // Upper-casing keeps the length, so texts of different lengths differ folded too.
-bool FoldedDiffers(const std::string& wanted, StoredText actual) {
-  if (wanted.empty()) return false;
-  if (wanted.size() != actual.length) return true;
-  for (size_t i = 0; i < actual.length; ++i)
+bool SameFolded(std::string_view wanted, std::string_view actual) {
+  if (wanted.size() != actual.size()) return false;
+  for (size_t i = 0; i < actual.size(); ++i)
     if (fields::UpperCaseChar(static_cast<uint8_t>(wanted[i])) !=
-        fields::UpperCaseChar(actual.chars[i]))
-      return true;
-  return false;
+        fields::UpperCaseChar(static_cast<uint8_t>(actual[i])))
+      return false;
+  return true;
+}
+
+// A stored field of at least its width less a UTF-8 character may be the cut start of a
+// longer full value (full_fields.h): a wanted value of that length or longer matches a
+// field that is its start, and the full value decides (MatchFullFields).
+constexpr size_t kCutSlack = 3;
+
+bool MayBeCut(const std::string& wanted, size_t width) {
+  return wanted.size() + kCutSlack >= width;
+}
+
+bool Differs(const std::string& wanted, StoredText stored, size_t width,
+             bool (*same)(std::string_view, std::string_view)) {
+  if (wanted.empty()) return false;
+  const std::string_view actual(reinterpret_cast<const char*>(stored.chars), stored.length);
+  if (!MayBeCut(wanted, width)) return !same(wanted, actual);
+  return actual.size() > wanted.size() ||
+         !same(std::string_view(wanted).substr(0, actual.size()), actual);
+}
+
+bool StringDiffers(const std::string& wanted, StoredText actual) {
+  return !wanted.empty() &&
+         !SameBytes(wanted,
+                    std::string_view(reinterpret_cast<const char*>(actual.chars), actual.length));
+}
+
+bool FoldedDiffers(const std::string& wanted, StoredText actual) {
+  return !wanted.empty() &&
+         !SameFolded(wanted,
+                     std::string_view(reinterpret_cast<const char*>(actual.chars), actual.length));
 }
 
 bool ValueDiffers(int32_t wanted, const uint8_t* actual) {
@@ -74,11 +104,12 @@ bool MatchExampleHeader(const SearchExample& e,
   const uint8_t* h = header.data();
   if (fields::GetInt32(h + kDeleted) != 0) return false;
   if (FoldedDiffers(e.Conference, TextAt(h, kConference, kConferenceWidth))) return false;
-  if (StringDiffers(e.To, TextAt(h, kTo, kToWidth)) ||
-      StringDiffers(e.From, TextAt(h, kFrom, kFromWidth))) {
+  if (Differs(e.To, TextAt(h, kTo, kToWidth), kToWidth, SameBytes) ||
+      Differs(e.From, TextAt(h, kFrom, kFromWidth), kFromWidth, SameBytes)) {
     return false;
   }
-  if (FoldedDiffers(e.Subject, TextAt(h, kSubject, kSubjectWidth))) return false;
+  if (Differs(e.Subject, TextAt(h, kSubject, kSubjectWidth), kSubjectWidth, SameFolded))
+    return false;
   if (StringDiffers(e.Number, TextAt(h, kNumber, kNumberWidth)) ||
       StringDiffers(e.Reference, TextAt(h, kReference, kReferenceWidth))) {
     return false;
@@ -91,6 +122,22 @@ bool MatchExampleHeader(const SearchExample& e,
   return !(FlagDiffers(e.Security, h[kSecurity]) || FlagDiffers(e.ReadFlag, h[kReadFlag]) ||
            FlagDiffers(e.Outgoing, h[kOutgoing]) || FlagDiffers(e.PersonalRead, h[kPersonalRead]) ||
            FlagDiffers(e.EchoFlag, h[kEchoFlag]));
+}
+
+bool HasFullFieldExample(const SearchExample& e) {
+  return MayBeCut(e.To, field::kToWidth) || MayBeCut(e.From, field::kFromWidth) ||
+         MayBeCut(e.Subject, field::kSubjectWidth);
+}
+
+bool MatchFullFields(const SearchExample& e, const MessageRecord& header,
+                     std::span<const uint8_t> record) {
+  const std::span<const uint8_t> text =
+      record.size() > kRecordHeaderSize ? record.subspan(kRecordHeaderSize) : record.subspan(0, 0);
+  const FullValues full =
+      FullValuesOf(header, {reinterpret_cast<const char*>(text.data()), text.size()});
+  return (!MayBeCut(e.To, field::kToWidth) || SameBytes(e.To, full.to)) &&
+         (!MayBeCut(e.From, field::kFromWidth) || SameBytes(e.From, full.from)) &&
+         (!MayBeCut(e.Subject, field::kSubjectWidth) || SameFolded(e.Subject, full.subject));
 }
 
 std::array<uint8_t, kRecordHeaderSize> EncodeExample(const SearchExample& example) {

@@ -39,6 +39,14 @@ bool MatchExample(const SearchExample& example, const MessageRecord& message);
 bool MatchExampleHeader(const SearchExample& example,
                         std::span<const uint8_t, kRecordHeaderSize> header);
 
+// To, From and Subject match the full values (full_fields.h), which may be longer than
+// the 30-byte fields: a value of 27 bytes or more (a field cut inside a UTF-8 character
+// holds 27 to 30) matches a message whose field holds its start and whose full value
+// equals it. The header test passes the start; the full test needs the whole record.
+bool HasFullFieldExample(const SearchExample& example);
+bool MatchFullFields(const SearchExample& example, const MessageRecord& header,
+                     std::span<const uint8_t> record);
+
 // The example in the 165-byte header layout, and back.
 std::array<uint8_t, kRecordHeaderSize> EncodeExample(const SearchExample& example);
 SearchExample DecodeExample(const uint8_t* header /* 165 bytes */);

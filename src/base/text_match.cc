@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/full_fields.h"
 #include "fields/text.h"
 
 namespace zr::base {
@@ -167,7 +168,14 @@ bool TextMatch::InMessage(const MessageRecord& header, std::span<const uint8_t> 
   const size_t length = end == nullptr
                             ? text.size()
                             : static_cast<size_t>(static_cast<const uint8_t*>(end) - text.data());
-  return In(std::string_view(reinterpret_cast<const char*>(text.data()), length));
+  const std::string_view view(reinterpret_cast<const char*>(text.data()), length);
+  // The kludge lines at the top are machinery: only the full values among them count.
+  const size_t body = BodyStart(view);
+  if (body > 0) {
+    const FullValues full = FullValuesOf(header, view);
+    if (In(full.subject) || In(full.from) || In(full.to)) return true;
+  }
+  return In(view.substr(body));
 }
 
 }  // namespace zr::base

@@ -13,6 +13,14 @@ std::string ConferenceFileName(const std::string& id) {
   return id + ".CNF";
 }
 
+std::string QwkMapFileName(const std::string& id) {
+  return id + ".QCN";
+}
+
+bool IsQwkBbs(const std::string& id, const std::string& directory) {
+  return platform::IsRegularFile(platform::JoinPath(directory, QwkMapFileName(id)));
+}
+
 void EncodeConferenceRecord(const ConferenceRecord& record,
                             std::span<uint8_t, kConferenceRecordSize> recordBytes) {
   uint8_t* bytes = recordBytes.data();

@@ -50,6 +50,11 @@ struct ConferenceRecord {
 
 // "<id>.CNF", the conference file's name.
 std::string ConferenceFileName(const std::string& id);
+// "<id>.QCN", the name of the file beside it that keeps a QWK BBS's conference numbers.
+std::string QwkMapFileName(const std::string& id);
+// True when <id>.QCN exists in `directory` ("" = the current one): the BBS's conferences
+// came from a QWK packet, and its replies go out as a REP.
+bool IsQwkBbs(const std::string& id, const std::string& directory = "");
 
 void EncodeConferenceRecord(const ConferenceRecord& record,
                             std::span<uint8_t, kConferenceRecordSize> bytes);

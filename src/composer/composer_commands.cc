@@ -7,6 +7,7 @@
 #include "composer/composer_keys.h"
 #include "composer/editor_menu.h"
 #include "composer/external_editor.h"
+#include "composer/start_message.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
 #include "reader/scans.h"
@@ -93,7 +94,8 @@ tui::MemoCommand CodeOfMenuChoice() {
 bool EditMessageHeader(const reader::ReaderState& state, base::MessageRecord& message, int field) {
   std::unique_ptr<tui::Window> own;
   if (state.headerHidden) own = reader::OpenHeaderWindow();
-  const bool accepted = reader::HeaderScreen(message)->Edit(field) == tui::EntryResult::kAccepted;
+  const bool accepted = reader::HeaderScreen(message, NameLimitOf(message.BbsId))->Edit(field) ==
+                        tui::EntryResult::kAccepted;
   if (own) own->Close();
   return accepted;
 }

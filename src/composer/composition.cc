@@ -1,11 +1,14 @@
 // ComposeMessage: the editing loop, the exit checks and the storing of the message.
 #include "composer/composition.h"
 
+#include "base/full_fields.h"
 #include "base/message_base.h"
 #include "bbs/bbs_list.h"
+#include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/start_message.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
 #include "reader/header_screen.h"
@@ -62,14 +65,6 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-// The message as stored: the tag block appended, the read flag as configured.
-base::MessageRecord StoredForm(const Composition& composition) {
-  base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
-  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
-  return stored;
-}
-
 // Adds the message; false (the base has told why) when it could not be added.
 bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
   screen::ShowBusy("Saving Message...");
@@ -108,6 +103,22 @@ tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& edi
 
 }  // namespace
 
+base::MessageRecord StoredForm(const Composition& composition) {
+  base::MessageRecord stored = composition.message;
+  AppendTagLine(stored);
+  if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
+  const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
+  auto cut = [](const std::string& value, size_t width) {
+    return base::CutValue(value, width, base::IsUtf8Value(value));
+  };
+  stored.To = cut(full.to, base::field::kToWidth);
+  stored.From = cut(full.from, base::field::kFromWidth);
+  stored.Subject = cut(full.subject, base::field::kSubjectWidth);
+  // Only a QWK BBS reads the full values and the thread identity back out of a reply.
+  if (bbs::IsQwkBbs(stored.BbsId)) base::AddFullValues(stored, full, false);
+  return stored;
+}
+
 void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   using namespace screen::color;
   const settings::ReaderConfig& config = settings::Config();
@@ -132,7 +143,7 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {
   if (state.headerHidden || !state.headerWindow || !state.headerWindow->IsOpen()) return;
-  reader::HeaderScreen(composition.message)->Draw();
+  reader::HeaderScreen(composition.message, NameLimitOf(composition.message.BbsId))->Draw();
 }
 
 void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> composition,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/message_record.h"
 #include "reader/reader_state.h"
@@ -20,6 +21,7 @@ struct Composition {
   base::MessageRecord message;          // Text is the editor's buffer
   std::optional<tui::MemoView> editor;  // over message.Text; kept while suspended
   uint16_t lineLimit = 99;              // of message.BbsId, looked up again as it may change
+  std::string inReplyTo;                // the Message-ID of the message answered, "" for none
 };
 
 // Runs the editor over the composition until it is stored, discarded or suspended. A
@@ -30,6 +32,11 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
 // The editor over the composition's text in the current window layout (top row 1 while
 // the reader's header is hidden, else 10); cursor at the start, no block, not modified.
 void SetUpEditor(const reader::ReaderState& state, Composition& composition);
+
+// The message as stored: the tag block appended, the read flag as configured; for a QWK
+// BBS To and Subject cut to their fields with the full values (and the Message-ID
+// answered) in kludge lines at the top of the text.
+base::MessageRecord StoredForm(const Composition& composition);
 
 // The composition's header in the reader's header window, drawn without entering it.
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition);

@@ -2,6 +2,7 @@
 #include "composer/start_message.h"
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
@@ -17,6 +18,9 @@
 namespace zr::composer {
 
 namespace {
+
+// The longest To and Subject a QWKE line carries.
+constexpr int kQwkNameLimit = 71;
 
 base::MessageRecord CommonHeader() {
   base::MessageRecord m;
@@ -35,11 +39,12 @@ base::MessageRecord CommonHeader() {
 // Clears the reader's text window, lets the user edit the header (cursor on `field`) and
 // runs the composition unless the header screen was left with Esc.
 void EditAndCompose(reader::ReaderState& state, base::MessageRecord header, int field,
-                    const char* abortText) {
+                    const char* abortText, std::string inReplyTo = "") {
   state.viewer.reset();
   if (state.textWindow && state.textWindow->IsOpen()) state.textWindow->ClearWindow();
   auto composition = std::make_unique<Composition>();
   composition->message = std::move(header);
+  composition->inReplyTo = std::move(inReplyTo);
   if (EditMessageHeader(state, composition->message, field)) {
     ComposeMessage(state, std::move(composition), false);
   } else {
@@ -63,13 +68,26 @@ std::string PickName(const std::vector<std::string>& names, const char* title) {
   return name;
 }
 
+bool StartsWithRe(const std::string& subject) {
+  return fields::UpperCase(subject.substr(0, 3)) == "RE:";
+}
+
 }  // namespace
+
+int NameLimitOf(const std::string& bbsId) {
+  return bbs::IsQwkBbs(bbsId) ? kQwkNameLimit : static_cast<int>(base::field::kSubjectWidth);
+}
 
 base::MessageRecord ReplyHeader(const base::MessageRecord& answered) {
   base::MessageRecord m = CommonHeader();
+  const auto limit = static_cast<size_t>(NameLimitOf(answered.BbsId));
+  const bool qwk = limit > base::field::kSubjectWidth;
+  const std::string subject = base::FullSubject(answered);
   m.Conference = answered.Conference;
-  m.To = answered.From;
-  m.Subject = answered.Subject;
+  const std::string from = base::FullFrom(answered);
+  const std::string reSubject = qwk && !StartsWithRe(subject) ? "Re: " + subject : subject;
+  m.To = base::CutValue(from, limit, base::IsUtf8Value(from));
+  m.Subject = base::CutValue(reSubject, limit, base::IsUtf8Value(reSubject));
   m.Reference = answered.Number;
   m.Security = answered.Security;
   m.BbsId = answered.BbsId;
@@ -91,7 +109,7 @@ void StartReply(reader::ReaderState& state) {
     return;
   }
   EditAndCompose(state, ReplyHeader(state.message), reader::header_field::kSubject,
-                 "Reply Aborted.");
+                 "Reply Aborted.", base::MessageIdOf(state.message));
 }
 
 void StartNewMessage(reader::ReaderState& state) {

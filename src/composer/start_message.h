@@ -12,7 +12,13 @@
 
 namespace zr::composer {
 
-// The header of a reply to `answered` (text: the single byte 26).
+// The longest To and Subject a composition for `bbsId` takes: 71 for a QWK BBS (the
+// QWKE limit; stored in full beside the 30-byte fields), else the record's 30.
+int NameLimitOf(const std::string& bbsId);
+
+// The header of a reply to `answered` (text: the single byte 26): To its full From, its
+// subject kept; for a QWK BBS "Re: " before the full subject (unless it starts with one),
+// both cut to NameLimitOf.
 base::MessageRecord ReplyHeader(const base::MessageRecord& answered);
 // The header of a new message to `bbsId`, conference `conference`.
 base::MessageRecord NewMessageHeader(const std::string& bbsId, const std::string& conference);

@@ -9,8 +9,10 @@
 #include "door/door_message.h"
 #include "door/import.h"
 #include "door/mail_request.h"
+#include "door/mail_request_editor.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_door.h"
 
 namespace zr::door {
 
@@ -47,6 +49,24 @@ std::vector<std::string> PackArguments(const std::string& pkzipPath, const std::
   return arguments;
 }
 
+bool PacketExport::TakesNoRequests(const std::string& id) const {
+  if (!qwk::IsQwkBbs(id, s_.listDirectory)) return false;
+  const std::optional<qwk::DoorConfig> door = qwk::LoadDoorConfig(id, s_.listDirectory);
+  return door && !door->toDoorExt && door->controlName.empty();
+}
+
+std::vector<std::string> PacketExport::SubscriptionMarks(
+    const std::string& id, const std::vector<bbs::ConferenceRecord>& table) const {
+  std::vector<std::string> marks;
+  if (!qwk::IsQwkBbs(id, s_.listDirectory)) return marks;
+  const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap(id, s_.listDirectory);
+  for (const bbs::ConferenceRecord& conference : table) {
+    const std::optional<qwk::QwkMapEntry> entry = qwk::FindByName(map, conference.Name);
+    marks.push_back(SubscriptionMark(entry ? entry->MailSent : 0));
+  }
+  return marks;
+}
+
 bool PacketExport::MakeWorkDirectory() {
   if (s_.workDir.empty()) return true;
   int rc = platform::MakeDirectory(s_.workDir);
@@ -77,10 +97,12 @@ bool PacketExport::MakeBuildDirectory() {
   return false;
 }
 
-bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes) {
+bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_t>& bytes,
+                               const platform::LocalStamp* stamp) {
   const std::string path = platform::JoinPath(buildDir_, name);
   const std::string part = path + kPartSuffix;
-  if (platform::WriteWholeFile(part, bytes) != 0) {
+  if (platform::WriteWholeFile(part, bytes) != 0 ||
+      (stamp != nullptr && platform::SetFileTimes(part, *stamp) != 0)) {
     platform::RemoveFile(part);
     return false;
   }
@@ -227,7 +249,8 @@ bool PacketExport::ExportPacket() {
   }
   std::vector<bbs::ConferenceRecord> table = LoadConferences(id);
   if (!table.empty()) {
-    host_.EditMailRequests(table);
+    if (TakesNoRequests(id)) host_.ShowStatus(kNoOfflineConfiguration);
+    host_.EditMailRequests(table, SubscriptionMarks(id, table));
     SaveConferences(id, table);
     if (!host_.AskExportNow()) return true;
     if (s_.uploadDir.empty()) {

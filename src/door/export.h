@@ -30,6 +30,7 @@
 #include "door/archiver_runner.h"
 #include "door/transfer_summary.h"
 #include "door/work_room.h"
+#include "platform/file.h"
 #include "qwk/qwk_conferences.h"
 #include "store/store_types.h"
 
@@ -68,12 +69,18 @@ class ExportHost : public virtual base::Reporter {
   // The interactive steps: the BBS picked ("" for none), the request editor over the
   // table, and "  Export Mail Now? " (false for N or Esc).
   virtual std::string SelectBbs() = 0;
-  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) = 0;
+  // `marks`: a text for each conference's line to start with, or none.
+  virtual void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                                const std::vector<std::string>& marks) = 0;
   virtual bool AskExportNow() = 0;
   // A warning that does not stop the export (in batch: one line on standard error even
   // when the export works); a status message unless the host says otherwise.
   virtual void ShowWarning(const std::string& text) { ShowStatus(text); }
 };
+
+// Told when a QWK BBS's door takes no mail requests from a reader.
+inline constexpr const char* kNoOfflineConfiguration =
+    "This BBS takes no mail requests from a reader: change them on the BBS.";
 
 // The search example of the messages to send: BbsId = id, Outgoing = 1, all else any.
 base::SearchExample OutgoingExample(const std::string& id);
@@ -119,12 +126,20 @@ class PacketExport {
   // Clears the Outgoing flag of every message ExtractReplies wrote.
   void MarkRepliesSent();
 
+  // A QWK BBS whose last download offered neither TOREADER.EXT nor a DOOR.ID control
+  // name: its door takes no mail requests from a reader.
+  bool TakesNoRequests(const std::string& id) const;
+  // For a QWK BBS, each conference's SubscriptionMark (as the door has it); else none.
+  std::vector<std::string> SubscriptionMarks(const std::string& id,
+                                             const std::vector<bbs::ConferenceRecord>& table) const;
   bool MakeWorkDirectory();
   bool UploadDirectoryUsable();
   // The sealed room the members are built in (work_room.h); false when it cannot be made.
   bool MakeBuildDirectory();
-  // Writes `bytes` into the build directory as `name` through a temporary name.
-  bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes);
+  // Writes `bytes` into the build directory as `name` through a temporary name, with the
+  // file times of `stamp` when given.
+  bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes,
+                   const platform::LocalStamp* stamp = nullptr);
   bool MoveMembersToWorkDirectory(const std::vector<std::string>& members);
   // The reply packet of a QWK BBS (qwk_export.cc): <id>.MSG with HEADERS.DAT and
   // TODOOR.EXT into <id>.REP, the flags cleared and <id>.QCN's MailSent saved once the

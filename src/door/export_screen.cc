@@ -53,8 +53,9 @@ std::string ScreenExportHost::SelectBbs() {
   return bbs::SelectBbs(false);
 }
 
-void ScreenExportHost::EditMailRequests(std::vector<bbs::ConferenceRecord>& table) {
-  door::EditMailRequests(table);
+void ScreenExportHost::EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                                        const std::vector<std::string>& marks) {
+  door::EditMailRequests(table, marks);
 }
 
 bool ScreenExportHost::AskExportNow() {

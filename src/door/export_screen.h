@@ -29,7 +29,8 @@ class ScreenExportHost : public ExportHost, public ScreenReporter {
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) override;
   std::string SelectBbs() override;
-  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override;
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                        const std::vector<std::string>& marks) override;
   bool AskExportNow() override;
   void ShowWarning(const std::string& text) override;
 };

@@ -105,12 +105,19 @@ std::string MailRequestLine(const bbs::ConferenceRecord& conference) {
   return line;
 }
 
-void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) {
+std::string SubscriptionMark(uint8_t mailSent) {
+  return mailSent == 1 ? "* " : mailSent == 2 ? "p " : "  ";
+}
+
+void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                      const std::vector<std::string>& marks) {
   int chosen = 1;
   for (;;) {
     screen::ClearPickItems();
-    for (size_t i = 0; i < table.size(); ++i)
-      screen::SetPickItem(static_cast<int>(i + 1), MailRequestLine(table[i]));
+    for (size_t i = 0; i < table.size(); ++i) {
+      const std::string mark = i < marks.size() ? marks[i] : "";
+      screen::SetPickItem(static_cast<int>(i + 1), mark + MailRequestLine(table[i]));
+    }
     bool picked = screen::PickFromList(
         screen::PickItemText, static_cast<int>(table.size()), 1, 8, 79, screen::ScreenRows - 2,
         "Select Conferences To Change, Press Esc When Done.", chosen, 1);

@@ -1,13 +1,37 @@
 // The reply packet of a QWK BBS: the part of PacketExport that writes <BBSID>.REP.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/day_number.h"
 #include "bbs/conference_file.h"
 #include "door/export.h"
+#include "platform/file.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_rep.h"
 
 namespace zr::door {
+
+namespace {
+
+// The file time of the REP's members: the newest reply's date and time (1980-01-01, the
+// first date an archive can hold, when there is none).
+platform::LocalStamp StampOf(int32_t day, int32_t time) {
+  platform::LocalStamp stamp;
+  base::CivilDate date;
+  if (day <= 0 || !base::DateOfDay(day, date) || date.year < 1980) return stamp;
+  stamp.year = date.year;
+  stamp.month = static_cast<int>(date.month);
+  stamp.day = static_cast<int>(date.day);
+  const int32_t seconds = std::clamp<int32_t>(time, 0, base::kSecondsPerDay - 1);
+  stamp.hour = seconds / 3600;
+  stamp.minute = seconds / 60 % 60;
+  stamp.second = seconds % 60;
+  return stamp;
+}
+
+}  // namespace
 
 bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
                                      std::vector<qwk::QwkMapEntry>& mapAfter) {
@@ -25,17 +49,18 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
   }
   std::vector<bbs::ConferenceRecord> conferences;
   bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
-  qwk::RepBuild rep =
-      qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory), conferences);
+  qwk::RepBuild rep = qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory),
+                                      conferences, qwk::LoadDoorConfig(id, s_.listDirectory));
 
   members = {id + ".MSG"};
-  bool written = WriteMember(members[0], rep.files.msg);
+  const platform::LocalStamp stamp = StampOf(rep.newestDay, rep.newestTime);
+  bool written = WriteMember(members[0], rep.files.msg, &stamp);
   for (const auto& [name, bytes] :
        {std::pair<std::string, const std::vector<uint8_t>&>{"HEADERS.DAT", rep.files.headers},
         {"TODOOR.EXT", rep.toDoor}}) {
     if (bytes.empty()) continue;
     members.push_back(name);
-    written = written && WriteMember(name, bytes);
+    written = written && WriteMember(name, bytes, &stamp);
   }
   host_.CloseBusy();
   if (!written) {
@@ -47,6 +72,7 @@ bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::str
     host_.ShowStatus(std::to_string(rep.unknown.size()) +
                      " message(s) in conferences the BBS does not list stay unsent.");
   }
+  if (rep.requestsUnsent) host_.ShowStatus(kNoOfflineConfiguration);
   mapAfter = std::move(rep.mapAfter);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_door.h"
 
 namespace zr::door {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr const char* kControlName = "CONTROL.DAT";
 constexpr const char* kMessagesName = "MESSAGES.DAT";
 constexpr const char* kHeadersName = "HEADERS.DAT";
+constexpr const char* kDoorIdName = "DOOR.ID";
+constexpr const char* kToReaderName = "TOREADER.EXT";
 constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADERS.DAT",
                                            "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
 constexpr const char* kBulletinPattern = "BLT-*";
@@ -79,9 +82,28 @@ std::string QwkImport::WorkFile(const std::string& name) const {
   return FindIn(s_.workDir, name);
 }
 
-std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id,
-                                                           const qwk::QwkControl& control,
-                                                           const std::vector<uint16_t>& numbers) {
+std::map<uint16_t, std::string> QwkImport::SaveDoorConfig(const std::string& id,
+                                                          const qwk::QwkControl& control) const {
+  std::vector<uint8_t> bytes;
+  std::map<uint16_t, std::string> areas;
+  const std::string toReader = WorkFile(kToReaderName);
+  const bool withToReader = !toReader.empty() && platform::ReadWholeFile(toReader, bytes) == 0;
+  if (withToReader) areas = qwk::DecodeToReaderAreas(bytes);
+  qwk::DoorId doorId;
+  if (std::string path = WorkFile(kDoorIdName);
+      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
+    doorId = qwk::DecodeDoorId(bytes);
+  }
+  if (qwk::SaveDoorConfig(id, qwk::DoorConfigOf(doorId, withToReader, control.userName),
+                          s_.listDirectory) != 0) {
+    host_.ShowStatus("Unable to write " + qwk::DoorConfigFileName(id) + "!");
+  }
+  return areas;
+}
+
+std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(
+    const std::string& id, const qwk::QwkControl& control, const std::vector<uint16_t>& numbers,
+    const std::map<uint16_t, std::string>& areas) {
   qwk::QwkConferenceSet set = NameConferences(control.conferences, numbers);
   bbs::AddBbsRecord(id, s_.listDirectory);
   std::vector<bbs::ConferenceRecord> old;
@@ -90,6 +112,11 @@ std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(const std::string& id
     host_.FatalError("Unable to Open " + id + ".CNF!");
   }
   KeepMailSent(qwk::LoadQwkMap(id, s_.listDirectory), set.map);
+  // What the door says is subscribed is what it was last asked for.
+  for (qwk::QwkMapEntry& entry : set.map) {
+    auto area = areas.find(entry.Number);
+    if (area != areas.end()) entry.MailSent = qwk::SubscriptionOfFlags(area->second);
+  }
   if (qwk::SaveQwkMap(id, set.map, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
@@ -205,10 +232,19 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
   MessagesRead read = ReadMessages();
+  std::vector<uint16_t> listed;
+  for (const qwk::QwkConference& c : control.conferences) listed.push_back(c.number);
+  const qwk::QwkHeaderFields none;
   std::vector<uint16_t> numbers;
-  for (const qwk::QwkMessage& m : read.messages) numbers.push_back(m.conference);
-  const ConferenceNames conferenceName(controlOk ? UpdateConferences(id, control, numbers)
-                                                 : qwk::LoadQwkMap(id, s_.listDirectory));
+  for (qwk::QwkMessage& m : read.messages) {
+    auto section = read.headers.find(m.offset);
+    m.conference =
+        MessageConference(m, section == read.headers.end() ? none : section->second, listed);
+    numbers.push_back(m.conference);
+  }
+  const ConferenceNames conferenceName(
+      controlOk ? UpdateConferences(id, control, numbers, SaveDoorConfig(id, control))
+                : qwk::LoadQwkMap(id, s_.listDirectory));
   size_t added =
       AddMessages(read, {id, control.userName, base::Today()}, conferenceName, result.alreadyThere);
   result.added = added;

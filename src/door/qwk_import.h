@@ -1,5 +1,6 @@
 // Owns the import of an unpacked QWK packet from the work directory: CONTROL.DAT updates
-// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN; MESSAGES.DAT (with
+// BBS.LST, <BBSID>.CNF and the conference numbers in <BBSID>.QCN (with the subscriptions
+// of TOREADER.EXT); DOOR.ID and TOREADER.EXT give <BBSID>.QDR; MESSAGES.DAT (with
 // HEADERS.DAT) becomes MessageRecords in the base; the welcome, news, goodbye and
 // bulletin files are handed back as the report. Relies on import.h for the host and the
 // settings, and on the qwk_* readers. NDX files are not needed and not read.
@@ -51,10 +52,15 @@ class QwkImport {
 
  private:
   std::string WorkFile(const std::string& name) const;
-  // Rebuilds the conference files; the map of numbers to names the messages use.
+  // Rebuilds the conference files, the conferences TOREADER.EXT lists (`areas`) marked
+  // as the door has them; the map of numbers to names the messages use.
   std::vector<qwk::QwkMapEntry> UpdateConferences(const std::string& id,
                                                   const qwk::QwkControl& control,
-                                                  const std::vector<uint16_t>& numbers);
+                                                  const std::vector<uint16_t>& numbers,
+                                                  const std::map<uint16_t, std::string>& areas);
+  // Writes <id>.QDR from DOOR.ID and TOREADER.EXT; TOREADER.EXT's AREA flags.
+  std::map<uint16_t, std::string> SaveDoorConfig(const std::string& id,
+                                                 const qwk::QwkControl& control) const;
   // False when CONTROL.DAT is missing or damaged (the user is told).
   bool ReadControl(const std::string& id, qwk::QwkControl& control);
   struct MessagesRead {

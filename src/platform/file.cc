@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace zr::platform {
@@ -274,6 +275,21 @@ int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
   if (rc == 0) rc = RenameFile(temporary, path);
   if (rc != 0) ::unlink(temporary.c_str());
   return rc;
+}
+
+int SetFileTimes(const std::string& path, const LocalStamp& stamp) {
+  std::tm local{};
+  local.tm_year = stamp.year - 1900;
+  local.tm_mon = stamp.month - 1;
+  local.tm_mday = stamp.day;
+  local.tm_hour = stamp.hour;
+  local.tm_min = stamp.minute;
+  local.tm_sec = stamp.second;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  if (when == static_cast<std::time_t>(-1)) return EINVAL;
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 }  // namespace zr::platform

@@ -87,4 +87,14 @@ int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // symbolic link is written through instead (the link and where it points stay).
 int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// A local date and time for a file's stamps.
+struct LocalStamp {
+  int year = 1980;
+  int month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+// Sets the access and modification times of `path` to `stamp` (local time), so that an
+// archive of the file does not depend on when it was written. Returns the errno.
+int SetFileTimes(const std::string& path, const LocalStamp& stamp);
+
 }  // namespace zr::platform

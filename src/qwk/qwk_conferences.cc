@@ -32,10 +32,6 @@ std::string DistinctName(const std::string& name, std::set<std::string>& taken,
 
 }  // namespace
 
-std::string QwkMapFileName(const std::string& id) {
-  return id + ".QCN";
-}
-
 std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries) {
   std::vector<uint8_t> bytes(entries.size() * kQwkMapRecordSize, 0);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -69,10 +65,6 @@ int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                const std::string& directory) {
   return platform::WriteWholeFile(platform::JoinPath(directory, QwkMapFileName(id)),
                                   EncodeQwkMap(entries));
-}
-
-bool IsQwkBbs(const std::string& id, const std::string& directory) {
-  return platform::IsRegularFile(platform::JoinPath(directory, QwkMapFileName(id)));
 }
 
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number) {

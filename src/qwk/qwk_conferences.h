@@ -8,8 +8,9 @@
 //   offset size field      meaning
 //   0      2    Number     uint16, the conference's number on the BBS
 //   2      16   Name       string of at most 15: the bbs::ConferenceRecord.Name it belongs to
-//   18     1    MailSent   1 = at the last REP the conference's request asked for mail;
-//                          0 = it was No Mail (tells which conferences to add or drop)
+//   18     1    MailSent   what the door has (qwk_requests.h): 1 all mail, 2 personal
+//                          mail only, 0 not subscribed; from TOREADER.EXT at an import,
+//                          else what the last REP asked for
 //
 // Records stand in the order of CONTROL.DAT. A missing file is an empty map; trailing
 // bytes that make no whole record are ignored.
@@ -35,8 +36,9 @@ struct QwkMapEntry {
   bool operator==(const QwkMapEntry&) const = default;
 };
 
-// "<id>.QCN", the map file's name.
-std::string QwkMapFileName(const std::string& id);
+// "<id>.QCN", the map file's name, and whether a BBS has one (conference_file.h).
+using bbs::IsQwkBbs;
+using bbs::QwkMapFileName;
 
 std::vector<uint8_t> EncodeQwkMap(const std::vector<QwkMapEntry>& entries);
 std::vector<QwkMapEntry> DecodeQwkMap(std::span<const uint8_t> bytes);
@@ -45,10 +47,6 @@ std::vector<QwkMapEntry> LoadQwkMap(const std::string& id, const std::string& di
 // Rewrites <id>.QCN; returns the errno of a failed write.
 int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                const std::string& directory = "");
-
-// True when <id>.QCN exists in `directory`: the BBS's conferences came from a QWK packet,
-// and its replies go out as a REP.
-bool IsQwkBbs(const std::string& id, const std::string& directory = "");
 
 // The entry of a number or of a name (exact comparison), if the map has one.
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number);

@@ -74,8 +74,8 @@ QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
   message.subject = WithoutTrailingBlanks(Field(header, qwk::kSubject, qwk::kNameWidth));
   message.reference = fields::TrimBlanks(Field(header, qwk::kReference, qwk::kReferenceWidth));
   message.deleted = header[qwk::kActive] == kQwkDeleted;
-  uint8_t low = header[qwk::kConference], high = header[qwk::kConference + 1];
-  message.conference = high == ' ' ? low : static_cast<uint16_t>(low | high << 8);
+  message.conference =
+      static_cast<uint16_t>(header[qwk::kConference] | header[qwk::kConference + 1] << 8);
 
   std::span<const uint8_t> text = rest.subspan(kQwkBlockSize, (blocks - 1) * kQwkBlockSize);
   size_t length = text.size();
@@ -83,6 +83,27 @@ QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
   message.text.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
   position_ += blocks * kQwkBlockSize;
   return QwkReadStatus::Message;
+}
+
+uint16_t ResolveConference(uint16_t field, std::optional<uint16_t> ascii,
+                           const std::vector<uint16_t>& listed) {
+  const auto low = static_cast<uint16_t>(field & 0xFF);
+  const bool blankHigh = (field >> 8) == ' ';
+  if (ascii) {
+    if (*ascii == field) return field;
+    return blankHigh && *ascii == low ? low : *ascii;
+  }
+  auto isListed = [&](uint16_t n) {
+    return std::find(listed.begin(), listed.end(), n) != listed.end();
+  };
+  return blankHigh && isListed(low) && !isListed(field) ? low : field;
+}
+
+std::optional<uint16_t> ParseConferenceNumber(const std::string& text) {
+  if (!AllDigits(text) || text.size() > 5) return std::nullopt;
+  const unsigned long value = std::stoul(text);
+  if (value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
 }
 
 std::string DescribeDamage(QwkReadStatus status, size_t offset, const std::string& file) {

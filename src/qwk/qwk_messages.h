@@ -16,8 +16,8 @@
 //   108    8    number of the message this one replies to, blank or 0 for none
 //   116    6    blocks of 128 bytes, this header included
 //   122    1    0xE2 deleted; anything else (0xE1, 0xFF, ...) live
-//   123    2    conference number, uint16 little-endian (a high byte of 0x20 is a
-//                blank left by an old door: the number is the low byte)
+//   123    2    conference number, uint16 little-endian (a few old doors leave a
+//                blank, 0x20, in the high byte of numbers below 256: ResolveConference)
 //   125    2    logical number in the packet (not relied on)
 //   127    1    network tag-line flag
 //
@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ struct QwkMessage {
   std::string time;               // as written, trimmed
   std::string to, from, subject;  // trailing blanks removed
   std::string reference;          // trimmed; "" when none
-  uint16_t conference = 0;
+  uint16_t conference = 0;        // bytes 123-124 as written; see ResolveConference
   bool deleted = false;
   std::vector<uint8_t> text;  // the text blocks without the padding at their end
 };
@@ -92,6 +93,19 @@ class QwkMessageReader {
   std::span<const uint8_t> bytes_;
   size_t position_ = kQwkBlockSize;
 };
+
+// The conference of a message from its bytes 123-124 (`field`) and the number the
+// message also names as text, if any (`ascii`: a REP's bytes 1-7, a HEADERS.DAT
+// Conference). The field holds where the text agrees or is absent; a field whose high
+// byte is a blank (0x20) and whose low byte is the text's number is an old door's form
+// of that number; otherwise the text wins, as BBSes read it. Without a text, a field of
+// 8192 to 8447 is an old door's number below 256 only when `listed` (the conferences of
+// the packet's CONTROL.DAT) names the low byte and not the field.
+uint16_t ResolveConference(uint16_t field, std::optional<uint16_t> ascii,
+                           const std::vector<uint16_t>& listed = {});
+
+// The number of a text such as "300" (digits only, at most 65535), if it is one.
+std::optional<uint16_t> ParseConferenceNumber(const std::string& text);
 
 // A clear message for a damage status, naming the file and the header's offset.
 std::string DescribeDamage(QwkReadStatus status, size_t offset,

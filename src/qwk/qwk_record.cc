@@ -1,6 +1,8 @@
 #include "qwk/qwk_record.h"
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
+#include "base/kludge_lines.h"
 #include "fields/text.h"
 #include "qwk/qwk_text.h"
 
@@ -33,6 +35,15 @@ bool NamesUser(const std::string& to, const std::string& user) {
 
 }  // namespace
 
+uint16_t MessageConference(const QwkMessage& message, const QwkHeaderFields& fields,
+                           const std::vector<uint16_t>& listed) {
+  std::optional<uint16_t> ascii;
+  if (std::optional<std::string> named = HeaderValue(fields, "conference")) {
+    ascii = ParseConferenceNumber(*named);
+  }
+  return ResolveConference(message.conference, ascii, listed);
+}
+
 int32_t ParseQwkDate(const std::string& date) {
   int month = 0, day = 0, year = 0;
   if (!TwoDigits(date, 0, month) || !TwoDigits(date, 3, day) || !TwoDigits(date, 6, year)) {
@@ -60,13 +71,26 @@ QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& f
   QwkRecord result;
   base::MessageRecord& r = result.record;
   r.Conference = conference;
-  std::string to = fields::TrimBlanks(Pick(HeaderValue(fields, "to"), text.qwke.to, message.to));
-  r.To = NamesUser(to, context.userName) ? "YOU" : CutText(to, base::field::kToWidth, utf8);
-  r.From = CutText(fields::TrimBlanks(Pick(sender, text.qwke.from, message.from)),
-                   base::field::kFromWidth, utf8);
-  r.Subject = CutText(
-      fields::TrimBlanks(Pick(HeaderValue(fields, "subject"), text.qwke.subject, message.subject)),
-      base::field::kSubjectWidth, utf8);
+  base::FullValues full;
+  full.to = fields::TrimBlanks(Pick(HeaderValue(fields, "to"), text.qwke.to, message.to));
+  full.from = fields::TrimBlanks(Pick(sender, text.qwke.from, message.from));
+  full.subject =
+      fields::TrimBlanks(Pick(HeaderValue(fields, "subject"), text.qwke.subject, message.subject));
+  r.To =
+      NamesUser(full.to, context.userName) ? "YOU" : CutText(full.to, base::field::kToWidth, utf8);
+  r.From = CutText(full.from, base::field::kFromWidth, utf8);
+  r.Subject = CutText(full.subject, base::field::kSubjectWidth, utf8);
+  // The identities from HEADERS.DAT, else from the packet's own @ kludges (which stay).
+  const std::string_view bytes(reinterpret_cast<const char*>(text.text.data()), text.text.size());
+  const base::TextKludges kludges = base::ReadKludges(bytes);
+  full.messageId =
+      HeaderValue(fields, "message-id")
+          .value_or(std::string(
+              base::FindKludge(kludges, base::KludgeForm::kAtSign, "MSGID").value_or("")));
+  full.inReplyTo =
+      HeaderValue(fields, "in-reply-to")
+          .value_or(std::string(
+              base::FindKludge(kludges, base::KludgeForm::kAtSign, "REPLY").value_or("")));
   r.Number = message.number.substr(0, base::field::kNumberWidth);
   r.Reference = message.reference.empty() ? "0" : message.reference;
   r.Date = ParseQwkDate(message.date);
@@ -80,7 +104,7 @@ QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& f
   r.ImportDate = context.today;
   r.BbsId = context.bbsId;
   r.SetText(std::move(text.text));
-  result.cut = text.cut;
+  result.cut = base::AddFullValues(r, full, utf8) || text.cut;
   return result;
 }
 

@@ -1,10 +1,13 @@
 // Owns turning one QWK message into the MessageRecord the base stores: the fields from
-// HEADERS.DAT where it has them, else from the QWKE lines, else from the 25-byte header;
-// the text converted by qwk_text.h. Pure function; relies on base/message_record.h.
+// HEADERS.DAT where it has them, else from the QWKE lines, else from the 25-byte header,
+// cut to the record's 30 with the full values and the Message-ID / In-Reply-To in the
+// kludge block at the top of the text (base/full_fields.h); the text converted by
+// qwk_text.h. Pure function; relies on base/message_record.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/message_record.h"
 #include "qwk/qwk_headers.h"
@@ -26,6 +29,11 @@ struct QwkRecord {
 // `fields` is the message's HEADERS.DAT section (empty when there is none).
 QwkRecord QwkMessageToRecord(const QwkMessage& message, const QwkHeaderFields& fields,
                              const std::string& conference, const QwkRecordContext& context);
+
+// The conference of a download packet's message: bytes 123-124 checked against its
+// HEADERS.DAT Conference number and the conferences CONTROL.DAT lists (ResolveConference).
+uint16_t MessageConference(const QwkMessage& message, const QwkHeaderFields& fields,
+                           const std::vector<uint16_t>& listed);
 
 // The day number of a header date "MM-DD-YY" (00-79 are 20xx, 80-99 19xx), or -1.
 int32_t ParseQwkDate(const std::string& date);

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "fields/text.h"
 #include "qwk/qwk_headers.h"
+#include "qwk/qwk_requests.h"
 #include "qwk/qwk_text.h"
 
 namespace zr::qwk {
@@ -38,21 +40,62 @@ std::string RepTime(int32_t seconds) {
          TwoDigits(static_cast<unsigned>(minutes % 60));
 }
 
+// A header value as it goes out: control bytes (a line end would end the value) become
+// blanks, trailing blanks are kept.
+std::string HeaderText(std::string value) {
+  for (char& c : value) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 32 || b == 127) c = ' ';
+  }
+  return value;
+}
+
 }  // namespace
+
+RepHeaderValues RepValuesOf(const base::MessageRecord& record) {
+  const base::FullValues full = base::FullValuesOf(record);
+  RepHeaderValues values;
+  values.to = HeaderText(full.to);
+  values.from = HeaderText(full.from);
+  values.subject = HeaderText(full.subject);
+  values.messageId = HeaderText(full.messageId);
+  values.inReplyTo = HeaderText(full.inReplyTo);
+  values.utf8 = false;
+  return values;
+}
+
+std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& v) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  const bool longValue = v.to.size() > qwk::kNameWidth || v.from.size() > qwk::kNameWidth ||
+                         v.subject.size() > qwk::kNameWidth;
+  if (!longValue && v.messageId.empty() && v.inReplyTo.empty()) return lines;
+  lines.emplace_back("Utf8", v.utf8 ? "true" : "false");
+  if (!v.messageId.empty()) lines.emplace_back("Message-ID", v.messageId);
+  if (!v.inReplyTo.empty()) lines.emplace_back("In-Reply-To", v.inReplyTo);
+  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"To", v.to},
+                                   {"From", v.from},
+                                   {"Subject", v.subject}}) {
+    if (value.size() > qwk::kNameWidth) lines.emplace_back(key, value);
+  }
+  return lines;
+}
+
+std::vector<std::string> QwkeLines(const RepHeaderValues& v) {
+  std::vector<std::string> lines;
+  for (const auto& [key, value] : {std::pair<std::string, const std::string&>{"To", v.to},
+                                   {"From", v.from},
+                                   {"Subject", v.subject}}) {
+    if (value.size() > qwk::kNameWidth)
+      lines.push_back(key + ": " + CutText(value, kQwkeValueLimit, v.utf8));
+  }
+  return lines;
+}
 
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t conference,
                       const std::string& numberField, char status) {
   const size_t offset = files.msg.size();
-  std::vector<std::string> qwke;
-  std::vector<std::pair<std::string, std::string>> longValues;
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"To", r.To},
-                                   {"From", r.From},
-                                   {"Subject", r.Subject}}) {
-    if (value.size() <= qwk::kNameWidth) continue;
-    qwke.push_back(key + ": " + value);
-    longValues.emplace_back(key, value);
-  }
-  std::vector<uint8_t> text = BaseToQwkText(r.Text, qwke);
+  const RepHeaderValues values = RepValuesOf(r);
+  std::vector<uint8_t> text = BaseToQwkText(base::MessageBody(r), QwkeLines(values));
   size_t textBlocks = std::max<size_t>(1, (text.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   text.resize(textBlocks * kQwkBlockSize, ' ');
 
@@ -61,12 +104,13 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
   Put(header, qwk::kNumber, qwk::kNumberWidth, numberField);
   Put(header, qwk::kDate, qwk::kDateWidth, RepDate(r.Date));
   Put(header, qwk::kTime, qwk::kTimeWidth, RepTime(r.Time));
-  Put(header, qwk::kTo, qwk::kNameWidth, r.To);
-  Put(header, qwk::kFrom, qwk::kNameWidth, r.From);
-  Put(header, qwk::kSubject, qwk::kNameWidth, r.Subject);
+  Put(header, qwk::kTo, qwk::kNameWidth, values.to);
+  Put(header, qwk::kFrom, qwk::kNameWidth, values.from);
+  Put(header, qwk::kSubject, qwk::kNameWidth, values.subject);
+  // The number answered, or 0 for none: BBS readers parse the field as a number.
   int32_t reference = 0;
-  if (fields::TryParseNumber(r.Reference, reference) && reference > 0)
-    Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
+  if (!fields::TryParseNumber(r.Reference, reference) || reference < 0) reference = 0;
+  Put(header, qwk::kReference, qwk::kReferenceWidth, std::to_string(reference));
   Put(header, qwk::kBlocks, qwk::kBlocksWidth, std::to_string(textBlocks + 1));
   header[qwk::kActive] = kQwkActive;
   header[qwk::kConference] = static_cast<uint8_t>(conference & 0xFF);
@@ -74,7 +118,8 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
 
   files.msg.insert(files.msg.end(), header.begin(), header.end());
   files.msg.insert(files.msg.end(), text.begin(), text.end());
-  if (!longValues.empty()) AppendHeaderSection(files.headers, offset, longValues);
+  const auto section = HeaderSectionLines(values);
+  if (!section.empty()) AppendHeaderSection(files.headers, offset, section);
 }
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages) {
@@ -96,32 +141,11 @@ RepContents DecodeRep(std::span<const uint8_t> msg) {
   QwkMessageReader reader(msg);
   QwkMessage message;
   while ((contents.status = reader.Next(message)) == QwkReadStatus::Message) {
+    message.conference =
+        ResolveConference(message.conference, ParseConferenceNumber(message.number));
     contents.messages.push_back(std::move(message));
   }
   return contents;
-}
-
-std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<bbs::ConferenceRecord>& conferences) {
-  std::vector<AreaChange> changes;
-  for (QwkMapEntry& entry : map) {
-    for (const bbs::ConferenceRecord& c : conferences) {
-      if (c.Name != entry.Name) continue;
-      uint8_t wanted = c.RequestType != bbs::kNoMail ? 1 : 0;
-      if (wanted != entry.MailSent) changes.push_back({entry.Number, wanted == 1});
-      entry.MailSent = wanted;
-      break;
-    }
-  }
-  return changes;
-}
-
-std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes) {
-  std::string text;
-  for (const AreaChange& c : changes) {
-    text += "AREA " + std::to_string(c.number) + (c.add ? " a" : " d") + "\r\n";
-  }
-  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
@@ -133,7 +157,8 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
 
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
-                    const std::vector<bbs::ConferenceRecord>& conferences) {
+                    const std::vector<bbs::ConferenceRecord>& conferences,
+                    const std::optional<DoorConfig>& door) {
   RepBuild build;
   std::vector<RepMessage> replies;
   for (size_t i = 0; i < outgoing.size(); ++i) {
@@ -144,9 +169,29 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
     }
     replies.push_back({outgoing[i], *number});
     build.included.push_back(i);
+    const base::MessageRecord& r = outgoing[i];
+    if (std::pair(r.Date, r.Time) > std::pair(build.newestDay, build.newestTime)) {
+      build.newestDay = r.Date;
+      build.newestTime = r.Time;
+    }
   }
   build.files = EncodeRep(bbsId, replies);
-  build.toDoor = EncodeToDoorExt(AreaChanges(map, conferences));
+  const std::vector<AreaChange> changes = AreaChanges(map, conferences);
+  const std::vector<PointerReset> resets = PointerResets(map, conferences);
+  if (!door || door->toDoorExt) {
+    build.toDoor = EncodeToDoorExt(changes, resets);
+    ApplyAreaChanges(map, changes);
+  } else if (!door->controlName.empty()) {
+    const ControlMessages control =
+        MakeControlMessages(*door, changes, resets, build.newestDay, build.newestTime);
+    for (const RepMessage& m : control.messages) {
+      AppendQwkMessage(build.files, m.record, m.conference, std::to_string(m.conference), ' ');
+    }
+    ApplyAreaChanges(map, control.sent);
+    build.requestsUnsent = control.sent.size() < changes.size();
+  } else {
+    build.requestsUnsent = !changes.empty();
+  }
   build.mapAfter = std::move(map);
   return build;
 }

@@ -12,26 +12,28 @@
 //               8-20   date MM-DD-YY and time HH:MM of writing
 //               21-95  To, From, Subject cut to 25, blank padded
 //               96     password: 12 blanks
-//               108    the number replied to (Reference), left-aligned; blanks for none
+//               108    the number replied to (Reference), left-aligned; "0" for none
 //               116    the block count, left-aligned
 //               122    0xE1; 123-124 the conference number, uint16 little-endian;
 //               125-127 blanks
 //               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
 //               longer than 25 and an empty line, the text with 0xE3 line ends, blank
 //               padded to whole blocks (at least one)
-//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25, with
-//               its To, From and Subject in full
-//   TODOOR.EXT  "AREA <number> a" (add) or "AREA <number> d" (drop), CR LF ended
+//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25 or a
+//               thread identity: Utf8, Message-ID, In-Reply-To, the long To, From, Subject
+//   TODOOR.EXT  the changed mail requests (qwk_requests.h)
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/message_record.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_messages.h"
 
 namespace zr::qwk {
@@ -48,6 +50,27 @@ struct RepFiles {
 
 RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& messages);
 
+// The longest value a QWKE line at the top of a text carries.
+constexpr size_t kQwkeValueLimit = 71;
+
+// What one message's header block, QWKE lines and HEADERS.DAT section carry: the full
+// To, From and Subject, the thread identities, the text's encoding. Control bytes in the
+// values are blanks.
+struct RepHeaderValues {
+  std::string to, from, subject;
+  std::string messageId, inReplyTo;  // "" for none
+  bool utf8 = false;
+};
+RepHeaderValues RepValuesOf(const base::MessageRecord& record);
+
+// The HEADERS.DAT lines of a message: none when no value is longer than 25 and it has no
+// identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To, From
+// and Subject where longer than 25.
+std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& values);
+// The QWKE lines of a message: "To: ", "From: ", "Subject: " for each value longer than
+// 25, cut to kQwkeValueLimit.
+std::vector<std::string> QwkeLines(const RepHeaderValues& values);
+
 // Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
 // conference number, a download packet's message number), `status` in byte 0. Long
 // values go to the QWKE lines and to a HEADERS.DAT section.
@@ -63,18 +86,6 @@ struct RepContents {
 // Reads a <BBSID>.MSG; a file shorter than one block has no identifier and is damaged.
 RepContents DecodeRep(std::span<const uint8_t> msg);
 
-struct AreaChange {
-  uint16_t number = 0;
-  bool add = false;  // true: mail asked for again ("a"); false: No Mail now ("d")
-};
-
-// The conferences whose request changed between No Mail and mail since the last REP (the
-// map's MailSent against the .CNF's RequestType), and the map with MailSent brought up
-// to date for after the REP is written.
-std::vector<AreaChange> AreaChanges(std::vector<QwkMapEntry>& map,
-                                    const std::vector<bbs::ConferenceRecord>& conferences);
-std::vector<uint8_t> EncodeToDoorExt(const std::vector<AreaChange>& changes);
-
 // The number of a conference name of the base, from the map.
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference);
@@ -89,9 +100,17 @@ struct RepBuild {
   std::vector<QwkMapEntry> mapAfter;  // MailSent brought up to date
   std::vector<size_t> included;       // indexes into `outgoing` of the replies written
   std::vector<std::string> unknown;   // conferences of outgoing records the map lacks
+  bool requestsUnsent = false;        // requests changed that the door has no way to take
+  // The newest Date and Time of the replies written (0, 0 for none): the members' file
+  // times, so that the same replies give the same archive whenever they are packed.
+  int32_t newestDay = 0, newestTime = 0;
 };
+// `door` is what the BBS's last download told of its offline configuration (nothing:
+// unknown, TODOOR.EXT is sent): changed requests go out as TODOOR.EXT lines, else as
+// control messages at the end of <BBSID>.MSG, else not at all (`requestsUnsent`).
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
-                    const std::vector<bbs::ConferenceRecord>& conferences);
+                    const std::vector<bbs::ConferenceRecord>& conferences,
+                    const std::optional<DoorConfig>& door = std::nullopt);
 
 }  // namespace zr::qwk

@@ -1,5 +1,6 @@
 #include "qwk/qwk_text.h"
 
+#include "base/kludge_lines.h"
 #include "base/message_record.h"
 #include "fields/text.h"
 #include "qwk/qwk_messages.h"
@@ -54,12 +55,19 @@ bool Repeats(const std::string& value, const std::string& field) {
          fields::UpperCase(value.substr(0, shown.size())) == fields::UpperCase(shown);
 }
 
-// Takes the QWKE lines off the top of `lines`; returns how many lines they took.
-size_t TakeQwkeLines(const std::vector<std::string>& lines, const QwkHeaderValues& header,
-                     QwkeValues& qwke) {
-  size_t taken = 0;
-  for (; taken < lines.size(); ++taken) {
-    const std::string& line = lines[taken];
+bool IsKludgeLine(const std::string& line) {
+  return !base::ReadKludges(line).lines.empty();
+}
+
+// Takes the QWKE lines off the top of `lines`, where kludge lines may stand among them
+// (they stay), together with the empty line after them.
+void TakeQwkeLines(std::vector<std::string>& lines, const QwkHeaderValues& header,
+                   QwkeValues& qwke) {
+  std::vector<std::string> kept;
+  size_t at = 0;
+  bool took = false;
+  for (; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
     std::optional<std::string> value;
     if ((value = QwkeValue(line, "To")) && !qwke.to && Repeats(*value, header.to)) {
       qwke.to = value;
@@ -68,12 +76,18 @@ size_t TakeQwkeLines(const std::vector<std::string>& lines, const QwkHeaderValue
     } else if ((value = QwkeValue(line, "Subject")) && !qwke.subject &&
                Repeats(*value, header.subject)) {
       qwke.subject = value;
+    } else if (IsKludgeLine(line)) {
+      kept.push_back(line);
+      continue;
     } else {
       break;
     }
+    took = true;
   }
-  if (taken > 0 && taken < lines.size() && lines[taken].empty()) ++taken;
-  return taken;
+  if (!took) return;
+  if (at < lines.size() && lines[at].empty()) ++at;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
+  lines.insert(lines.begin(), kept.begin(), kept.end());
 }
 
 }  // namespace
@@ -91,9 +105,9 @@ BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderV
   BaseText result;
   const std::string_view bytes(reinterpret_cast<const char*>(qwk.data()), qwk.size());
   std::vector<std::string> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
-  size_t first = TakeQwkeLines(lines, header, result.qwke);
+  TakeQwkeLines(lines, header, result.qwke);
   std::string text;
-  for (size_t i = first; i < lines.size(); ++i) text += lines[i] + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
   // The closing 26 counts against the limit; a cut text ends its last line.
   constexpr size_t kRoom = base::kMaxTextLength - 1;
   if (text.size() > kRoom) {

@@ -34,7 +34,8 @@ struct QwkHeaderValues {
 // instead. (A code page 437 text with 0xE3 line ends is hardly ever well-formed UTF-8: a
 // line end is followed by text or nothing, not by two bytes of 128 to 191.)
 // QWKE lines at the top are taken out when the header field is the start of their value
-// (case-blind), together with the empty line after them. Kludge lines stay.
+// (case-blind), together with the empty line after them; kludge lines (^A, @) among or
+// before them stay, at the top.
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header);
 
 // A base text for a REP: the lines of `qwkeLines` first, then an empty line if there were

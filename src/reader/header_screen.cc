@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "bbs/bbs_menu.h"
 #include "fields/text.h"
 #include "screen/colors.h"
@@ -39,11 +40,11 @@ const FieldLayout kLayout[] = {
      36},
     {hf::kImported, "Imported: ", 3, 58, 3, 68, tui::FieldKind::kDate, "", 10, 42},
     {hf::kTo, "To: ", 5, 5, 5, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30, 45},
-    {hf::kNumber, "Number: ", 5, 44, 5, 52, tui::FieldKind::kText, "999999", 6, 54},
+    {hf::kNumber, "Number: ", 5, 44, 5, 52, tui::FieldKind::kText, "9999999999", 10, 54},
     {hf::kDate, "Date: ", 5, 62, 5, 68, tui::FieldKind::kDate, "", 10, 63},
     {hf::kFrom, "From: ", 6, 3, 6, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
      48},
-    {hf::kReference, "Reference: ", 6, 41, 6, 52, tui::FieldKind::kText, "999999", 6, 57},
+    {hf::kReference, "Reference: ", 6, 41, 6, 52, tui::FieldKind::kText, "9999999999", 10, 57},
     {hf::kTime, "Time: ", 6, 62, 6, 68, tui::FieldKind::kTime, "", 8, 66},
     {hf::kSubject, "Subj: ", 7, 3, 7, 9, tui::FieldKind::kText, "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 30,
      51},
@@ -170,7 +171,7 @@ std::unique_ptr<tui::EntryScreen> BuildScreen(base::MessageRecord& record, bool 
   screen->SetCalendar(ProgramCalendar());
   for (const FieldLayout& layout : kLayout) {
     tui::EntryField field = MakeField(layout, record);
-    if (example && field.id == hf::kNumber) field.picture = "!!!!!!";
+    if (example && field.id == hf::kNumber) field.picture = "!!!!!!!!!!";
     field.isProtected = field.id == hf::kLevel || (!example && field.id == hf::kNumber);
     field.required = !example && (field.id == hf::kTo || field.id == hf::kFrom ||
                                   field.id == hf::kSubject || field.id == hf::kSecurity);
@@ -239,8 +240,11 @@ tui::DateCalendar ProgramCalendar() {
   return calendar;
 }
 
-std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
+std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength) {
   auto screen = BuildScreen(record, false);
+  if (nameLength > 0) {
+    for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) screen->Field(id)->maxLength = nameLength;
+  }
   // A name or subject written in UTF-8 (a QWK header, say) shows as UTF-8, each field
   // decided by itself; one cut inside its last character still counts.
   for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
@@ -251,8 +255,22 @@ std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record) {
   return screen;
 }
 
+void DrawMessageHeader(const base::MessageRecord& record) {
+  base::MessageRecord shown = record;
+  shown.Text.clear();
+  const base::FullValues full = base::FullValuesOf(record);
+  shown.To = full.to;
+  shown.From = full.from;
+  shown.Subject = full.subject;
+  HeaderScreen(shown, static_cast<int>(base::kMaxFullValueLength))->Draw();
+}
+
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
   auto screen = BuildScreen(example, true);
+  // A name or subject longer than its field is looked for in its full form.
+  for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) {
+    screen->Field(id)->maxLength = static_cast<int>(base::kMaxFullValueLength);
+  }
   for (const FieldLayout& layout : kLayout) {
     if (layout.id == hf::kLevel) continue;
     screen->Field(layout.id)->onEnter = EnterExampleField;

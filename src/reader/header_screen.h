@@ -37,8 +37,12 @@ struct HeaderPickLists {
 };
 HeaderPickLists& HeaderPicks();
 
-// The screens over a record the caller keeps alive while the screen exists.
-std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record);
+// The screens over a record the caller keeps alive while the screen exists. To, From and
+// Subject take up to `nameLength` bytes (0: their 30), scrolling within their field.
+std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength = 0);
+// The header screen of a message as the reader shows it: its full To, From and Subject
+// (longer than their fields, the start shown), drawn without entering it.
+void DrawMessageHeader(const base::MessageRecord& record);
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example);
 
 // The day-number calendar that the date fields use (day 0 to today).

@@ -1,6 +1,7 @@
 // The reader's own commands on the current message: Next, Prev, Kill and the blocks.
 #include <algorithm>
 
+#include "base/kludge_lines.h"
 #include "base/message_base.h"
 #include "base/search_example.h"
 #include "reader/block_buffer.h"
@@ -119,7 +120,17 @@ void MarkReaderBlock(ReaderState& state, bool begin) {
   } else {
     state.viewer->MarkBlockEnd();
   }
-  if (state.viewer->HasBlock()) SetBlockBuffer(state.viewer->BlockBytes(), &state);
+  if (state.viewer->HasBlock()) {
+    // A block marked in the raw view leaves the kludge lines out: they are never quoted.
+    std::vector<uint8_t> block = state.viewer->BlockBytes();
+    const size_t kludges =
+        state.rawText
+            ? base::ReadKludges({reinterpret_cast<const char*>(block.data()), block.size()})
+                  .bodyStart
+            : 0;
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(kludges));
+    SetBlockBuffer(std::move(block), &state);
+  }
   state.quoteInitials = QuoteInitialsOf(state.message.From);
 }
 

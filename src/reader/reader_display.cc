@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/full_fields.h"
 #include "base/keys.h"
 #include "base/message_base.h"
 #include "reader/header_screen.h"
@@ -22,7 +23,7 @@ constexpr int kHeaderRows = 9;
 // UTF-8 when the text is UTF-8 (a QWK text marked as such is stored as its UTF-8 bytes),
 // else code page 437; ANSI colours rendered unless the user asked for the raw text.
 tui::TextRendering RenderingOf(const ReaderState& state) {
-  const std::vector<uint8_t>& text = state.message.Text;
+  const std::vector<uint8_t>& text = state.shownText;
   const size_t end =
       static_cast<size_t>(std::find(text.begin(), text.end(), base::kEndOfText) - text.begin());
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()), end);
@@ -68,6 +69,22 @@ void ApplyPendingFlags(ReaderState& state) {
   if (IsPersonal(state.message)) state.message.ReadFlag = 1;
 }
 
+// A new viewer over the text shown: the whole text in the raw view, else the body without
+// the kludge lines at its top.
+void ShowText(ReaderState& state) {
+  if (!state.textWindow || !state.textWindow->IsOpen()) return;
+  state.viewer.reset();
+  if (state.rawText) {
+    state.shownText = state.message.Text;
+  } else {
+    const std::span<const uint8_t> body = base::MessageBody(state.message);
+    state.shownText.assign(body.begin(), body.end());
+  }
+  state.viewer.emplace(state.shownText, ViewerSettings(state));
+  state.viewer->SetErrorHandler(screen::EditorErrorHandler);
+  state.viewer->Draw(tui::Screen());
+}
+
 }  // namespace
 
 void MarkDisplayed(ReaderState& state) {
@@ -91,14 +108,10 @@ void ShowMessage(ReaderState& state) {
   ApplyPendingFlags(state);
   if (settings::Config().PersonalBeeper && IsPersonal(state.message)) tui::Bell();
   if (!state.headerHidden && state.headerWindow && state.headerWindow->IsOpen()) {
-    HeaderScreen(state.message)->Draw();
+    DrawMessageHeader(state.message);
   }
   MarkDisplayed(state);
-  if (!state.textWindow || !state.textWindow->IsOpen()) return;
-  state.viewer.reset();
-  state.viewer.emplace(state.message.Text, ViewerSettings(state));
-  state.viewer->SetErrorHandler(screen::EditorErrorHandler);
-  state.viewer->Draw(tui::Screen());
+  ShowText(state);
 }
 
 void ShowPickedMessage(ReaderState& state, base::RecordRef ref) {
@@ -115,9 +128,7 @@ void ShowPickedMessage(ReaderState& state, base::RecordRef ref) {
 
 void ToggleRawText(ReaderState& state) {
   state.rawText = !state.rawText;
-  if (!state.viewer) return;
-  state.viewer->SetRendering(RenderingOf(state));
-  state.viewer->Draw(tui::Screen());
+  if (state.viewer) ShowText(state);
 }
 
 bool SetHeaderHidden(ReaderState& state, bool hidden) {

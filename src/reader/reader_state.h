@@ -51,6 +51,7 @@ struct ReaderState {
   std::vector<ReaderLevel> levels;  // the top level is the last
   std::unique_ptr<tui::Window> headerWindow;
   std::unique_ptr<tui::Window> textWindow;
+  std::vector<uint8_t> shownText;  // what the viewer shows: the body, or the whole raw text
   std::optional<tui::MemoView> viewer;
   // The composer's editor while it waits for keys in the text window (it then owns the
   // window in place of the viewer); null otherwise.

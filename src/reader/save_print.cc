@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "base/keys.h"
 #include "fields/text.h"
 #include "platform/file.h"
@@ -128,16 +129,19 @@ std::string PrintTime(int32_t seconds) {
 }
 
 std::string PrintedHeader(const base::MessageRecord& m) {
+  // The full To, From and Subject: a value longer than its 30 columns pushes the rest of
+  // its line to the right.
+  const base::FullValues full = base::FullValuesOf(m);
   std::string out;
   out += Line("");
   out += Line(" BBS: " + Pad(m.BbsId, 16) + " Conference : " + Pad(m.Conference, 15) +
               " Imported: " + PrintDate(m.ImportDate));
   out += Line("");
-  out += Line("   To: " + Pad(m.To, 30) + "    Number: " + Pad(m.Number, 10) +
+  out += Line("   To: " + Pad(full.to, 30) + "    Number: " + Pad(m.Number, 10) +
               " Date: " + PrintDate(m.Date));
-  out += Line(" From: " + Pad(m.From, 30) + " Reference: " + Pad(m.Reference, 10) +
+  out += Line(" From: " + Pad(full.from, 30) + " Reference: " + Pad(m.Reference, 10) +
               " Time: " + PrintTime(m.Time));
-  out += Line(" Subj: " + Pad(m.Subject, 30) +
+  out += Line(" Subj: " + Pad(full.subject, 30) +
               "  Security: " + (m.Security == 0 ? "PUBLIC     Read: " : "PRIVATE    Read: ") +
               (m.ReadFlag == 1 ? "Y" : "N"));
   out += Line(EchoText(m.EchoFlag) + std::string(35, ' ') +
@@ -155,7 +159,7 @@ std::string SavedMessage(const base::MessageRecord& message, bool appending, boo
     out += Line("");
   }
   out += PrintedHeader(message);
-  const std::vector<uint8_t> text = platform::ToUserText(message.Text);
+  const std::vector<uint8_t> text = platform::ToUserText(base::MessageBody(message));
   out.append(text.begin(), text.end());
   return out;
 }

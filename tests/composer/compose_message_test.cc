@@ -128,6 +128,60 @@ TEST_F(ComposeTest, ReplyWithAQuoteAndTwoParagraphsIsStoredWithItsTagBlock) {
   EXPECT_EQ(written[0], expected);
 }
 
+// A QWK BBS (its <BBSID>.QCN is there) and a message of it with a long From and Subject
+// and a Message-ID in the block at the top of its text.
+base::MessageRecord LongQwkMessage() {
+  const std::string from = "BARTHOLOMEW FITZGERALD-MONTGOMERY III";
+  const std::string subject = "A rather long subject line that goes on well past thirty";
+  base::MessageRecord m = Message("1234567", "ALL", from.substr(0, 30), subject.substr(0, 30));
+  const std::string text =
+      "\x01"
+      "From: " +
+      from + "\r\n\x01Subject: " + subject +
+      "\r\n\x01Message-ID: <4711@bbs>\r\n@TZ: c418\r\nHello there\r\n\x1a";
+  m.SetText(std::vector<uint8_t>(text.begin(), text.end()));
+  return m;
+}
+
+// The reply's header takes the full From and "Re: " + the full subject; a subject typed
+// over it is taken up to 71 characters; the stored reply keeps the 30-byte fields and the
+// full values with the Message-ID answered at the top of its text.
+TEST_F(ComposeTest, AReplyToAQwkBbsKeepsItsFullValuesAndTheThread) {
+  platform::WriteWholeFile("MYBBS.QCN", {});
+  AddMessages({LongQwkMessage()});
+  Read(Keys{AltKey('R')} + kAccept + Type("Thanks!") + Keys{tui::kEsc} + kYes + kLeaveReader);
+  const std::string typed(71, 'S');
+  Read(Keys{AltKey('R')} + Type(typed + "TOO LONG") + kAccept + Type("Again.") + Keys{tui::kEsc} +
+       kYes + kLeaveReader);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 2u);
+  const base::MessageRecord& m = written[0];
+  EXPECT_EQ(m.To, "BARTHOLOMEW FITZGERALD-MONTGOM");
+  EXPECT_EQ(m.Subject, "Re: A rather long subject line");
+  EXPECT_EQ(m.Reference, "1234567");
+  EXPECT_EQ(TextOf(m).substr(0, TextOf(m).find("Thanks!")),
+            "\x01To: BARTHOLOMEW FITZGERALD-MONTGOMERY III\r\n"
+            "\x01Subject: Re: A rather long subject line that goes on well past thirty\r\n"
+            "\x01In-Reply-To: <4711@bbs>\r\n");
+  EXPECT_EQ(TextOf(written[1]).substr(0, TextOf(written[1]).find("Again.")),
+            "\x01To: BARTHOLOMEW FITZGERALD-MONTGOMERY III\r\n\x01Subject: " + typed +
+                "\r\n\x01In-Reply-To: <4711@bbs>\r\n");
+  // The kludge lines were not shown: the rendered view starts with the body.
+  EXPECT_TRUE(SawText("Hello there"));
+  EXPECT_FALSE(SawText("@TZ"));
+}
+
+// A block marked in the raw view over the kludge lines quotes only the body's lines.
+TEST_F(ComposeTest, AQuoteNeverQuotesTheKludgeLines) {
+  AddMessages({LongQwkMessage()});
+  Read(Keys{AltKey('V'), CtrlKey('K'), 'b', tui::kDown, tui::kDown, tui::kDown, tui::kDown,
+            CtrlKey('K'), 'k', AltKey('R')} +
+       kAccept + Keys{AltKey('Q')} + Keys{tui::kEsc} + kYes + kLeaveReader);
+  const std::vector<base::MessageRecord> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(TextOf(written[0]).substr(0, 17), "BF> Hello there\r\n") << TextOf(written[0]);
+}
+
 TEST_F(ComposeTest, AnsweringNoStoresNothing) {
   AddMessages({Message("2", "YOU", "JOHN SMITH", "Dragons")});
   Read(Keys{AltKey('R')} + kAccept + Type("Not to be kept.") + Keys{tui::kEsc} + kNo +

@@ -621,7 +621,7 @@ TEST(QwkImportProgramTest, ReplyToAQwkMessageGoesOutInTheRep) {
   EXPECT_EQ(back.messages[0].conference, 1);
   EXPECT_EQ(back.messages[0].reference, "1");
   EXPECT_EQ(back.messages[0].to, "SysOp");
-  EXPECT_EQ(back.messages[0].subject, "Welcome");
+  EXPECT_EQ(back.messages[0].subject, "Re: Welcome");
 
   BaseOutside outside(harness, ProgramSetup{}.now);
   for (const base::MessageRecord& m : outside.Messages()) EXPECT_EQ(m.Outgoing, 0) << m.Number;

@@ -17,6 +17,7 @@
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_rep.h"
 #include "support/packet_fixture.h"
 
@@ -45,6 +46,7 @@ class FakeHost : public ExportHost {
   std::optional<ArchiverRun> runAnswer;  // instead of running the archiver
   std::string picked;
   std::function<void(std::vector<bbs::ConferenceRecord>&)> edit;
+  std::vector<std::string> marks;  // shown with the last request list
   bool exportNow = true;
   bool baseOpenWhileArchiverRan = false;
 
@@ -79,7 +81,9 @@ class FakeHost : public ExportHost {
     return door::RunArchiver(title, arguments, workingDirectory);
   }
   std::string SelectBbs() override { return picked; }
-  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table) override {
+  void EditMailRequests(std::vector<bbs::ConferenceRecord>& table,
+                        const std::vector<std::string>& shownMarks) override {
+    marks = shownMarks;
     if (edit) edit(table);
   }
   bool AskExportNow() override { return exportNow; }
@@ -490,14 +494,71 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(rep.messages[0].status, '*');
   const std::vector<uint8_t> headers = zr::testing::ReadBytes(dir_.File("out/HEADERS.DAT"));
   EXPECT_EQ(std::string(headers.begin(), headers.end()),
-            "[80]\r\nTo: Somebody With A Long Name!\r\n");
+            "[80]\r\nUtf8: false\r\nTo: Somebody With A Long Name!\r\n");
   const std::vector<uint8_t> toDoor = zr::testing::ReadBytes(dir_.File("out/TODOOR.EXT"));
-  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), "AREA 300 a\r\nAREA 0 D\r\n");
   EXPECT_EQ(OutgoingOf(general), 0);
   EXPECT_EQ(OutgoingOf(lost), 1);
   EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
             (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   EXPECT_TRUE(WorkEntries().empty());
+}
+
+// The same replies packed again (a failed upload, say) give the same REP, byte for byte:
+// its members carry the newest reply's date and time, not the clock's.
+TEST_F(QwkExportTest, TheSameRepliesGiveTheSameRepBytes) {
+  const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings_.listDirectory);
+  const std::vector<uint8_t> cnf = zr::testing::ReadBytes(Lists("MYBBS.CNF"));
+  base::MessageRecord older = Reply("MYBBS", "General", "First\r\n");
+  base::MessageRecord newer = Reply("MYBBS", "General", "Second\r\n");
+  newer.Time = 18 * 3600 + 5 * 60 + 58;  // on day 155000, 2024-05-17
+  const std::vector<store::RecordRef> refs = {Store(older), Store(newer)};
+  std::vector<std::vector<uint8_t>> reps;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(Batch("MYBBS"));
+    reps.push_back(zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP")));
+    ASSERT_EQ(platform::RemoveFile(dir_.File("ul/MYBBS.REP")), 0);
+    // Back to the state before the export: the replies unsent, the requests unsent.
+    base_.Open();
+    for (store::RecordRef ref : refs) {
+      base::MessageRecord record;
+      ASSERT_NE(base_.Read(ref, record), 0u);
+      record.Outgoing = 1;
+      ASSERT_TRUE(base_.Rewrite(ref, record));
+    }
+    base_.Close();
+    ASSERT_EQ(qwk::SaveQwkMap("MYBBS", map, settings_.listDirectory), 0);
+    zr::testing::WriteBytes(Lists("MYBBS.CNF"), cnf);
+    // Whatever the members' times were, the next pass writes its own.
+    if (pass == 0) clock_ = platform::FixedClock{platform::LocalDateTime{2027, 1, 3, 9, 0, 0}};
+  }
+  EXPECT_FALSE(reps[0].empty());
+  EXPECT_EQ(reps[0], reps[1]);
+  zr::testing::WriteBytes(dir_.File("ul/MYBBS.REP"), reps[0]);
+  std::string listing;
+  platform::ChildRequest zipinfo;
+  zipinfo.arguments = {platform::FindProgramOnPath("unzip"), "-Z", "-T", dir_.File("ul/MYBBS.REP")};
+  platform::RunCaptured(
+      zipinfo, [&listing](platform::OutputStream, std::string_view bytes) { listing += bytes; });
+  // Each member stamped with the newer reply's time (the archive keeps even seconds).
+  EXPECT_NE(listing.find("20240517.180558 MYBBS.MSG"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("20240517.180558 TODOOR.EXT"), std::string::npos) << listing;
+}
+
+// The request list shows how the door has each conference; a door that takes requests
+// in no form is told of before the list, and again when a changed request stays unsent.
+TEST_F(QwkExportTest, TheRequestListShowsSubscriptionsAndADoorWithoutOfflineConfiguration) {
+  ASSERT_EQ(qwk::SaveDoorConfig("MYBBS", {false, "", {}, "JOHN"}, settings_.listDirectory), 0);
+  Store(Reply("MYBBS", "General", "Thanks!\r\n"));
+  host_.picked = "MYBBS";
+  EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
+  EXPECT_EQ(host_.marks, (std::vector<std::string>{"  ", "* "}));
+  EXPECT_EQ(host_.statuses,
+            (std::vector<std::string>{kNoOfflineConfiguration, kNoOfflineConfiguration}));
+  EXPECT_FALSE(zr::testing::Exists(dir_.File("out/TODOOR.EXT")));
+  // Nothing reached the door: the next export still has the changes to send.
+  EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
+            (std::vector<qwk::QwkMapEntry>{{300, "General", 0}, {0, "Private Mail", 1}}));
 }
 
 TEST_F(QwkExportTest, AFailedArchiverKeepsTheFlagsAndTheRequestsToSend) {

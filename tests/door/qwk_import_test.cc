@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/day_number.h"
+#include "base/full_fields.h"
 #include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
@@ -18,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_fixture.h"
 #include "screen/fatal_error.h"
 #include "support/packet_fixture.h"
@@ -109,7 +111,7 @@ TEST_F(QwkImportTest, SamplePackets) {
        {{"General Discuss", 1}},
        {"General Discuss", "All", "Felonius", "This is a very long subject!!!", "4", "0",
         base::DayNumber(2026, 7, 1), 2 * 3600 + 44 * 60 + 15, 0, 0,
-        "Did this long subject line come through?\r\n\x1a"},
+        "\x01Message-ID: <4.1@testbbs>\r\nDid this long subject line come through?\r\n\x1a"},
        {},
        {"General Discuss", "Private Mail"},
        false,
@@ -185,6 +187,94 @@ std::vector<uint8_t> Bytes(const std::string& s) {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+// Values longer than the base's fields are kept whole in the block at the top of the
+// text (HEADERS.DAT over the QWKE lines over the header), with the thread identities;
+// HEADERS.DAT's Conference names the conference where bytes 123-124 hold an old door's form.
+TEST_F(QwkImportTest, FullValuesAndIdentitiesAreKept) {
+  const std::string subject = "A rather long subject line that goes on well past thirty chars";
+  const std::string from = "Bartholomew Fitzgerald-Montgomery III";
+  qwk::test::QwkSpec a;
+  a.number = "1234567";
+  a.conference = 7;
+  a.conferenceHigh = 0x20;
+  a.to = "All";
+  a.from = from.substr(0, 25);
+  a.subject = subject.substr(0, 25);
+  a.text = qwk::test::QwkLines("From: " + from + "\nSubject: " + subject +
+                               "\n\n@TZ: c418\nHello there\n");
+  qwk::test::QwkSpec b = a;
+  b.number = "1234568";
+  b.conferenceHigh.reset();
+  b.conference = 8199;  // listed as such
+  b.text = qwk::test::QwkLines("Short one\n");
+  const std::string headers =
+      "[80]\r\nMessage-ID: <1234567.general@example.bbs>\r\nIn-Reply-To: <1234560.general@"
+      "example.bbs>\r\nConference: 7\r\nSubject: " +
+      subject + " (HEADERS.DAT)\r\n";
+  EXPECT_TRUE(ImportMembers(
+      "MYBBS", {{"CONTROL.DAT",
+                 qwk::test::QwkControlDat("MYBBS", "JOHN DOE", {{7, "Seven"}, {8199, "High"}})},
+                {"MESSAGES.DAT", qwk::test::QwkMessagesDat({a, b})},
+                {"HEADERS.DAT", Bytes(headers)}}));
+  ASSERT_EQ(host_.added.size(), 2u) << ::testing::PrintToString(host_.statuses);
+  const base::MessageRecord& r = host_.added[0];
+  EXPECT_EQ(r.Conference, "Seven");
+  EXPECT_EQ(r.From, from.substr(0, 30));
+  EXPECT_EQ(r.Subject, subject.substr(0, 30));
+  EXPECT_EQ(Text(r),
+            "\x01"
+            "From: " +
+                from + "\r\n\x01Subject: " + subject +
+                " (HEADERS.DAT)\r\n\x01Message-ID: <1234567.general@example.bbs>\r\n"
+                "\x01In-Reply-To: <1234560.general@example.bbs>\r\n"
+                "@TZ: c418\r\nHello there\r\n\x1a");
+  EXPECT_EQ(base::FullSubject(r), subject + " (HEADERS.DAT)");
+  EXPECT_EQ(base::FullFrom(r), from);
+  EXPECT_EQ(base::FullTo(r), "All");
+  const std::span<const uint8_t> body = base::MessageBody(r);
+  EXPECT_EQ(std::string(body.begin(), body.end()), "Hello there\r\n\x1a");
+  EXPECT_EQ(host_.added[1].Conference, "High");
+}
+
+// DOOR.ID and TOREADER.EXT tell how the door takes mail requests (kept in <BBSID>.QDR)
+// and which conferences it has subscribed (the MailSent of <BBSID>.QCN).
+TEST_F(QwkImportTest, TheDoorsOfflineConfigurationIsKept) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> extra;
+    qwk::DoorConfig door;
+    std::vector<uint8_t> mailSent;  // of conferences 1, 2, 3
+  };
+  const std::vector<Case> cases = {
+      {"TOREADER.EXT",
+       {{"toreader.ext", Bytes("AREA 1 a\r\nAREA 2 pF\r\n")},
+        {"DOOR.ID", Bytes("CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n")}},
+       {true, "SBBS", {"ADD"}, "JOHN DOE"},
+       {1, 2, 0}},
+      {"DOOR.ID only",
+       {{"door.id", Bytes("DOOR = ViSiON/3\r\nCONTROLNAME = VISION3\r\nCONTROLTYPE = ADD\r\n")}},
+       {false, "VISION3", {"ADD"}, "JOHN DOE"},
+       {0, 0, 0}},
+      {"neither", {}, {false, "", {}, "JOHN DOE"}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::RemoveFile(settings_.listDirectory + "/MYBBS.QCN");
+    qwk::test::QwkSpec m;
+    m.text = "Hi";
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members = {
+        {"CONTROL.DAT",
+         qwk::test::QwkControlDat("MYBBS", "JOHN DOE", {{1, "One"}, {2, "Two"}, {3, "Three"}})},
+        {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})}};
+    members.insert(members.end(), c.extra.begin(), c.extra.end());
+    EXPECT_TRUE(ImportMembers("MYBBS", members));
+    EXPECT_EQ(qwk::LoadDoorConfig("MYBBS", settings_.listDirectory), c.door);
+    const std::vector<qwk::QwkMapEntry> map = qwk::LoadQwkMap("MYBBS", settings_.listDirectory);
+    ASSERT_EQ(map.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(map[i].MailSent, c.mailSent[i]) << i;
+  }
+}
+
 // Lower-case member names, conference numbers above 255, HEADERS.DAT with a UTF-8 text
 // ending its lines in LF, QWKE lines, mail to the user, and the conference files.
 TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
@@ -225,7 +315,8 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(r.From, "Somebody With A Very Long Name");
   EXPECT_EQ(r.Number, "1001");
   EXPECT_EQ(r.Reference, "0");
-  EXPECT_EQ(Text(r), "@MSGID: 1:2/3 abc\r\nHello John\r\n\x1a");
+  // The identity of the @MSGID line is kept in the block at the top; the line stays.
+  EXPECT_EQ(Text(r), "\x01Message-ID: 1:2/3 abc\r\n@MSGID: 1:2/3 abc\r\nHello John\r\n\x1a");
   const base::MessageRecord& u = host_.added[1];
   EXPECT_EQ(u.Conference, "General Discu~2");
   EXPECT_EQ(u.Subject, "Un sujet beaucoup plus long q");
@@ -234,7 +325,9 @@ TEST_F(QwkImportTest, BuiltPacketWithTheVariants) {
   EXPECT_EQ(u.ReadFlag, 1);
   EXPECT_EQ(u.Date, base::DayNumber(2026, 12, 24));
   EXPECT_EQ(u.Time, 18 * 3600 + 30 * 60 + 15);
-  EXPECT_EQ(Text(u), "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
+  EXPECT_EQ(Text(u),
+            "\x01Subject: Un sujet beaucoup plus long q\xC3\xA9 suite\r\n"
+            "caf\xC3\xA9\r\n\xE3\x81\x82\r\n\x1a");
 
   std::vector<bbs::ConferenceRecord> cnf;
   bbs::LoadConferenceFile("MYBBS", cnf, SIZE_MAX, false, settings_.listDirectory);

@@ -56,13 +56,13 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
       "Thanks!\xE3"
       "Bye\xE3",
       128);
-  // Reply 2: private, To cut to 25 with the QWKE line at the top, no reference.
+  // Reply 2: private, To cut to 25 with the QWKE line at the top, reply-to 0.
   expected += "*" + Field("7", 7) + "12-24-26" + "18:05" + longTo.substr(0, 25) +
-              Field("JOHN DOE", 25) + Field("Private", 25) + Blanks(12) + Blanks(8) +
+              Field("JOHN DOE", 25) + Field("Private", 25) + Blanks(12) + Field("0", 8) +
               Field("2", 6) + "\xE1" + std::string("\x07\x00", 2) + Blanks(3);
   expected += Field("To: " + longTo + "\xE3\xE3", 128);
   EXPECT_EQ(S(files.msg), expected);
-  EXPECT_EQ(S(files.headers), "[180]\r\nTo: " + longTo + "\r\n");
+  EXPECT_EQ(S(files.headers), "[180]\r\nUtf8: false\r\nTo: " + longTo + "\r\n");
 
   qwk::RepContents back = qwk::DecodeRep(files.msg);
   EXPECT_EQ(back.bbsId, "MYBBS");
@@ -72,7 +72,67 @@ TEST(QwkRepTest, MsgBytesAndHeadersDat) {
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[0].reference, "4711");
   EXPECT_EQ(back.messages[1].status, '*');
-  EXPECT_EQ(back.messages[1].reference, "");
+  EXPECT_EQ(back.messages[1].reference, "0");  // a number, never blanks
+}
+
+// A reply as the composer stores it for a QWK BBS: fields cut to 30, the full To and
+// Subject and the Message-ID answered at the top of its text. The REP's header block
+// takes 25 of each, the QWKE lines (at most 71) and HEADERS.DAT the full values, the
+// text goes out without the kludge lines.
+TEST(QwkRepTest, FullValuesAndTheThreadIdentityGoOut) {
+  const std::string to = "Somebody With A Rather Long Name";  // 32
+  const std::string subject =
+      "Re: " + std::string("A rather long subject line that goes on");  // 43
+  const std::string longest(80, 's');  // typed nowhere, but values past 71 are cut in QWKE
+  base::MessageRecord r = Reply(to.substr(0, 30), subject.substr(0, 30), "8123", 0,
+                                "\x01To: " + to + "\r\n\x01Subject: " + subject +
+                                    "\r\n\x01In-Reply-To: ANETBBS_f2c2ce96_6a5e96df\r\n"
+                                    "Answer.\r\n\x1a");
+  base::MessageRecord fresh =
+      Reply("ALL", longest.substr(0, 30), "0", 0, "\x01Subject: " + longest + "\r\nNew.\r\n\x1a");
+  qwk::RepFiles files = qwk::EncodeRep("MYBBS", {{r, 1001}, {fresh, 1001}});
+  ASSERT_EQ(files.msg.size(), 128u * 5);
+  const std::string msg = S(files.msg);
+  std::string header1 = " " + Field("1001", 7) + "12-24-26" + "18:05" + to.substr(0, 25) +
+                        Field("JOHN DOE", 25) + subject.substr(0, 25) + Blanks(12) +
+                        Field("8123", 8) + Field("2", 6) + "\xE1" + std::string("\xe9\x03", 2) +
+                        Blanks(3);
+  EXPECT_EQ(msg.substr(128, 128), header1);
+  EXPECT_EQ(msg.substr(256, 128),
+            Field("To: " + to + "\xE3" + "Subject: " + subject + "\xE3\xE3" + "Answer.\xE3", 128));
+  EXPECT_EQ(msg.substr(384 + 108, 8), Field("0", 8));
+  EXPECT_EQ(msg.substr(512, 128),
+            Field("Subject: " + longest.substr(0, 71) + "\xE3\xE3New.\xE3", 128));
+  EXPECT_EQ(S(files.headers),
+            "[80]\r\nUtf8: false\r\nIn-Reply-To: ANETBBS_f2c2ce96_6a5e96df\r\nTo: " + to +
+                "\r\nSubject: " + subject + "\r\n[180]\r\nUtf8: false\r\nSubject: " + longest +
+                "\r\n");
+}
+
+// A reply to a message without a Message-ID, with short values, needs no HEADERS.DAT;
+// a control byte in a value never reaches the packet.
+TEST(QwkRepTest, HeaderValuesCarryNoControlBytes) {
+  EXPECT_TRUE(qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, "x\r\n\x1a"), 1}}).headers.empty());
+  base::MessageRecord r = Reply("B", "C", "0", 0, "\x01In-Reply-To: a\x1b[2Jb\x7f\r\nx\r\n\x1a");
+  EXPECT_EQ(S(qwk::EncodeRep("A", {{r, 1}}).headers),
+            "[80]\r\nUtf8: false\r\nIn-Reply-To: a [2Jb \r\n");
+}
+
+// Conferences 8192 to 8447 have a blank (0x20) as the high byte of bytes 123-124, the
+// form a few old doors write for numbers below 256: the number in bytes 1-7 tells them.
+TEST(QwkRepTest, ConferencesWithABlankHighByteReadBack) {
+  for (uint16_t number : {uint16_t{8192}, uint16_t{8200}, uint16_t{8447}, uint16_t{32}}) {
+    qwk::RepFiles files = qwk::EncodeRep("A", {{Reply("B", "C", "0", 0, "x\r\n\x1a"), number}});
+    qwk::RepContents back = qwk::DecodeRep(files.msg);
+    ASSERT_EQ(back.messages.size(), 1u);
+    EXPECT_EQ(back.messages[0].conference, number);
+    // The old door's form: the low byte and a blank, with the number as text.
+    files.msg[128 + 124] = ' ';
+    std::string text = std::to_string(number & 0xFF);
+    text.resize(7, ' ');
+    std::copy(text.begin(), text.end(), files.msg.begin() + 129);
+    EXPECT_EQ(qwk::DecodeRep(files.msg).messages[0].conference, number & 0xFF);
+  }
 }
 
 TEST(QwkRepTest, LongTextsFillWholeBlocks) {
@@ -111,20 +171,6 @@ TEST(QwkRepTest, SamplesWrittenByBbsSoftware) {
       EXPECT_EQ(rep.bbsId, "Produced by ViSiON/3 BBS");  // the form a REP must not have
     }
   }
-}
-
-TEST(QwkRepTest, AreaChangesSinceTheLastRep) {
-  std::vector<qwk::QwkMapEntry> map = {
-      {1, "One", 0}, {2, "Two", 1}, {3, "Three", 1}, {4, "Four", 0}};
-  std::vector<bbs::ConferenceRecord> cnf = {{"One", "", bbs::kAllNewMail, 0, 1},
-                                            {"Two", "", bbs::kNoMail, 0, 1},
-                                            {"Three", "", bbs::kYourNewMail, 0, 1},
-                                            {"Four", "", bbs::kNoMail, 0, 1}};
-  std::vector<qwk::AreaChange> changes = qwk::AreaChanges(map, cnf);
-  EXPECT_EQ(S(qwk::EncodeToDoorExt(changes)), "AREA 1 a\r\nAREA 2 d\r\n");
-  EXPECT_EQ(map, (std::vector<qwk::QwkMapEntry>{
-                     {1, "One", 1}, {2, "Two", 0}, {3, "Three", 1}, {4, "Four", 0}}));
-  EXPECT_TRUE(qwk::AreaChanges(map, cnf).empty());
 }
 
 // Import a QWK packet, reply to a message the way the composer does (same conference,
@@ -176,7 +222,7 @@ TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
   qwk::RepBuild build = PrepareRep("MYBBS", {first, lost, second}, map, cnf);
   EXPECT_EQ(build.included, (std::vector<size_t>{0, 2}));
   EXPECT_EQ(build.unknown, std::vector<std::string>{"Gone"});
-  EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 d\r\n");
+  EXPECT_EQ(S(build.toDoor), "AREA 300 a\r\nAREA 0 D\r\n");
   EXPECT_EQ(build.mapAfter,
             (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   qwk::RepContents back = qwk::DecodeRep(build.files.msg);
@@ -184,6 +230,61 @@ TEST(QwkRepTest, PrepareRepNamesNumbersAndLeavesUnknownConferencesOut) {
   EXPECT_EQ(back.messages[0].conference, 300);
   EXPECT_EQ(back.messages[1].conference, 0);
   EXPECT_EQ(back.messages[1].status, '*');
+}
+
+// The requests go out in the door's own form: TODOOR.EXT for a QWKE door (and for a BBS
+// whose download predates the door file), control messages after the replies for a door
+// with a CONTROLNAME, nothing (and the caller is told) for a door with neither.
+TEST(QwkRepTest, RequestsInTheDoorsOwnForm) {
+  const std::vector<qwk::QwkMapEntry> map = {{300, "General", 0}, {0, "Private Mail", 1}};
+  const std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1},
+                                                  {"Private Mail", "", bbs::kNoMail, 0, 1}};
+  const base::MessageRecord reply = Reply("SYSOP", "One", "12", 0, "a\r\n\x1a");
+  struct Case {
+    const char* what;
+    std::optional<qwk::DoorConfig> door;
+    std::string toDoor;
+    std::vector<std::string> controlSubjects;  // of the messages after the reply
+    bool unsent;
+    std::vector<uint8_t> mailSent;
+  };
+  const std::vector<Case> cases = {
+      {"unknown door", std::nullopt, "AREA 300 a\r\nAREA 0 D\r\n", {}, false, {1, 0}},
+      {"QWKE door",
+       qwk::DoorConfig{true, "SBBS", {"ADD"}, "JOHN"},
+       "AREA 300 a\r\nAREA 0 D\r\n",
+       {},
+       false,
+       {1, 0}},
+      {"control messages",
+       qwk::DoorConfig{false, "VISION3", {"ADD", "DROP"}, "JOHN"},
+       "",
+       {"ADD", "DROP"},
+       false,
+       {1, 0}},
+      {"ADD only", qwk::DoorConfig{false, "VISION3", {"ADD"}, "JOHN"}, "", {"ADD"}, true, {1, 1}},
+      {"neither", qwk::DoorConfig{false, "", {}, "JOHN"}, "", {}, true, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qwk::RepBuild build = qwk::PrepareRep("MYBBS", {reply}, map, cnf, c.door);
+    EXPECT_EQ(S(build.toDoor), c.toDoor);
+    EXPECT_EQ(build.requestsUnsent, c.unsent);
+    const qwk::RepContents back = qwk::DecodeRep(build.files.msg);
+    ASSERT_EQ(back.messages.size(), 1 + c.controlSubjects.size());
+    for (size_t i = 0; i < c.controlSubjects.size(); ++i) {
+      const qwk::QwkMessage& control = back.messages[i + 1];
+      EXPECT_EQ(control.subject, c.controlSubjects[i]);
+      EXPECT_EQ(control.to, c.door->controlName);
+      EXPECT_EQ(control.from, "JOHN");
+      EXPECT_EQ(control.reference, "0");
+      EXPECT_EQ(control.date, "12-24-26") << "the reply's date, not the clock's";
+      EXPECT_EQ(control.conference, i == 0 ? 300 : 0);
+    }
+    ASSERT_EQ(build.mapAfter.size(), 2u);
+    EXPECT_EQ(build.mapAfter[0].MailSent, c.mailSent[0]);
+    EXPECT_EQ(build.mapAfter[1].MailSent, c.mailSent[1]);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Reads the input as the members of a QWK packet with every QWK reader: as CONTROL.DAT, as
 // MESSAGES.DAT with the input also as its HEADERS.DAT (each message turned into the
-// record the base would store), and as a REP's <BBSID>.MSG. Whatever the bytes, no reader
-// may fault, and every record must fit the base: a text of 1 to 40000 bytes closed by 26.
+// record the base would store, and that record written into a REP again), as DOOR.ID and
+// TOREADER.EXT, and as a REP's <BBSID>.MSG. Whatever the bytes, no reader may fault,
+// every record must fit the base (a text of 1 to 40000 bytes closed by 26, fields of 30
+// that start its full values), and a REP's HEADERS.DAT holds no control byte but its
+// line ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 
+#include "base/full_fields.h"
 #include "qwk/qwk_control.h"
+#include "qwk/qwk_door.h"
 #include "qwk/qwk_headers.h"
 #include "qwk/qwk_messages.h"
 #include "qwk/qwk_record.h"
@@ -33,7 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.record.From.size() > 30 || r.record.Subject.size() > 30) {
       std::abort();
     }
+    const zr::base::FullValues full = zr::base::FullValuesOf(r.record);
+    if (!full.subject.starts_with(r.record.Subject) || !full.from.starts_with(r.record.From)) {
+      std::abort();
+    }
+    const zr::qwk::RepFiles rep = zr::qwk::EncodeRep("FUZZ", {{r.record, message.conference}});
+    for (uint8_t b : rep.headers) {
+      if (b < 32 && b != '\r' && b != '\n') std::abort();
+    }
   }
+  zr::qwk::DecodeDoorId(bytes);
+  zr::qwk::DecodeToReaderAreas(bytes);
+  zr::qwk::DecodeDoorConfig(bytes);
   zr::qwk::DecodeRep(bytes);
   return 0;
 }

@@ -85,7 +85,8 @@ TEST(QwkMessagesTest, ProducerVariants) {
       {"left-aligned", left, "123", "99", "Body", 1},
       {"active byte 0xFF", ff, "123", "99", "Body", 1},
       {"conference above 255", big, "123", "99", "Body", 1234},
-      {"old door's blank high byte", oldDoor, "123", "99", "Body", 7},
+      // The field as written; ResolveConference reads it as 7 where the packet says so.
+      {"old door's blank high byte", oldDoor, "123", "99", "Body", 0x2007},
       {"NUL padding", nul, "123", "99", "Body", 1},
       {"exact multiple with blank block", exact, "123", "99", std::string(127, 'x') + "\xE3", 1},
       {"no reference", noRef, "123", "", "Body", 1},
@@ -171,6 +172,55 @@ TEST(QwkMessagesTest, StatusLetters) {
   for (char c : std::string(" -")) EXPECT_FALSE(IsPrivateStatus(c)) << c;
   for (char c : std::string("-*`^#")) EXPECT_TRUE(IsReadStatus(c)) << c;
   for (char c : std::string(" +~%!$")) EXPECT_FALSE(IsReadStatus(c)) << c;
+}
+
+}  // namespace
+}  // namespace zr::qwk
+
+namespace zr::qwk {
+namespace {
+
+// Bytes 123-124 against the number the message also names as text (a REP's bytes 1-7,
+// HEADERS.DAT's Conference) and the conferences CONTROL.DAT lists.
+TEST(ResolveConferenceTest, BothFormsOfTheField) {
+  struct Case {
+    const char* what;
+    uint16_t field;
+    std::optional<uint16_t> ascii;
+    std::vector<uint16_t> listed;
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {"low number, no text", 7, std::nullopt, {}, 7},
+      {"above 255, no text", 1234, std::nullopt, {}, 1234},
+      {"8192, no text", 8192, std::nullopt, {}, 8192},
+      {"8447, no text", 8447, std::nullopt, {}, 8447},
+      {"8200, text agrees", 8200, 8200, {}, 8200},
+      {"8447, text agrees", 8447, 8447, {}, 8447},
+      {"old door's blank high byte, text names the low byte", 0x2007, 7, {}, 7},
+      {"old door's blank high byte, CONTROL.DAT lists only the low byte",
+       0x2007,
+       std::nullopt,
+       {1, 7},
+       7},
+      {"8199 listed itself stays", 0x2007, std::nullopt, {7, 8199}, 8199},
+      {"8199 with nothing listed stays", 0x2007, std::nullopt, {1, 2}, 8199},
+      {"text disagrees: the text wins", 300, 301, {}, 301},
+      {"private mail", 0, 0, {}, 0},
+      {"65535", 65535, 65535, {}, 65535},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolveConference(c.field, c.ascii, c.listed), c.expected) << c.what;
+  }
+}
+
+TEST(ResolveConferenceTest, ConferenceNumbersAsText) {
+  EXPECT_EQ(ParseConferenceNumber("300"), std::optional<uint16_t>(300));
+  EXPECT_EQ(ParseConferenceNumber("65535"), std::optional<uint16_t>(65535));
+  EXPECT_EQ(ParseConferenceNumber("65536"), std::nullopt);
+  EXPECT_EQ(ParseConferenceNumber("1000000"), std::nullopt);
+  EXPECT_EQ(ParseConferenceNumber("general"), std::nullopt);
+  EXPECT_EQ(ParseConferenceNumber(""), std::nullopt);
 }
 
 }  // namespace

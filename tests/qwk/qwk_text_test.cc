@@ -59,6 +59,13 @@ TEST(QwkTextTest, QwkeLinesAreTakenOutWhenTheyRepeatTheHeader) {
   EXPECT_EQ(t.qwke.subject, long30);
   EXPECT_FALSE(t.qwke.from);
 
+  // Kludge lines before them stay at the top; the QWKE lines go all the same.
+  BaseText after =
+      QwkToBaseText(B("@MSGID: 1 2\xE3\x01TZUTC: 0100\xE3Subject: " + long30 + "\xE3\xE3Hi\xE3"),
+                    false, {"ALL", "Me", long30.substr(0, 25)});
+  EXPECT_EQ(S(after.text), "@MSGID: 1 2\r\n\x01TZUTC: 0100\r\nHi\r\n\x1a");
+  EXPECT_EQ(after.qwke.subject, long30);
+
   // A first line that only looks like one stays in the text.
   BaseText kept = QwkToBaseText(B("Subject: something else\xE3"
                                   "body\xE3"),

@@ -71,6 +71,17 @@ TEST_F(ReadMailTest, HeaderFieldsAtTheirPositions) {
   EXPECT_EQ(Field(0, 11, 3, 11), "Second line");
 }
 
+// Real BBSes number their messages to seven digits and more: the header shows the whole
+// stored number and reference (ten characters), and the date and time labels stay put.
+TEST_F(ReadMailTest, LongMessageNumbersAreShownWhole) {
+  base::MessageRecord m = Message("1234567890", "YOU", "JOHN SMITH", "Hello");
+  m.Reference = "2345678";
+  AddMessages({m});
+  Read({tui::kEsc, tui::kEnter});
+  EXPECT_EQ(Field(0, 5, 44, 24), "Number: 1234567890Date: ");
+  EXPECT_EQ(Field(0, 6, 41, 27), "Reference: 2345678   Time: ");
+}
+
 TEST_F(ReadMailTest, PersonalReadShowsNFirstAndYAfterComingBack) {
   const auto refs = AddMessages({Message("1", "ALL", "A", "S1"), Message("2", "ALL", "B", "S2")});
   Read(WithNo({tui::kRight, tui::kLeft, tui::kEsc}));

@@ -58,6 +58,20 @@ TEST(PrintFormatTest, HeaderLinesAndWidths) {
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(lines[i].size(), widths[i]) << "line " << i + 1;
 }
 
+// A QWK message's full To, From and Subject stand in the header (a long one pushes the
+// rest of its line on); its kludge lines stay out of the saved text.
+TEST(PrintFormatTest, FullValuesAndNoKludgeLines) {
+  const std::string subject = "A rather long subject line that goes on well past thirty";
+  base::MessageRecord m = testing::Message("123", "ALL", "JOHN SMITH", subject.substr(0, 30));
+  const std::string text =
+      "\x01Subject: " + subject + "\r\n\x01Message-ID: <1@bbs>\r\n@TZ: c418\r\nBody\r\n\x1a";
+  m.SetText(std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string saved = SavedMessage(m, false, false);
+  const std::vector<std::string> lines = Lines(saved);
+  EXPECT_EQ(lines[5], " Subj: " + subject + "  Security: PUBLIC     Read: N");
+  EXPECT_EQ(saved.substr(PrintedHeader(m).size()), "Body\n");
+}
+
 TEST(PrintFormatTest, FlagTexts) {
   base::MessageRecord m = testing::Message("1", "A", "B", "C");
   m.EchoFlag = 0;
