@@ -1,6 +1,7 @@
 #include "base/thread_keys.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "base/keys.h"
@@ -96,14 +97,20 @@ ThreadKeys ThreadKeysOf(const MessageRecord& record, std::span<const uint8_t> te
   const TextKludges kludges =
       ReadKludges(std::string_view(reinterpret_cast<const char*>(text.data()),
                                    std::min<size_t>(text.size(), record.TextLength)));
+  // A message written here carries only this program's ^A lines: an @ line at the top of
+  // its text is the user's own ("@JOHN: thanks").
+  const bool writtenHere = fields::TrimBlanks(record.Number) == "(NEW)";
+  const auto find = [&](const KludgeName& name) -> std::optional<std::string_view> {
+    if (writtenHere && name.form == KludgeForm::kAtSign) return std::nullopt;
+    return FindKludge(kludges, name.form, name.key);
+  };
   ThreadKeys keys;
   for (const KludgeName& name : kOwnIds) {
-    if (auto value = FindKludge(kludges, name.form, name.key))
-      AddOnce(keys.own, MessageIdKey(*value));
+    if (auto value = find(name)) AddOnce(keys.own, MessageIdKey(*value));
   }
   AddOnce(keys.own, NumberKey(record.BbsId, record.Conference, record.Number));
   for (const KludgeName& name : kAnsweredIds) {
-    if (auto value = FindKludge(kludges, name.form, name.key)) {
+    if (auto value = find(name)) {
       const ThreadKey key = MessageIdKey(*value);
       if (std::find(keys.own.begin(), keys.own.end(), key) == keys.own.end()) {
         AddOnce(keys.answers, key);

@@ -45,9 +45,9 @@ ThreadKey NumberKey(const std::string& bbsId, const std::string& conference,
 // The kind of a key: 'I' or 'N'.
 char ThreadKeyKind(const ThreadKey& key);
 
-// The keys of a message: header and the kludge lines at the top of its text. Repeated
-// keys are listed once; a message that answers one of its own identities answers nothing
-// by that identity.
+// The keys of a message: header and the kludge lines at the top of its text (for a
+// message written here, Number "(NEW)", its ^A lines only). Repeated keys are listed once; a
+// message that answers one of its own identities answers nothing by that identity.
 ThreadKeys ThreadKeysOf(const MessageRecord& record);
 // The same from a header and the text bytes stored behind it (at most its TextLength are
 // read; a text read only in part gives the kludge lines that part holds).

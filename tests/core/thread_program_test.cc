@@ -96,6 +96,36 @@ TEST(ThreadProgramTest, AltHEnterAltNAltPAndWhatWalkTheThread) {
   EXPECT_TRUE(ScreenShows(result.screensBeforeKey[10], "Level:"));
 }
 
+// A reply written here goes into the thread index as it is saved: Alt-H on the message
+// answered shows it under it, marked as (NEW) mail.
+TEST(ThreadProgramTest, AReplyWrittenHereJoinsTheThread) {
+  ProgramHarness harness;
+  const ProgramSetup setup;
+  {
+    BaseOutside outside(harness, setup.now);
+    ASSERT_NE(
+        outside.Base().Add(Mail("Root topic", "ANNE", "General", "1000001", "0", base::Today() - 1,
+                                base::MakeKludgeLine("Message-ID", "<r@mybbs>"))),
+        0);
+  }
+  ProgramSetup run;
+  run.keys = {'r', AltKey('R'), tui::kF10};
+  for (KeyCode key : Typed("Thanks")) run.keys.push_back(key);
+  run.keys.insert(run.keys.end(), {tui::kEsc, tui::kEnter, AltKey('H'), tui::kEsc, AltKey('X')});
+  const ProgramRun result = harness.Run(run);
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  ASSERT_FALSE(result.scriptExhausted);
+  const tui::CellScreen& window = result.screensBeforeKey.at(run.keys.size() - 2);
+  EXPECT_TRUE(ScreenShows(window, "*  ANNE                 Root topic"));
+  bool replyShown = false;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string text = window.RowText(row);
+    if (text.find("N    ") != std::string::npos && text.find("Root topic") != std::string::npos)
+      replyShown = true;
+  }
+  EXPECT_TRUE(replyShown);
+}
+
 TEST(ThreadProgramTest, AltPOnTheRootSaysItIsTheFirst) {
   ProgramHarness harness;
   const ProgramSetup setup;
