@@ -109,8 +109,19 @@ void MessageBase::Open() {
     Report().ShowStatus(kRebuildText);
     return;
   }
-  if (!platform::IsRegularFile(store::StoreFileName(baseName_, "DAT")) ||
-      !platform::IsRegularFile(store::StoreFileName(baseName_, "IX"))) {
+  const std::string dataFile = store::StoreFileName(baseName_, "DAT");
+  const std::string indexFile = store::StoreFileName(baseName_, "IX");
+  const bool hasData = platform::IsRegularFile(dataFile);
+  const bool hasIndex = platform::IsRegularFile(indexFile);
+  if (hasData && !hasIndex && !HoldsNoMessage(dataFile)) {
+    // The index file of a base that holds messages is gone: a new base would be made over
+    // the data file. A pack rebuilds the indexes from it. (An index file without its data
+    // file holds no message: the new base is made over it.)
+    lock_.Release();
+    Report().ShowStatus(kRebuildText);
+    return;
+  }
+  if (!hasData || !hasIndex) {
     Create();
     return;
   }
@@ -187,8 +198,8 @@ void MessageBase::Close() {
   // Closing writes back what was added since the last flush: the index first, stamped.
   if (store_->GroupLost()) threads_.MarkStale();
   threads_.WriteStamp(StampOf(*store_));
-  threads_.Detach();
-  const bool closed = store_->Close();
+  threads_.Close();
+  const bool closed = store_->Close() && threads_.TakeFailure() == 0;
   store_.reset();
   lock_.Release();
   if (closed) {
@@ -207,9 +218,14 @@ bool MessageBase::Flush() {
   if (store_->GroupLost()) threads_.MarkStale();
   threads_.WriteStamp(StampOf(*store_));
   threads_.Flush();
-  if (store::FlushAllStores()) return true;
-  Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
-                               store::StoreErrorCode()));
+  // The mail goes to the disk whatever became of the index; a failed write of the index
+  // is told all the same (saving again then only flushes, and the index is rebuilt).
+  const bool flushed = store::FlushAllStores();
+  const int storeCode = store::StoreErrorCode();
+  const int threadCode = threads_.TakeFailure();
+  const int code = flushed ? threadCode : storeCode;
+  if (flushed && code == 0) return true;
+  Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", code));
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/damaged_records.h"
 #include "base/day_number.h"
 #include "base/keys.h"
 #include "base/thread_index.h"
@@ -13,10 +14,12 @@ namespace zr::base {
 
 namespace {
 
-// The keep routine of the reorganisation sees the stored bytes.
-bool KeepStoredRecord(const PurgeChoices& choices, std::span<const uint8_t> bytes) {
+// The keep routine of the reorganisation sees the stored bytes. A record that is no
+// message goes to the damaged records' file, or stays when it cannot be written there.
+bool KeepStoredRecord(const PurgeChoices& choices, std::span<const uint8_t> bytes,
+                      DamagedRecords& damaged) {
   MessageRecord record;
-  if (!DecodeRecord(bytes, record)) return false;
+  if (!DecodeRecord(bytes, record)) return !damaged.Keep(bytes);
   return KeepMessage(choices, record);
 }
 
@@ -62,11 +65,12 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
     return false;
   }
   base.AllocateStoreBuffers();
+  DamagedRecords damaged(base.BaseName());
   PackCounts counted;
   const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
-      [&choices, &counted](std::span<const uint8_t> bytes) {
-        const bool keep = KeepStoredRecord(choices, bytes);
+      [&](std::span<const uint8_t> bytes) {
+        const bool keep = KeepStoredRecord(choices, bytes, damaged);
         ++(keep ? counted.kept : counted.dropped);
         return keep;
       },
@@ -82,6 +86,7 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
   // Records have new numbers now: every later search starts afresh.
   base.Position() = SearchPosition{};
   report.CloseBusy();
+  if (std::string summary = damaged.Summary(); !summary.empty()) report.ShowStatus(summary);
   if (!packed) {
     report.ShowStatus("Unable to pack MESSAGES Files! -> Error Code = " + std::to_string(code));
   }

@@ -42,7 +42,8 @@ struct PackCounts {
 std::string PackSummaryLine(const PackCounts& counts);
 
 // Closes the base and rewrites it with the choices; the base is left closed. A record
-// that is not a valid message (cut short, or a text length over 40000) is dropped too.
+// that is not a valid message (cut short, or a text length over 40000) leaves the base
+// too, its bytes kept in <base>.BAD (damaged_records.h), and the user is told how many.
 // False when the rewrite failed (the user has been told). `counts`, when given, receives
 // what the rewrite kept and dropped.
 bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts* counts = nullptr);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "base/kludge_lines.h"
 #include "platform/file.h"
 #include "store/key_cursor.h"
+#include "store/store_io.h"
 
 namespace zr::base {
 
@@ -129,6 +131,7 @@ void ThreadIndex::Detach() {
   if (store_) store_->Close();
   store_.reset();
   current_ = false;
+  written_ = kUnknownStamp;
 }
 
 void ThreadIndex::Attach(const std::string& baseName, store::KeyedStore& base,
@@ -145,6 +148,7 @@ void ThreadIndex::Attach(const std::string& baseName, store::KeyedStore& base,
     if (!fresh || fresh->AddRecord(EncodeStamp(stamp)) != kStampRef || !fresh->Flush()) return;
     store_ = std::move(fresh);
     current_ = Reopen(mode);
+    written_ = stamp;
     return;
   }
   if (!present) return;
@@ -158,6 +162,7 @@ void ThreadIndex::Attach(const std::string& baseName, store::KeyedStore& base,
   std::array<uint8_t, kStampSize> bytes{};
   current_ = store_->ReadRecord(kStampRef, bytes) == kStampSize &&
              std::equal(bytes.begin(), bytes.end(), EncodeStamp(stamp).begin());
+  if (current_) written_ = stamp;
 }
 
 bool ThreadIndex::Reopen(store::StoreMode mode) {
@@ -233,6 +238,7 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
     written = Reopen(mode_);
   }
   current_ = written;
+  if (written) written_ = StampOf(base);
   if (showBusy) report.CloseBusy();
   if (!written) {
     if (fresh) fresh->Close();
@@ -253,7 +259,25 @@ void ThreadIndex::Add(store::RecordRef message, const MessageRecord& header,
   for (ThreadKey key : keys.answers) {
     added = added && store_->AddKey(kAnswerIndex, entry, ThreadKeyBytes(key));
   }
-  if (!added) current_ = false;
+  if (!added) Failed();
+}
+
+void ThreadIndex::Failed() {
+  current_ = false;
+  if (failure_ == 0) failure_ = store::StoreErrorCode();
+  if (failure_ == 0) failure_ = store::store_code::kWriteShort;
+}
+
+void ThreadIndex::Discard() {
+  Detach();
+  // Best effort: files that stay are out of step with the base and rebuilt when used.
+  for (const char* extension : {"DAT", "IX", "DIA"}) {
+    store::CurrentStoreFileSystem().Remove(store::StoreFileName(name_, extension));
+  }
+}
+
+int ThreadIndex::TakeFailure() {
+  return std::exchange(failure_, 0);
 }
 
 void ThreadIndex::BeginGroup() {
@@ -262,13 +286,32 @@ void ThreadIndex::BeginGroup() {
 
 void ThreadIndex::WriteStamp(const BaseStamp& stamp) {
   if (!store_) return;
-  if (!store_->UpdateRecord(kStampRef, EncodeStamp(current_ ? stamp : kNeverMatches))) {
-    current_ = false;
+  // Unchanged since it was written, it is not written again: a close after a flush with
+  // nothing added writes nothing.
+  const BaseStamp wanted = current_ ? stamp : kNeverMatches;
+  if (wanted == written_) return;
+  if (!store_->UpdateRecord(kStampRef, EncodeStamp(wanted))) {
+    Failed();
+    return;
   }
+  written_ = wanted;
 }
 
 void ThreadIndex::Flush() {
-  if (store_ && !store_->Flush()) Detach();
+  if (!store_) return;
+  if (failure_ == 0 && store_->Flush()) return;
+  if (failure_ == 0) Failed();
+  Discard();
+}
+
+void ThreadIndex::Close() {
+  if (!store_) return;
+  if (failure_ == 0 && store_->Close()) {
+    Detach();
+    return;
+  }
+  if (failure_ == 0) Failed();
+  Discard();
 }
 
 std::vector<ThreadEntry> ThreadIndex::Lookup(int index, ThreadKey key) {

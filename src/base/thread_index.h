@@ -78,8 +78,13 @@ class ThreadIndex {
   // Writes the stamp of the base's state, or a stamp that never matches when the index is
   // not current, so that the flush that follows makes both durable together.
   void WriteStamp(const BaseStamp& stamp);
-  // Makes the index durable; one that cannot be is closed, to be rebuilt when next used.
+  // Makes the index durable (closes it); one that cannot be, or that a write failed on
+  // since, is closed and its files removed, to be rebuilt when next used.
   void Flush();
+  void Close();
+  // The error code of the first write that failed since the last call, 0 for none (the
+  // base's flush reports it: every failed write is told, though no mail is lost by it).
+  int TakeFailure();
 
   // The entries whose own keys (answered keys) hold `key`, in the index's order.
   std::vector<ThreadEntry> WithOwnKey(ThreadKey key) { return Lookup(kOwnIndex, key); }
@@ -93,6 +98,9 @@ class ThreadIndex {
   static constexpr int kAnswerIndex = 2;
 
   std::vector<ThreadEntry> Lookup(int index, ThreadKey key);
+  // Notes a failed write: the index is no longer current.
+  void Failed();
+  void Discard();
   bool ReadEntry(store::RecordRef ref, ThreadEntry& entry);
   bool Reopen(store::StoreMode mode);
 
@@ -100,6 +108,10 @@ class ThreadIndex {
   store::StoreMode mode_ = store::StoreMode::Normal;
   std::unique_ptr<store::KeyedStore> store_;
   bool current_ = false;
+  int failure_ = 0;
+  // The stamp the open index holds; none known yet while it is kUnknownStamp.
+  static constexpr BaseStamp kUnknownStamp{-2, -2};
+  BaseStamp written_ = kUnknownStamp;
 };
 
 // Rebuilds the index of the closed base `baseName` (after a pack or a conversion, with the

@@ -10,9 +10,6 @@
 
 namespace zr::bbs {
 
-using platform::File;
-using platform::OpenMode;
-
 namespace {
 constexpr size_t kMaxLinesOffset = 1;
 constexpr size_t kBbsIdOffset = 3;
@@ -49,16 +46,11 @@ std::string ListPath(const std::string& directory) {
   return platform::JoinPath(directory, kBbsListName);
 }
 
-// Reads every whole record of an open list.
-int ReadRecords(File& file, std::vector<BbsRecord>& records, size_t limit) {
-  int64_t size = 0;
-  if (int rc = file.Size(size)) return rc;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  size_t got = 0;
-  if (int rc = file.ReadAt(0, bytes.data(), bytes.size(), got)) return rc;
-  bytes.resize(got);
-  records = DecodeBbsList(bytes, limit);
-  return 0;
+// The list's bytes; none when it is missing.
+int ReadListBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  int rc = platform::ReadWholeFile(path, bytes);
+  return rc == ENOENT ? 0 : rc;
 }
 
 int IndexOf(const std::vector<BbsRecord>& records, const std::string& id) {
@@ -68,74 +60,59 @@ int IndexOf(const std::vector<BbsRecord>& records, const std::string& id) {
   return -1;
 }
 
-// Writes `record` as record number `index`, the new last one, and cuts any partial
-// record behind it.
-int AppendRecordAt(File& file, size_t index, const BbsRecord& record) {
-  uint8_t bytes[kBbsRecordSize];
-  EncodeBbsRecord(record, bytes);
-  auto offset = static_cast<int64_t>(index * kBbsRecordSize);
-  if (int rc = file.WriteAt(offset, bytes, sizeof bytes)) return rc;
-  return file.Truncate(offset + static_cast<int64_t>(kBbsRecordSize));
-}
-
-// Overwrites DoorFormat and MaxMessageLines of record number `index` only: the
-// identifier's bytes, those behind its length included, stay as they are on disk.
-int WriteValuesAt(File& file, size_t index, uint8_t doorFormat, uint16_t maxMessageLines) {
-  uint8_t bytes[kBbsIdOffset];
-  bytes[0] = doorFormat;
-  fields::PutInt16(bytes + kMaxLinesOffset, maxMessageLines);
-  return file.WriteAt(static_cast<int64_t>(index * kBbsRecordSize), bytes, sizeof bytes);
-}
-
-// Opens the list for reading and writing, creating it when it is missing.
-int OpenOrCreate(const std::string& path, File& file) {
-  int rc = File::Open(path, OpenMode::ReadWrite, file);
-  if (rc == ENOENT) rc = File::Open(path, OpenMode::Create, file);
-  return rc;
+// `bytes` cut to its `count` whole records, then `record` as the new last one.
+void AppendRecord(std::vector<uint8_t>& bytes, size_t count, const BbsRecord& record) {
+  bytes.resize((count + 1) * kBbsRecordSize);
+  EncodeBbsRecord(record, std::span(bytes).subspan(count * kBbsRecordSize).first<kBbsRecordSize>());
 }
 
 }  // namespace
 
+// Every change is made to the list's bytes and put on disk in one step (ReplaceWholeFile),
+// so that a stop leaves the old list or the new one.
 int LoadBbsList(std::vector<BbsRecord>& records, size_t limit, bool createIfMissing,
                 const std::string& directory) {
   records.clear();
-  File file;
-  int rc = File::Open(ListPath(directory), OpenMode::Read, file);
+  std::vector<uint8_t> bytes;
+  int rc = platform::ReadWholeFile(ListPath(directory), bytes);
   if (rc == ENOENT) {
-    if (!createIfMissing) return 0;
-    return File::Open(ListPath(directory), OpenMode::Create, file);
+    return createIfMissing ? platform::ReplaceWholeFile(ListPath(directory), {}) : 0;
   }
   if (rc) return rc;
-  return ReadRecords(file, records, limit);
+  records = DecodeBbsList(bytes, limit);
+  return 0;
 }
 
 AddBbsResult AddBbsRecord(const std::string& id, const std::string& directory) {
-  File file;
-  if (OpenOrCreate(ListPath(directory), file)) return AddBbsResult::CannotOpen;
-  std::vector<BbsRecord> records;
-  if (ReadRecords(file, records, SIZE_MAX)) return AddBbsResult::CannotOpen;
+  std::vector<uint8_t> bytes;
+  if (ReadListBytes(ListPath(directory), bytes)) return AddBbsResult::CannotOpen;
+  std::vector<BbsRecord> records = DecodeBbsList(bytes, SIZE_MAX);
   if (IndexOf(records, id) >= 0) return AddBbsResult::AlreadyListed;
   BbsRecord record;
   record.BbsId = id;
-  if (AppendRecordAt(file, records.size(), record)) return AddBbsResult::CannotOpen;
+  AppendRecord(bytes, records.size(), record);
+  if (platform::ReplaceWholeFile(ListPath(directory), bytes)) return AddBbsResult::CannotOpen;
   return AddBbsResult::Added;
 }
 
 void UpdateBbs(const std::string& id, uint8_t doorFormat, uint16_t maxMessageLines,
                const std::string& directory) {
-  File file;
-  if (OpenOrCreate(ListPath(directory), file)) return;
-  std::vector<BbsRecord> records;
-  if (ReadRecords(file, records, SIZE_MAX)) return;
+  std::vector<uint8_t> bytes;
+  if (ReadListBytes(ListPath(directory), bytes)) return;
+  std::vector<BbsRecord> records = DecodeBbsList(bytes, SIZE_MAX);
   int index = IndexOf(records, id);
   if (index < 0) {
-    AppendRecordAt(file, records.size(), BbsRecord{doorFormat, maxMessageLines, id});
-    return;
+    AppendRecord(bytes, records.size(), BbsRecord{doorFormat, maxMessageLines, id});
+  } else {
+    const BbsRecord& found = records[static_cast<size_t>(index)];
+    if (found.DoorFormat == doorFormat && found.MaxMessageLines == maxMessageLines) return;
+    // Only DoorFormat and MaxMessageLines change: the identifier's bytes, those behind its
+    // length included, stay as they were.
+    uint8_t* at = bytes.data() + static_cast<size_t>(index) * kBbsRecordSize;
+    at[0] = doorFormat;
+    fields::PutInt16(at + kMaxLinesOffset, maxMessageLines);
   }
-  const BbsRecord& found = records[static_cast<size_t>(index)];
-  if (found.DoorFormat != doorFormat || found.MaxMessageLines != maxMessageLines) {
-    WriteValuesAt(file, static_cast<size_t>(index), doorFormat, maxMessageLines);
-  }
+  platform::ReplaceWholeFile(ListPath(directory), bytes);
 }
 
 std::optional<BbsRecord> FindBbs(const std::string& id, const std::string& directory) {
@@ -158,12 +135,9 @@ uint16_t FindBbsMaxLines(const std::string& id, const std::string& directory) {
 
 RemoveBbsResult RemoveBbsFromList(const std::string& id, const std::string& directory) {
   platform::RemoveFile(platform::JoinPath(directory, ConferenceFileName(id)));
-  std::vector<BbsRecord> records;
-  {
-    File list;
-    if (File::Open(ListPath(directory), OpenMode::Read, list)) return RemoveBbsResult::CannotRename;
-    if (ReadRecords(list, records, SIZE_MAX)) return RemoveBbsResult::CannotOpenRenamed;
-  }
+  std::vector<uint8_t> listed;
+  if (platform::ReadWholeFile(ListPath(directory), listed)) return RemoveBbsResult::CannotRename;
+  const std::vector<BbsRecord> records = DecodeBbsList(listed, SIZE_MAX);
   std::vector<uint8_t> bytes;
   for (const BbsRecord& record : records) {
     if (record.BbsId == id) continue;

@@ -65,13 +65,26 @@ SaveAnswer CheckForExit(const Composition& composition) {
   return AskSaveMessage();
 }
 
-// Adds the message; false (the base has told why) when it could not be added.
-bool StoreMessage(reader::ReaderState& state, const base::MessageRecord& stored) {
+// Adds the message and makes it durable; false (the base has told why) when it could not
+// be added or did not reach the disk. A message added by an earlier save whose flush
+// failed is not added again: unchanged, only the flush is tried again; changed since, the
+// earlier record is killed and the new form added.
+bool StoreMessage(reader::ReaderState& state, Composition& composition) {
   screen::ShowBusy("Saving Message...");
-  const bool added = base::AddMessage(stored) != 0;
-  base::FlushMessageBase();
+  if (composition.addedRef != 0 && !(composition.written == composition.message)) {
+    base::MessageRecord earlier = composition.added;
+    earlier.Deleted = 1;
+    if (base::RewriteMessage(composition.addedRef, earlier)) composition.addedRef = 0;
+  }
+  if (composition.addedRef == 0) {
+    composition.added = StoredForm(composition);
+    composition.written = composition.message;
+    composition.addedRef = base::AddMessage(composition.added);
+  }
+  const bool durable = composition.addedRef != 0 && base::FlushMessageBase();
   screen::CloseTopWindow();
-  if (!added) return false;
+  if (!durable) return false;
+  composition.addedRef = 0;
   if (!settings::Config().MoveAfterReply) return true;
   base::RecordRef ref = 0;
   state.found = base::FindNextMatch(false, state.example, state.message, ref);
@@ -169,7 +182,7 @@ void ComposeMessage(reader::ReaderState& state, std::unique_ptr<Composition> com
     if (answer == SaveAnswer::kDiscard) break;
     // A message the base refused stays in the editor, so that it is not lost (it can be
     // written to a file with Ctrl-K W, or saved again).
-    if (answer == SaveAnswer::kSave && StoreMessage(state, StoredForm(*composition))) break;
+    if (answer == SaveAnswer::kSave && StoreMessage(state, *composition)) break;
   }
   screen::BlankBottomLine();
   if (composition) ForgetBlockOwner(*composition);

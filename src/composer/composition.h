@@ -21,7 +21,13 @@ struct Composition {
   base::MessageRecord message;          // Text is the editor's buffer
   std::optional<tui::MemoView> editor;  // over message.Text; kept while suspended
   uint16_t lineLimit = 99;              // of message.BbsId, looked up again as it may change
-  std::string inReplyTo;                // the Message-ID of the message answered, "" for none
+  // A save whose add went through but whose flush failed: the record added (with its tag
+  // block) and the message it was made from, so that saving again makes that record
+  // durable instead of adding it once more.
+  base::RecordRef addedRef = 0;
+  base::MessageRecord added;
+  base::MessageRecord written;
+  std::string inReplyTo;  // the Message-ID of the message answered, "" for none
 };
 
 // Runs the editor over the composition until it is stored, discarded or suspended. A

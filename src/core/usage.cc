@@ -100,8 +100,10 @@ Files (in the current directory unless configured otherwise):
   MESSAGES.DAT, MESSAGES.IX, MESSAGES.LCK          the message base and its lock
   MESSAGES.THR.DAT, MESSAGES.THR.IX                the thread index beside the base
   MESSAGES.DIA, MESSAGES.SAV, MESSAGES.MSG         safe-mode journal and repair files
+  MESSAGES.BAD                                     damaged records a pack took out
   download directory: <bbsid>.DL, <bbsid>.QWK      packets imported (deleted after)
   upload directory: <bbsid>.UL, <bbsid>.REP        packets exported
+  upload directory: sent/                          reply packets kept after an import
   work directory                                   packets unpacked and packed here
   saved messages and block files                   the names typed in the reader
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "bbs/bbs_identifier.h"
@@ -10,6 +11,9 @@
 #include "door/import.h"
 #include "door/mail_request.h"
 #include "door/mail_request_editor.h"
+#include "door/upload_mail_merge.h"
+#include "door/zip_listing.h"
+#include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "qwk/qwk_door.h"
@@ -19,6 +23,9 @@ namespace zr::door {
 namespace {
 
 constexpr const char* kPartSuffix = ".part";
+constexpr const char* kWaitingRoom = "waiting";
+// The most of one member of a waiting packet that is read back.
+constexpr size_t kLongestWaitingMember = 256u * 1024 * 1024;
 
 std::string UploadMailName(const std::string& id) {
   return id + ".UML";
@@ -86,6 +93,9 @@ bool PacketExport::UploadDirectoryUsable() {
 }
 
 bool PacketExport::MakeBuildDirectory() {
+  // Packets used to be made in the upload directory: zip temporaries a stopped run left
+  // there go too.
+  if (!s_.noZip) SweepStaleRooms(DirectoryOrCurrent(s_.uploadDir));
   room_.emplace(s_.workDir, "export");
   if (room_->Ready()) {
     buildDir_ = room_->Path();
@@ -106,7 +116,69 @@ bool PacketExport::WriteMember(const std::string& name, const std::vector<uint8_
     platform::RemoveFile(part);
     return false;
   }
-  return platform::RenameFile(part, path) == 0;
+  if (platform::RenameFile(part, path) != 0) return false;
+  members_.push_back({name, bytes});
+  return true;
+}
+
+const std::vector<uint8_t>* PacketExport::Member(const std::string& name) const {
+  for (const PacketFile& m : members_) {
+    if (m.name == name) return &m.bytes;
+  }
+  return nullptr;
+}
+
+PacketExport::Waiting PacketExport::ReadWaitingPacket(const std::string& packetName,
+                                                      const std::vector<std::string>& names) {
+  waiting_.clear();
+  std::string from = s_.workDir;
+  if (!s_.noZip) {
+    const std::string packet = FindRegularFile(DirectoryOrCurrent(s_.uploadDir), packetName);
+    if (packet.empty()) return Waiting::None;
+    from = platform::JoinPath(buildDir_, kWaitingRoom);
+    if (s_.pkunzipPath.empty()) {
+      host_.ShowStatus("You must define a path to PKUNZIP before exporting: " + packetName +
+                       " waits in the Upload Directory.");
+      return Waiting::Unreadable;
+    }
+    ArchiverRun run =
+        platform::MakeDirectory(from) == 0
+            ? host_.RunArchiver("PKUNZIP.EXE", UnpackArguments(s_.pkunzipPath, packet, from), "")
+            : ArchiverRun{ENOENT, 0};
+    if (run.runResult != 0 || run.returnCode != 0) {
+      host_.ShowStatus("Unable to read " + packetName +
+                       " waiting in the Upload Directory: nothing was exported.");
+      return Waiting::Unreadable;
+    }
+  } else if (FindRegularFile(DirectoryOrCurrent(from), names.front()).empty()) {
+    return Waiting::None;
+  }
+  for (const std::string& name : names) {
+    PacketMember member = FindPacketMember(DirectoryOrCurrent(from), name);
+    if (member.state == PacketMember::State::Missing) continue;
+    PacketFile file{name, {}};
+    bool cut = false;
+    if (member.state == PacketMember::State::Refused ||
+        platform::ReadFileBounded(member.path, kLongestWaitingMember, file.bytes, cut) != 0 ||
+        cut) {
+      host_.ShowStatus("Unable to read " + name + " of the waiting " + packetName +
+                       ": nothing was exported.");
+      return Waiting::Unreadable;
+    }
+    waiting_.push_back(std::move(file));
+  }
+  return Waiting::Read;
+}
+
+const std::vector<uint8_t>* PacketExport::WaitingMember(const std::string& name) const {
+  for (const PacketFile& m : waiting_) {
+    if (m.name == name) return &m.bytes;
+  }
+  return nullptr;
+}
+
+void PacketExport::TellWaitingKept(const std::string& packetName) {
+  host_.ShowStatus(packetName + " waits for upload; there is nothing new to add to it.");
 }
 
 std::vector<bbs::ConferenceRecord> PacketExport::LoadConferences(const std::string& id) {
@@ -141,25 +213,37 @@ bool PacketExport::WriteMailRequest(const std::vector<bbs::ConferenceRecord>& ta
 
 bool PacketExport::ExtractReplies(const std::string& id) {
   extracted_.clear();
+  outgoing_.clear();
   if (!host_.OpenBase()) return false;
-  const HeaderForm form =
-      bbs::FindBbsDoorFormat(id, s_.listDirectory) != 0 ? HeaderForm::Long : HeaderForm::Short;
   const base::SearchExample example = OutgoingExample(id);
   host_.ShowBusy("Extracting Mail To Upload...");
-  std::vector<uint8_t> bytes;
   base::MessageRecord buffer;
   store::RecordRef ref = 0;
   for (bool first = true; host_.FindNextMatch(first, example, buffer, ref); first = false) {
-    AppendDoorMessage(bytes, buffer, form);
+    outgoing_.push_back(buffer);
     extracted_.push_back(ref);
   }
-  const bool written = WriteMember(UploadMailName(id), bytes);
   host_.CloseBusy();
-  if (!written) {
-    extracted_.clear();
-    host_.ShowStatus("Unable to Export Mail From Base!");
+  return true;
+}
+
+bool PacketExport::WriteUploadMail(const std::string& id) {
+  const HeaderForm form =
+      bbs::FindBbsDoorFormat(id, s_.listDirectory) != 0 ? HeaderForm::Long : HeaderForm::Short;
+  std::vector<base::MessageRecord> waiting;
+  const std::vector<uint8_t>* uml = WaitingMember(UploadMailName(id));
+  if (uml != nullptr && !ReadWaitingUploadMail(*uml, form, waiting)) {
+    host_.ShowStatus("The replies in the waiting " + id +
+                     ".UL cannot be read: nothing was exported.");
+    return false;
   }
-  return written;
+  UploadMail mail = MergeUploadMail(waiting, outgoing_, form);
+  outgoing_.clear();
+  if (!WriteMember(UploadMailName(id), mail.bytes)) {
+    host_.ShowStatus("Unable to Export Mail From Base!");
+    return false;
+  }
+  return true;
 }
 
 bool PacketExport::MoveMembersToWorkDirectory(const std::vector<std::string>& members) {
@@ -185,17 +269,65 @@ bool PacketExport::PackMembers(const std::string& packetName,
     host_.ShowStatus("You must define a path to PKZIP before exporting!");
     return false;
   }
-  // The archiver runs in the private directory, so the packet's path must not depend on
-  // the current directory.
-  const std::string archive = platform::FullPath(platform::JoinPath(s_.uploadDir, packetName));
+  // The packet is made in the build directory, where the archiver runs, so that neither
+  // it nor the archiver's temporary files touch the upload directory before it is proven.
+  const std::string archive = platform::FullPath(platform::JoinPath(buildDir_, packetName));
   ArchiverRun run =
       host_.RunArchiver("PKZIP.EXE", PackArguments(s_.pkzipPath, archive, members), buildDir_);
   if (run.runResult != 0) {
     host_.ShowStatus("Unable to run " + s_.pkzipPath + " : " + std::strerror(run.runResult));
     return false;
   }
-  if (run.returnCode != 0 || !platform::IsRegularFile(archive)) {
+  std::vector<uint8_t> packet;
+  bool cut = false;
+  if (run.returnCode != 0 || platform::ReadFileBounded(archive, SIZE_MAX, packet, cut) != 0) {
     host_.ShowStatus("Error Zipping File!");
+    return false;
+  }
+  if (!HoldsExactly(packet, members)) {
+    host_.ShowStatus("Error Zipping File! " + packetName +
+                     " does not hold the replies: nothing was marked sent.");
+    return false;
+  }
+  return PlacePacket(packetName, packet, members);
+}
+
+bool PacketExport::HoldsExactly(const std::vector<uint8_t>& packet,
+                                const std::vector<std::string>& members) const {
+  std::vector<ZipMember> listed;
+  if (!ListZipMembers(packet, listed) || listed.size() != members.size()) return false;
+  for (const std::string& name : members) {
+    const std::vector<uint8_t>* bytes = Member(name);
+    // An archiver may store the names in another case (PKZIP upper-cases them).
+    auto found = std::find_if(listed.begin(), listed.end(), [&](const ZipMember& m) {
+      return fields::UpperCase(m.name) == fields::UpperCase(name);
+    });
+    if (bytes == nullptr || found == listed.end() || found->size != bytes->size() ||
+        found->crc32 != ZipCrc32(*bytes)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PacketExport::PlacePacket(const std::string& packetName, const std::vector<uint8_t>& packet,
+                               const std::vector<std::string>& members) {
+  const std::string upload = DirectoryOrCurrent(s_.uploadDir);
+  std::string target = FindRegularFile(upload, packetName);
+  if (target.empty()) target = platform::JoinPath(upload, packetName);
+  if (int rc = platform::ReplaceWholeFile(target, packet); rc != 0) {
+    host_.ShowStatus("Unable to write " + packetName +
+                     " to the Upload Directory : " + std::strerror(rc));
+    return false;
+  }
+  // What the upload directory holds now is read back and listed once more.
+  std::vector<uint8_t> placed;
+  bool cut = false;
+  if (platform::ReadFileBounded(target, packet.size() + 1, placed, cut) != 0 || placed != packet ||
+      !HoldsExactly(placed, members)) {
+    host_.ShowStatus(packetName +
+                     " in the Upload Directory is not what was packed: nothing "
+                     "was marked sent.");
     return false;
   }
   return true;
@@ -220,23 +352,41 @@ bool PacketExport::SendPacket(const std::string& id,
                               const std::vector<bbs::ConferenceRecord>& table,
                               bool showRequestsBusy) {
   if (!MakeBuildDirectory()) return false;
+  members_.clear();
+  bool sent = false;
   if (qwk::IsQwkBbs(id, s_.listDirectory)) {
-    bool sent = SendRep(id);
-    room_.reset();  // removes the room whole
-    buildDir_.clear();
-    return sent;
-  }
-  if (showRequestsBusy) host_.ShowBusy("Working on Conference List...");
-  bool requested = WriteMailRequest(table);
-  if (showRequestsBusy) host_.CloseBusy();
-  bool sent = requested && ExtractReplies(id) && PackPacket(id);
-  if (sent) {
-    summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? UploadMailName(id) : id + ".UL"};
-    MarkRepliesSent();
+    sent = SendRep(id);
+  } else {
+    if (showRequestsBusy) host_.ShowBusy("Working on Conference List...");
+    bool requested = WriteMailRequest(table);
+    if (showRequestsBusy) host_.CloseBusy();
+    sent = requested && ExtractReplies(id) && SendUploadPacket(id);
   }
   room_.reset();  // removes the room whole
   buildDir_.clear();
+  members_.clear();
+  waiting_.clear();
   return sent;
+}
+
+bool PacketExport::SendUploadPacket(const std::string& id) {
+  const std::string packetName = id + ".UL";
+  Waiting waiting = ReadWaitingPacket(packetName, {UploadMailName(id), kMailRequestName});
+  if (waiting == Waiting::Unreadable) return false;
+  const std::vector<uint8_t>* request = WaitingMember(kMailRequestName);
+  summary_ = ExportSummary{id, 0, s_.noZip ? UploadMailName(id) : packetName};
+  if (waiting == Waiting::Read && outgoing_.empty() && request != nullptr &&
+      *request == *Member(kMailRequestName)) {
+    TellWaitingKept(packetName);
+    return true;
+  }
+  if (!WriteUploadMail(id) || !PackPacket(id)) {
+    summary_.reset();
+    return false;
+  }
+  summary_->replies = extracted_.size();
+  MarkRepliesSent();
+  return true;
 }
 
 bool PacketExport::ExportPacket() {

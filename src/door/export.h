@@ -13,9 +13,15 @@
 //      work directory (the current directory when none is set), each under a temporary
 //      name renamed when complete; the private directory is removed whole at the end, so
 //      the work directory holds nothing of a failed export.
-//   3. A message's Outgoing flag is cleared only after the packet holding it exists in
-//      the upload directory (with /NOZIP: after both files stand complete in the work
-//      directory). An archiver that cannot start or fails leaves every flag set.
+//   3. A message's Outgoing flag is cleared only after the packet holding it has been
+//      made in the private directory, listed and found to hold exactly the members'
+//      bytes, and put into the upload directory in one step (temporary name, rename)
+//      (with /NOZIP: after both files stand complete in the work directory). An archiver
+//      that cannot start, fails or writes anything else leaves every flag set.
+//   4. A packet still waiting in the upload directory is never replaced by one without
+//      its replies: the new packet holds them first, then the new ones, each once. A
+//      waiting packet that cannot be read stops the export with every flag set; an
+//      export with nothing new leaves it as it is.
 #pragma once
 
 #include <optional>
@@ -32,6 +38,7 @@
 #include "door/work_room.h"
 #include "platform/file.h"
 #include "qwk/qwk_conferences.h"
+#include "qwk/qwk_rep.h"
 #include "store/store_types.h"
 
 namespace zr::door {
@@ -45,6 +52,7 @@ struct ExportSettings {
   std::string uploadDir;
   std::string workDir;
   std::string pkzipPath;
+  std::string pkunzipPath;  // reads back a packet still waiting for upload
   bool noZip = false;
   std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
 };
@@ -111,20 +119,39 @@ class PacketExport {
 
  private:
   // The steps, in the order both entries use them. Each false return has told the user
-  // why. WriteMailRequest, ExtractReplies and PackPacket work in the build directory
-  // that SendPacket makes.
+  // why. They work in the build directory that SendPacket makes.
   std::vector<bbs::ConferenceRecord> LoadConferences(const std::string& id);
   // Rewrites the .CNF with the table; conferences behind the 999 the table holds keep
   // their stored requests.
   void SaveConferences(const std::string& id, const std::vector<bbs::ConferenceRecord>& table);
   bool WriteMailRequest(const std::vector<bbs::ConferenceRecord>& table);
+  // Gathers the outgoing messages of `id` and their records' references.
   bool ExtractReplies(const std::string& id);
+  // <id>.UML: the waiting packet's replies, then the outgoing ones it lacks.
+  bool WriteUploadMail(const std::string& id);
   bool PackPacket(const std::string& id);
-  // Packs the members of the build directory into `packetName` in the upload directory
-  // (with /NOZIP: moves them into the work directory).
+  // Packs the members of the build directory into `packetName` there, proves that it
+  // holds exactly those members' bytes and puts it into the upload directory in one step
+  // (with /NOZIP: moves the members into the work directory).
   bool PackMembers(const std::string& packetName, const std::vector<std::string>& members);
-  // Clears the Outgoing flag of every message ExtractReplies wrote.
+  // True when the zip `packet` lists exactly `members`, each with the size and CRC-32 of
+  // the bytes written for it.
+  bool HoldsExactly(const std::vector<uint8_t>& packet,
+                    const std::vector<std::string>& members) const;
+  bool PlacePacket(const std::string& packetName, const std::vector<uint8_t>& packet,
+                   const std::vector<std::string>& members);
+  // Clears the Outgoing flag of every message in extracted_.
   void MarkRepliesSent();
+
+  // The packet an earlier export left for upload (with /NOZIP: its members in the work
+  // directory), read into waiting_: the members among `names` it holds (the first is the
+  // one that marks a waiting packet with /NOZIP). Unreadable has told the user.
+  enum class Waiting { None, Read, Unreadable };
+  Waiting ReadWaitingPacket(const std::string& packetName, const std::vector<std::string>& names);
+  const std::vector<uint8_t>* WaitingMember(const std::string& name) const;
+  // The bytes written into the build directory as `name`, or nullptr.
+  const std::vector<uint8_t>* Member(const std::string& name) const;
+  void TellWaitingKept(const std::string& packetName);
 
   // A QWK BBS whose last download offered neither TOREADER.EXT nor a DOOR.ID control
   // name: its door takes no mail requests from a reader.
@@ -141,12 +168,14 @@ class PacketExport {
   bool WriteMember(const std::string& name, const std::vector<uint8_t>& bytes,
                    const platform::LocalStamp* stamp = nullptr);
   bool MoveMembersToWorkDirectory(const std::vector<std::string>& members);
+  // The upload packet of a native BBS: INSTRUCT and <id>.UML into <id>.UL.
+  bool SendUploadPacket(const std::string& id);
   // The reply packet of a QWK BBS (qwk_export.cc): <id>.MSG with HEADERS.DAT and
-  // TODOOR.EXT into <id>.REP, the flags cleared and <id>.QCN's MailSent saved once the
-  // REP exists.
+  // TODOOR.EXT into <id>.REP continuing a waiting one, the flags cleared and <id>.QCN's
+  // MailSent saved once the REP is proven.
   bool SendRep(const std::string& id);
-  bool ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
-                         std::vector<qwk::QwkMapEntry>& mapAfter);
+  bool WriteRepMembers(const std::string& id, const qwk::RepBuild& rep,
+                       std::vector<std::string>& members);
   // WriteMailRequest, ExtractReplies, PackPacket and the marks, for both entries.
   bool SendPacket(const std::string& id, const std::vector<bbs::ConferenceRecord>& table,
                   bool showRequestsBusy);
@@ -155,6 +184,13 @@ class PacketExport {
   ExportHost& host_;
   std::optional<WorkRoom> room_;  // while SendPacket runs
   std::string buildDir_;          // the room's path
+  struct PacketFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<PacketFile> members_;  // written into the build directory
+  std::vector<PacketFile> waiting_;  // of the packet waiting for upload
+  std::vector<base::MessageRecord> outgoing_;
   std::vector<store::RecordRef> extracted_;
   std::optional<ExportSummary> summary_;
 };

@@ -15,6 +15,7 @@ ExportSettings CurrentExportSettings() {
   s.uploadDir = config.UploadDir;
   s.workDir = config.WorkDir;
   s.pkzipPath = config.PkzipPath;
+  s.pkunzipPath = config.PkunzipPath;
   s.noZip = screen::NoZip;
   return s;
 }

@@ -12,6 +12,7 @@
 #include "door/door_text.h"
 #include "door/mail_stream.h"
 #include "door/qwk_import.h"
+#include "door/sent_packets.h"
 #include "door/work_room.h"
 #include "fields/text.h"
 #include "platform/directory.h"
@@ -42,13 +43,6 @@ std::string BaseName(const std::string& path) {
 }
 
 // The file `name` in `directory` whatever its case on disk, or "" when there is none.
-std::string FindFile(const std::string& directory, const std::string& name) {
-  std::string onDisk;
-  if (!platform::FindNameCaseBlind(directory, name, onDisk)) return "";
-  std::string path = platform::JoinPath(directory, onDisk);
-  return platform::IsRegularFile(path) ? path : "";
-}
-
 // The listing is read up to its 1025 entries; what lies behind them is never used.
 constexpr size_t kListingReadBound =
     kListingHeaderSize + (kMaxListingEntries + 1) * kListingEntrySize;
@@ -138,7 +132,7 @@ bool PacketImport::ImportPacketBatch(const std::string& parameter) {
   }
   std::vector<FoundPacket> found;
   for (PacketKind kind : {PacketKind::Native, PacketKind::Qwk}) {
-    std::string path = FindFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
+    std::string path = FindRegularFile(s_.downloadDir, packet.id + std::string(ExtensionOf(kind)));
     if (!path.empty()) found.push_back({packet.id, BaseName(path), kind});
   }
   if (found.empty()) {
@@ -221,6 +215,11 @@ bool PacketImport::ImportMembers(const FoundPacket& packet, bool storeReport) {
   }
   if (alreadyThere_ > 0) {
     host_.ShowStatus(std::to_string(alreadyThere_) + " messages were in the base already.");
+  }
+  if (mailIncomplete_) {
+    host_.ShowStatus(packet.fileName + " is kept; " + std::to_string(StoredCount()) +
+                     " message(s) read before the damage were added.");
+    return false;
   }
   if (s_.noZip) {
     for (const std::string& path : consumed_) platform::RemoveFile(path);
@@ -335,7 +334,8 @@ bool PacketImport::ImportMail(const std::string& id) {
   DoorMailStream mail;
   if (path.empty() || mail.Open(path) != 0) {
     host_.CloseBusy();
-    host_.ShowStatus("No Mail from BBS...");
+    host_.ShowStatus("No mail file " + id + ".ml in the packet!");
+    mailIncomplete_ = true;
     return true;
   }
   ReadStatus status = ReadStatus::End;
@@ -356,6 +356,7 @@ bool PacketImport::ImportMail(const std::string& id) {
   consumed_.push_back(path);
   if (status != ReadStatus::End) {
     host_.ShowStatus("error : Bad Messages File from Door!");
+    mailIncomplete_ = true;
   } else if (!anyMessage) {
     host_.ShowStatus("No Mail from BBS...");
   }
@@ -368,11 +369,14 @@ bool PacketImport::StoreReport(const std::string& id, const std::vector<uint8_t>
   const size_t heldBefore = alreadyThere_;
   const base::MessageRecord header = ReportHeader(id);
   bool stored = true;
-  for (std::vector<uint8_t>& part : SplitDoorText(report)) {
+  std::vector<std::vector<uint8_t>> parts = SplitDoorText(report);
+  for (size_t i = 0; i < parts.size() && stored; ++i) {
     base::MessageRecord record = header;
-    record.SetText(std::move(part));
+    // The parts of a long report are numbered, so that parts of the same text (a report
+    // that repeats itself) are not taken for one already in the base.
+    if (parts.size() > 1) record.Number = std::to_string(i + 1);
+    record.SetText(std::move(parts[i]));
     stored = StoreOnce(record, base::MessageIdentity::DoorReport);
-    if (!stored) break;
   }
   host_.CloseBusy();
   reportAdded_ += stored_ - addedBefore;
@@ -432,10 +436,17 @@ bool PacketImport::ImportQwkFiles(const FoundPacket& packet, bool storeReport) {
 }
 
 void PacketImport::RemovePackets(const FoundPacket& packet) {
-  std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
-  for (const std::string& path :
-       {FindFile(s_.downloadDir, packet.fileName), FindFile(s_.uploadDir, upload)}) {
-    if (!path.empty()) platform::RemoveFile(path);
+  const std::string download = FindRegularFile(s_.downloadDir, packet.fileName);
+  if (!download.empty()) platform::RemoveFile(download);
+  // The reply packet of the last export may never have been uploaded: it is kept in
+  // sent/ instead of being deleted.
+  const std::string upload = packet.id + (packet.kind == PacketKind::Qwk ? ".REP" : ".UL");
+  const std::string waiting = FindRegularFile(s_.uploadDir, upload);
+  if (waiting.empty()) return;
+  std::string kept;
+  if (int rc = KeepSentPacket(s_.uploadDir, packet.id, waiting, kept); rc != 0) {
+    host_.ShowStatus("Unable to move " + upload + " into " + SentFolder(s_.uploadDir) + " : " +
+                     std::strerror(rc) + " - it stays in the Upload Directory.");
   }
 }
 

@@ -136,7 +136,8 @@ class PacketImport {
   // False when a message could not be stored: the import stops there.
   bool ImportMail(const std::string& id);
   bool ImportDoorText(const std::string& id, bool storeAsMessages);
-  // Deletes the imported packet and the previous upload packet (.UL, or .REP for QWK).
+  // Deletes the imported packet and moves the previous upload packet (.UL, or .REP for
+  // QWK) into sent/ (sent_packets.h).
   void RemovePackets(const FoundPacket& packet);
 
   // Messages added by this import that the base keeps (in safe mode: made durable by a
@@ -180,6 +181,8 @@ class PacketImport {
   size_t durable_ = 0;    // of stored_, those a flush made durable
   bool grouped_ = false;  // the adds go in groups (safe mode)
   size_t alreadyThere_ = 0;
+  // The mail file is missing or damaged: what was read is stored, the packet is kept.
+  bool mailIncomplete_ = false;
   // The current packet's report: parts added to the base, and parts it held already (not
   // counted as mail in its summary).
   size_t reportAdded_ = 0;

@@ -1,5 +1,6 @@
 // The reply packet of a QWK BBS: the part of PacketExport that writes <BBSID>.REP.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 namespace zr::door {
 
 namespace {
+
+constexpr const char* kHeadersName = "HEADERS.DAT";
+constexpr const char* kToDoorName = "TODOOR.EXT";
+
+std::span<const uint8_t> BytesOrNone(const std::vector<uint8_t>* bytes) {
+  return bytes != nullptr ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>();
+}
 
 // The file time of the REP's members: the newest reply's date and time (1980-01-01, the
 // first date an archive can hold, when there is none).
@@ -33,60 +41,69 @@ platform::LocalStamp StampOf(int32_t day, int32_t time) {
 
 }  // namespace
 
-bool PacketExport::ExtractRepReplies(const std::string& id, std::vector<std::string>& members,
-                                     std::vector<qwk::QwkMapEntry>& mapAfter) {
-  extracted_.clear();
-  if (!host_.OpenBase()) return false;
-  host_.ShowBusy("Extracting Mail To Upload...");
-  std::vector<base::MessageRecord> outgoing;
-  std::vector<store::RecordRef> refs;
-  const base::SearchExample example = OutgoingExample(id);
-  base::MessageRecord buffer;
-  store::RecordRef ref = 0;
-  for (bool first = true; host_.FindNextMatch(first, example, buffer, ref); first = false) {
-    outgoing.push_back(buffer);
-    refs.push_back(ref);
-  }
-  std::vector<bbs::ConferenceRecord> conferences;
-  bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
-  qwk::RepBuild rep = qwk::PrepareRep(id, outgoing, qwk::LoadQwkMap(id, s_.listDirectory),
-                                      conferences, qwk::LoadDoorConfig(id, s_.listDirectory));
-
+bool PacketExport::WriteRepMembers(const std::string& id, const qwk::RepBuild& rep,
+                                   std::vector<std::string>& members) {
   members = {id + ".MSG"};
   const platform::LocalStamp stamp = StampOf(rep.newestDay, rep.newestTime);
   bool written = WriteMember(members[0], rep.files.msg, &stamp);
   for (const auto& [name, bytes] :
-       {std::pair<std::string, const std::vector<uint8_t>&>{"HEADERS.DAT", rep.files.headers},
-        {"TODOOR.EXT", rep.toDoor}}) {
+       {std::pair<std::string, const std::vector<uint8_t>&>{kHeadersName, rep.files.headers},
+        {kToDoorName, rep.toDoor}}) {
     if (bytes.empty()) continue;
     members.push_back(name);
     written = written && WriteMember(name, bytes, &stamp);
   }
-  host_.CloseBusy();
-  if (!written) {
-    host_.ShowStatus("Unable to Export Mail From Base!");
+  if (!written) host_.ShowStatus("Unable to Export Mail From Base!");
+  return written;
+}
+
+bool PacketExport::SendRep(const std::string& id) {
+  const std::string packetName = id + ".REP";
+  const std::string msgName = id + ".MSG";
+  if (!ExtractReplies(id)) return false;
+  Waiting waiting = ReadWaitingPacket(packetName, {msgName, kHeadersName, kToDoorName});
+  if (waiting == Waiting::Unreadable) return false;
+  qwk::WaitingRep before;
+  const bool continues = waiting == Waiting::Read;
+  if (continues &&
+      (WaitingMember(msgName) == nullptr ||
+       !qwk::ReadWaitingRep(id, *WaitingMember(msgName), BytesOrNone(WaitingMember(kHeadersName)),
+                            BytesOrNone(WaitingMember(kToDoorName)), before))) {
+    host_.ShowStatus("The replies in the waiting " + packetName +
+                     " cannot be read: nothing was exported.");
     return false;
   }
+  std::vector<bbs::ConferenceRecord> conferences;
+  bbs::LoadConferenceFile(id, conferences, SIZE_MAX, false, s_.listDirectory);
+  qwk::RepBuild rep =
+      qwk::PrepareRep(id, outgoing_, qwk::LoadQwkMap(id, s_.listDirectory), conferences,
+                      qwk::LoadDoorConfig(id, s_.listDirectory), continues ? &before : nullptr);
+  std::vector<store::RecordRef> refs = std::move(extracted_);
+  extracted_.clear();
+  outgoing_.clear();
   for (size_t i : rep.included) extracted_.push_back(refs[i]);
   if (!rep.unknown.empty()) {
     host_.ShowStatus(std::to_string(rep.unknown.size()) +
                      " message(s) in conferences the BBS does not list stay unsent.");
   }
   if (rep.requestsUnsent) host_.ShowStatus(kNoOfflineConfiguration);
-  mapAfter = std::move(rep.mapAfter);
-  return true;
-}
-
-bool PacketExport::SendRep(const std::string& id) {
+  summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? msgName : packetName};
+  const std::vector<uint8_t> waitingToDoor(BytesOrNone(WaitingMember(kToDoorName)).begin(),
+                                           BytesOrNone(WaitingMember(kToDoorName)).end());
+  if (continues && rep.replies == before.replies && rep.toDoor == waitingToDoor) {
+    // The waiting packet holds every reply and request already.
+    MarkRepliesSent();
+    TellWaitingKept(packetName);
+    return true;
+  }
   std::vector<std::string> members;
-  std::vector<qwk::QwkMapEntry> mapAfter;
-  if (!ExtractRepReplies(id, members, mapAfter) || !PackMembers(id + ".REP", members)) {
+  if (!WriteRepMembers(id, rep, members) || !PackMembers(packetName, members)) {
     extracted_.clear();
+    summary_.reset();
     return false;
   }
-  summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? id + ".MSG" : id + ".REP"};
   MarkRepliesSent();
-  if (qwk::SaveQwkMap(id, mapAfter, s_.listDirectory) != 0) {
+  if (qwk::SaveQwkMap(id, rep.mapAfter, s_.listDirectory) != 0) {
     host_.ShowStatus("Unable to write " + qwk::QwkMapFileName(id) + "!");
   }
   return true;

@@ -1,10 +1,13 @@
 #include "door/qwk_import.h"
 
+#include <utility>
+
 #include "base/day_number.h"
 #include "bbs/bbs_list.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "qwk/qwk_cut_check.h"
 #include "qwk/qwk_door.h"
 
 namespace zr::door {
@@ -20,6 +23,8 @@ constexpr const char* kMemberPatterns[] = {"CONTROL.DAT", "MESSAGES.DAT", "HEADE
                                            "DOOR.ID",     "TOREADER.EXT", "*.NDX"};
 constexpr const char* kBulletinPattern = "BLT-*";
 constexpr size_t kShownNameLength = 20;
+// An index of more records than a packet can have messages is read up to this bound.
+constexpr size_t kLongestIndex = 16 * 1024 * 1024;
 
 // Outside text made safe for a status line: cut, control bytes shown as "?".
 std::string Shown(const std::string& text) {
@@ -124,18 +129,34 @@ std::vector<qwk::QwkMapEntry> QwkImport::UpdateConferences(
 }
 
 std::vector<uint8_t> QwkImport::CollectTexts(const std::vector<std::string>& names) const {
-  std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(WorkFile(name));
+  std::vector<std::pair<std::string, std::string>> files;  // the name, its path
+  for (const std::string& name : names) files.emplace_back(name, WorkFile(name));
   std::vector<platform::DirectoryEntry> bulletins;
   platform::FindEntries(platform::JoinPath(s_.workDir, kBulletinPattern), bulletins);
   for (const platform::DirectoryEntry& e : bulletins) {
     std::string path = platform::JoinPath(s_.workDir, e.name);
-    if (platform::IsRegularFileNotLink(path)) paths.push_back(path);
+    if (platform::IsRegularFileNotLink(path)) files.emplace_back(e.name, path);
   }
+  // The texts together are read up to kMaxReportBytes, as a native report is; what is
+  // left out is said.
   std::vector<uint8_t> report;
-  for (const std::string& path : paths) {
+  for (const auto& [file, path] : files) {
     std::vector<uint8_t> bytes;
-    if (path.empty() || platform::ReadWholeFile(path, bytes) != 0) continue;
+    bool cut = false;
+    if (path.empty()) continue;
+    const std::string name = Shown(file);
+    if (report.size() >= kMaxReportBytes) {
+      host_.ShowStatus(name + " was left out: the texts hold at most " +
+                       std::to_string(kMaxReportBytes) + " bytes!");
+      continue;
+    }
+    if (platform::ReadFileBounded(path, kMaxReportBytes - report.size(), bytes, cut) != 0) {
+      continue;
+    }
+    if (cut) {
+      host_.ShowStatus(name + " is too long for the " + std::to_string(kMaxReportBytes) +
+                       " bytes of the texts: only its start is kept!");
+    }
     while (!bytes.empty() && bytes.back() == base::kEndOfText) bytes.pop_back();
     if (bytes.empty()) continue;
     report.insert(report.end(), bytes.begin(), bytes.end());
@@ -182,13 +203,34 @@ QwkImport::MessagesRead QwkImport::ReadMessages() const {
   std::string path = WorkFile(kMessagesName);
   read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
   if (!read.present) return read;
+  read.fileSize = bytes.size();
   qwk::QwkMessageReader reader(bytes);
   qwk::QwkMessage message;
   while ((read.status = reader.Next(message)) == qwk::QwkReadStatus::Message) {
+    read.headerOffsets.push_back(message.offset);
     if (!message.deleted) read.messages.push_back(std::move(message));
   }
   read.stoppedAt = reader.Position();
   return read;
+}
+
+std::string QwkImport::CutShort(const qwk::QwkControl& control, const MessagesRead& read) const {
+  qwk::QwkSizeClaims claims;
+  claims.controlTotal = control.totalMessages;
+  std::vector<platform::DirectoryEntry> indexes;
+  platform::FindEntries(platform::JoinPath(s_.workDir, "*.NDX"), indexes);
+  for (const platform::DirectoryEntry& e : indexes) {
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    const std::string path = platform::JoinPath(s_.workDir, e.name);
+    if (!platform::IsRegularFileNotLink(path) ||
+        platform::ReadFileBounded(path, kLongestIndex, bytes, cut) != 0) {
+      continue;
+    }
+    claims.ndxFiles.push_back(qwk::NdxHeaderBlocks(bytes));
+  }
+  for (const auto& [offset, fields] : read.headers) claims.sectionOffsets.push_back(offset);
+  return qwk::CutShortEvidence(read.fileSize, read.headerOffsets, claims);
 }
 
 size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
@@ -258,6 +300,9 @@ QwkImportResult QwkImport::Import(const std::string& id) {
     result.complete = false;
   } else if (read.status != qwk::QwkReadStatus::End) {
     host_.ShowStatus(qwk::DescribeDamage(read.status, read.stoppedAt));
+    result.complete = false;
+  } else if (std::string cut = CutShort(control, read); !cut.empty()) {
+    host_.ShowStatus("MESSAGES.DAT is cut short: " + cut + ".");
     result.complete = false;
   } else if (read.messages.empty()) {
     host_.ShowStatus("No Mail from BBS...");

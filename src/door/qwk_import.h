@@ -68,8 +68,13 @@ class QwkImport {
     qwk::QwkReadStatus status = qwk::QwkReadStatus::End;
     size_t stoppedAt = 0;                   // where a damage stopped the reading
     std::vector<qwk::QwkMessage> messages;  // the live messages before any damage
+    std::vector<size_t> headerOffsets;      // of every message read, deleted ones included
+    size_t fileSize = 0;
     qwk::QwkHeaders headers;
   };
+  // What shows that a MESSAGES.DAT read to its end is cut short (qwk_cut_check.h); "" when
+  // nothing does.
+  std::string CutShort(const qwk::QwkControl& control, const MessagesRead& read) const;
   MessagesRead ReadMessages() const;
   // Adds the messages with text to the base; how many were added (and, in
   // `alreadyThere`, how many the base held already).

@@ -8,13 +8,19 @@
 // of followed. Relies on platform/directory.h and platform/file.h.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "platform/file.h"
 
 namespace zr::door {
 
 class WorkRoom {
  public:
-  // Makes the room inside `workDir`, named after `purpose` ("import", "export").
+  // Makes the room inside `workDir`, named after `purpose` ("import", "export"), and holds
+  // the lock of its lock file while it exists. Rooms and zip temporary files a killed run
+  // left there are removed first (SweepStaleRooms).
   WorkRoom(const std::string& workDir, const std::string& purpose);
   ~WorkRoom();
   WorkRoom(const WorkRoom&) = delete;
@@ -30,7 +36,17 @@ class WorkRoom {
  private:
   std::string path_;
   int error_ = 0;
+  platform::File lock_;
 };
+
+// A room or a zip temporary file older than this was left by a run that was stopped.
+constexpr int64_t kStaleSeconds = 24 * 60 * 60;
+constexpr const char* kRoomLockName = ".room.lock";
+
+// Removes from `directory` the rooms ("zr-import-*", "zr-export-*" directories) older than
+// kStaleSeconds whose lock no running process holds, and Info-ZIP's temporary files
+// ("zi" and six letters or digits) older than kStaleSeconds; how many were removed.
+size_t SweepStaleRooms(const std::string& directory);
 
 // A file an operation expects in its room (or in the work directory with /NOZIP).
 struct PacketMember {
@@ -43,5 +59,9 @@ struct PacketMember {
 // Looks for `name` in `directory` whatever its case; anything but a regular file of its
 // own is Refused.
 PacketMember FindPacketMember(const std::string& directory, const std::string& name);
+
+// The path of the regular file `name` in `directory` whatever its case; "" when there is
+// none.
+std::string FindRegularFile(const std::string& directory, const std::string& name);
 
 }  // namespace zr::door

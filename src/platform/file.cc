@@ -195,6 +195,13 @@ NodeKind KindOfNode(const std::string& path) {
   return NodeKind::Other;
 }
 
+bool SecondsSinceModified(const std::string& path, int64_t& seconds) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  seconds = static_cast<int64_t>(::time(nullptr)) - static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
 int RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }

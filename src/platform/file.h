@@ -68,6 +68,10 @@ class File {
 enum class NodeKind { Missing, Regular, Link, Directory, Device, Other };
 NodeKind KindOfNode(const std::string& path);
 
+// The seconds since `path` itself (a link is not followed) was last modified, by the
+// system's clock; false when it cannot be told.
+bool SecondsSinceModified(const std::string& path, int64_t& seconds);
+
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);

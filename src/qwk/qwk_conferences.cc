@@ -63,8 +63,8 @@ std::vector<QwkMapEntry> LoadQwkMap(const std::string& id, const std::string& di
 
 int SaveQwkMap(const std::string& id, const std::vector<QwkMapEntry>& entries,
                const std::string& directory) {
-  return platform::WriteWholeFile(platform::JoinPath(directory, QwkMapFileName(id)),
-                                  EncodeQwkMap(entries));
+  return platform::ReplaceWholeFile(platform::JoinPath(directory, QwkMapFileName(id)),
+                                    EncodeQwkMap(entries));
 }
 
 std::optional<QwkMapEntry> FindByNumber(const std::vector<QwkMapEntry>& map, uint16_t number) {

@@ -6,6 +6,7 @@ namespace zr::qwk {
 
 namespace {
 
+constexpr size_t kTotalMessagesLine = 9;     // 0-based index of line 10
 constexpr size_t kConferenceCountLine = 10;  // 0-based index of line 11
 constexpr size_t kTextFileNames = 3;
 
@@ -53,6 +54,9 @@ ControlStatus DecodeControl(std::span<const uint8_t> bytes, QwkControl& control,
   size_t comma = serialAndId.find(',');
   if (comma != std::string::npos) control.bbsId = fields::TrimBlanks(serialAndId.substr(comma + 1));
   control.userName = fields::TrimBlanks(line(6));
+  if (uint32_t total = 0; ParseSmallNumber(line(kTotalMessagesLine), total)) {
+    control.totalMessages = total;
+  }
 
   if (lines.size() <= kConferenceCountLine) {
     problem = "it has only " + std::to_string(lines.size()) + " lines";

@@ -39,6 +39,9 @@ struct QwkControl {
   std::string sysop;
   std::string bbsId;     // line 5 after the comma, trimmed
   std::string userName;  // line 7, trimmed
+  // Line 10: the messages in the packet as its producer counted them; 0 when not filled
+  // in (many producers leave it 0) or not a number.
+  uint32_t totalMessages = 0;
   std::vector<QwkConference> conferences;
   // The welcome, news and goodbye files named after the conferences (empty names left out).
   std::vector<std::string> textFiles;

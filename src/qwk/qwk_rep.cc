@@ -1,11 +1,13 @@
 #include "qwk/qwk_rep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/day_number.h"
 #include "base/full_fields.h"
 #include "fields/text.h"
+#include "qwk/qwk_control.h"
 #include "qwk/qwk_headers.h"
 #include "qwk/qwk_requests.h"
 #include "qwk/qwk_text.h"
@@ -155,37 +157,112 @@ std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
   return entry->Number;
 }
 
+bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
+                    std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
+                    WaitingRep& waiting) {
+  RepContents contents = DecodeRep(msg);
+  if (contents.status != QwkReadStatus::End ||
+      fields::UpperCase(contents.bbsId) != fields::UpperCase(bbsId)) {
+    return false;
+  }
+  waiting.files.msg.assign(msg.begin(), msg.end());
+  waiting.files.headers.assign(headers.begin(), headers.end());
+  waiting.toDoor.assign(toDoor.begin(), toDoor.end());
+  waiting.replies = contents.messages.size();
+  return true;
+}
+
+namespace {
+
+// A line's command and conference ("AREA 300"): its first two words, upper case.
+std::string RequestKey(const std::string& line) {
+  const size_t first = line.find(' ');
+  const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+  return fields::UpperCase(line.substr(0, second));
+}
+
+// True when the blocks of one reply (header and text, as `chunk`) stand in `msg` at the
+// start of a reply.
+bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chunk) {
+  QwkMessageReader reader(msg);
+  QwkMessage message;
+  while (reader.Next(message) == QwkReadStatus::Message) {
+    if (message.offset + chunk.size() <= msg.size() &&
+        std::equal(chunk.begin(), chunk.end(), msg.begin() + message.offset)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MergeToDoorExt(std::span<const uint8_t> waiting,
+                                    std::span<const uint8_t> fresh) {
+  const std::vector<std::string> newer = SplitTextLines(fresh);
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitTextLines(waiting)) {
+    if (line.empty()) continue;
+    if (std::none_of(newer.begin(), newer.end(),
+                     [&](const std::string& n) { return RequestKey(n) == RequestKey(line); })) {
+      lines.push_back(line);
+    }
+  }
+  for (const std::string& line : newer) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
                     const std::vector<bbs::ConferenceRecord>& conferences,
-                    const std::optional<DoorConfig>& door) {
+                    const std::optional<DoorConfig>& door, const WaitingRep* waiting) {
   RepBuild build;
-  std::vector<RepMessage> replies;
+  build.files = waiting != nullptr ? waiting->files : EncodeRep(bbsId, {});
+  build.replies = waiting != nullptr ? waiting->replies : 0;
+  const std::vector<uint8_t> held = build.files.msg;
   for (size_t i = 0; i < outgoing.size(); ++i) {
     std::optional<uint16_t> number = RepConference(map, outgoing[i].Conference);
     if (!number) {
       build.unknown.push_back(outgoing[i].Conference);
       continue;
     }
-    replies.push_back({outgoing[i], *number});
     build.included.push_back(i);
     const base::MessageRecord& r = outgoing[i];
     if (std::pair(r.Date, r.Time) > std::pair(build.newestDay, build.newestTime)) {
       build.newestDay = r.Date;
       build.newestTime = r.Time;
     }
+    auto append = [&](RepFiles& files) {
+      AppendQwkMessage(files, outgoing[i], *number, std::to_string(*number),
+                       outgoing[i].Security != 0 ? '*' : ' ');
+    };
+    RepFiles alone;
+    alone.msg.assign(kQwkBlockSize, ' ');
+    append(alone);
+    if (waiting != nullptr &&
+        HoldsReply(held,
+                   std::vector<uint8_t>(alone.msg.begin() + kQwkBlockSize, alone.msg.end()))) {
+      continue;
+    }
+    append(build.files);
+    ++build.replies;
   }
-  build.files = EncodeRep(bbsId, replies);
   const std::vector<AreaChange> changes = AreaChanges(map, conferences);
   const std::vector<PointerReset> resets = PointerResets(map, conferences);
   if (!door || door->toDoorExt) {
     build.toDoor = EncodeToDoorExt(changes, resets);
+    if (waiting != nullptr) build.toDoor = MergeToDoorExt(waiting->toDoor, build.toDoor);
     ApplyAreaChanges(map, changes);
   } else if (!door->controlName.empty()) {
     const ControlMessages control =
         MakeControlMessages(*door, changes, resets, build.newestDay, build.newestTime);
     for (const RepMessage& m : control.messages) {
       AppendQwkMessage(build.files, m.record, m.conference, std::to_string(m.conference), ' ');
+      ++build.replies;
     }
     ApplyAreaChanges(map, control.sent);
     build.requestsUnsent = control.sent.size() < changes.size();

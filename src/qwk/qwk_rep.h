@@ -90,6 +90,26 @@ RepContents DecodeRep(std::span<const uint8_t> msg);
 std::optional<uint16_t> RepConference(const std::vector<QwkMapEntry>& map,
                                       const std::string& conference);
 
+// A REP waiting in the upload directory that the next one continues: its files and its
+// TODOOR.EXT.
+struct WaitingRep {
+  RepFiles files;
+  std::vector<uint8_t> toDoor;
+  size_t replies = 0;  // the messages its <BBSID>.MSG holds
+};
+
+// Reads a waiting REP's members into `waiting`; false when its <BBSID>.MSG is damaged or
+// names another BBS.
+bool ReadWaitingRep(const std::string& bbsId, std::span<const uint8_t> msg,
+                    std::span<const uint8_t> headers, std::span<const uint8_t> toDoor,
+                    WaitingRep& waiting);
+
+// The lines of a waiting TODOOR.EXT whose command and conference ("AREA 300", "RESET 12")
+// the new one does not repeat, then the new one's lines: the door gets every request of
+// both, the newer where they differ.
+std::vector<uint8_t> MergeToDoorExt(std::span<const uint8_t> waiting,
+                                    std::span<const uint8_t> fresh);
+
 // What an export of a QWK BBS writes, from its outgoing records, its <BBSID>.QCN and its
 // <BBSID>.CNF. The caller writes the files and zips them into <BBSID>.REP; only once the
 // REP exists does it clear the Outgoing flags of the records in `included` and save
@@ -104,13 +124,18 @@ struct RepBuild {
   // The newest Date and Time of the replies written (0, 0 for none): the members' file
   // times, so that the same replies give the same archive whenever they are packed.
   int32_t newestDay = 0, newestTime = 0;
+  size_t replies = 0;  // the messages the files hold in all
 };
 // `door` is what the BBS's last download told of its offline configuration (nothing:
 // unknown, TODOOR.EXT is sent): changed requests go out as TODOOR.EXT lines, else as
 // control messages at the end of <BBSID>.MSG, else not at all (`requestsUnsent`).
+// With `waiting`, the files continue the waiting REP: its messages first, then the
+// outgoing ones it does not hold yet (one it holds already is in `included` but written
+// once), and TODOOR.EXT keeps its requests not made again (MergeToDoorExt).
 RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRecord>& outgoing,
                     std::vector<QwkMapEntry> map,
                     const std::vector<bbs::ConferenceRecord>& conferences,
-                    const std::optional<DoorConfig>& door = std::nullopt);
+                    const std::optional<DoorConfig>& door = std::nullopt,
+                    const WaitingRep* waiting = nullptr);
 
 }  // namespace zr::qwk

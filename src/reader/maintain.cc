@@ -32,9 +32,17 @@ class Dialog {
     NewLine(question);
     return screen::AskYesNo(answer);
   }
-  bool AskNumber(const std::string& question, int32_t& number) {
+  // Asks until the number typed lies from `lowest` to `highest`; false after Esc.
+  bool AskNumber(const std::string& question, int32_t& number, int32_t lowest, int32_t highest) {
     NewLine(question);
-    return screen::EnterNumber(10, number);
+    const int column = window_.WhereX();
+    for (;;) {
+      window_.GotoXY(column, line_);
+      if (!screen::EnterNumber(10, number)) return false;
+      if (number >= lowest && number <= highest) return true;
+      screen::ShowStatus("Enter a number of days from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest) + "!");
+    }
   }
 
  private:
@@ -73,8 +81,12 @@ void MaintainMessageBase() {
       bool byDate = true;
       if (!dialog.Ask(" Remove By Date ? ", byDate)) return;
       if (byDate) {
+        // 0 keeps only today's mail; more days than lie since the calendar's first day
+        // (or fewer than none) name no date.
         int32_t days = kDefaultDays;
-        if (!dialog.AskNumber(" How Many days old to be deleted? ", days)) return;
+        if (!dialog.AskNumber(" How Many days old to be deleted? ", days, 0, base::Today())) {
+          return;
+        }
         choices.RemoveByDate = true;
         choices.DateLimit = base::Today() - days;
       }

@@ -44,7 +44,8 @@ void LoadMacros(const std::vector<std::string>& parameters) {
 }
 
 void SaveMacros() {
-  if (platform::WriteWholeFile(MacroFileName(), EncodeMacroFile(Macros())) != 0)
+  // A stop while the file is written leaves the old file or the new one, never a part.
+  if (platform::ReplaceWholeFile(MacroFileName(), EncodeMacroFile(Macros())) != 0)
     screen::ShowStatus("Error Saving Macros.");
   ResetMacroEngine();
 }

@@ -43,11 +43,20 @@ int SurveyBase(const std::string& baseName, BaseSurvey& survey) {
   return rc;
 }
 
-bool ConvertBase(const std::string& baseName) {
+bool BaseOpensWhole(const std::string& baseName) {
+  if (store::CurrentStoreFileSystem().Exists(store::StoreFileName(baseName, "SAV"))) return false;
+  std::unique_ptr<store::KeyedStore> store =
+      store::KeyedStore::Open(baseName, store::StoreMode::Normal);
+  return store && store->Close();
+}
+
+bool ConvertBase(const std::string& baseName, base::DamagedRecords& damaged) {
   return store::ReorganiseStoreConverting(
       baseName, base::kMessageSlotLength, base::MessageIndexDescriptions(),
-      [](std::span<const uint8_t> record, std::vector<uint8_t>& converted) {
-        if (!ConvertRecord(record, converted)) converted.assign(record.begin(), record.end());
+      [&damaged](std::span<const uint8_t> record, std::vector<uint8_t>& converted) {
+        if (ConvertRecord(record, converted)) return true;
+        if (LayoutOf(record) == RecordLayout::Neither && damaged.Keep(record)) return false;
+        converted.assign(record.begin(), record.end());
         return true;
       },
       base::BuildKeyOfStoredRecord);

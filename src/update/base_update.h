@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/damaged_records.h"
+
 namespace zr::update {
 
 // How many live records of each layout the base's data file holds.
@@ -24,10 +26,16 @@ std::string SourceFileOf(const std::string& baseName);
 // cannot be opened, or the store's code of a read that failed.
 int SurveyBase(const std::string& baseName, BaseSurvey& survey);
 
-// Rewrites the base: version 1.0 records converted, records of the current layout (and
-// records of neither, which are damaged) carried over unchanged, killed ones dropped, in
-// slot order. False on failure (the store's error code tells why; a SAV file left behind
-// lets a second run start again).
-bool ConvertBase(const std::string& baseName);
+// True when the base opens whole: no SAV file of an interrupted conversion, its in-use mark
+// clear and its index file in step with the data file. The page and record buffers must
+// be allocated.
+bool BaseOpensWhole(const std::string& baseName);
+
+// Rewrites the base: version 1.0 records converted, records of the current layout carried
+// over unchanged, killed ones dropped, in slot order. Records of neither layout (damaged)
+// go to `damaged` (<base>.BAD), or stay unchanged when they cannot be written there. False
+// on failure (the store's error code tells why; a SAV file left behind lets a second run
+// start again).
+bool ConvertBase(const std::string& baseName, base::DamagedRecords& damaged);
 
 }  // namespace zr::update

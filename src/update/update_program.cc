@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "base/damaged_records.h"
 #include "base/message_base.h"
 #include "base/message_base_lock.h"
 #include "fields/text.h"
@@ -45,9 +46,11 @@ bool Confirmed(std::istream& in) {
   return line.find(kCtrlC) == std::string::npos;
 }
 
-// What to tell when there is nothing to convert; "" when there is.
-std::string NothingToConvert(const std::string& baseName, const BaseSurvey& survey) {
-  if (survey.old > 0) return "";
+// What to tell when there is nothing to convert; "" when there is. A base of the current
+// layout that does not open whole was left by a conversion that stopped: it is converted
+// again, which finishes it.
+std::string NothingToConvert(const std::string& baseName, const BaseSurvey& survey, bool whole) {
+  if (survey.old > 0 || (survey.current > 0 && !whole)) return "";
   if (survey.current > 0)
     return baseName + ".DAT is already in the Zephyrin Reader 1.1 format; nothing was changed.";
   return baseName + ".DAT holds no messages; nothing was changed.";
@@ -66,7 +69,8 @@ class StreamReporter : public base::Reporter {
   std::ostream& err_;
 };
 
-bool Convert(const std::string& baseName, std::ostream& err) {
+// Allocates the store's buffers for one step; false (told on `err`) when they cannot be.
+bool AllocateBuffers(std::ostream& err) {
   if (!store::AllocateRecordBuffer(base::kMessageSlotLength)) {
     Fatal(err, "Unable Allocate Variable Record Buffer!");
     return false;
@@ -76,21 +80,44 @@ bool Convert(const std::string& baseName, std::ostream& err) {
     Fatal(err, "Unable to Allocate Page Buffers!");
     return false;
   }
+  return true;
+}
+
+void FreeBuffers() {
+  store::FreePageBuffers();
+  store::FreeRecordBuffer();
+}
+
+bool OpensWhole(const std::string& baseName, std::ostream& err) {
+  if (!AllocateBuffers(err)) return false;
+  const bool whole = BaseOpensWhole(baseName);
+  FreeBuffers();
+  return whole;
+}
+
+bool Convert(const std::string& baseName, std::ostream& err) {
+  if (!AllocateBuffers(err)) return false;
   bool converted = false;
+  base::DamagedRecords damaged(baseName);
   {
     // A stop asked for meanwhile waits until the base is whole again.
     platform::DeferredTermination holdSignals;
-    converted = ConvertBase(baseName);
+    converted = ConvertBase(baseName, damaged);
   }
+  if (std::string summary = damaged.Summary(); !summary.empty()) err << summary << "\n";
   const int code = store::StoreErrorCode();
   // The records moved: the thread index beside the base is built afresh (a failure is
   // told; the reader rebuilds it when it is next used).
   StreamReporter reporter(err);
   if (converted) base::RebuildThreadIndexOf(baseName, reporter);
-  store::FreePageBuffers();
-  store::FreeRecordBuffer();
+  FreeBuffers();
   if (!converted) {
     Fatal(err, "Unable to convert " + baseName + " -> Error Code = " + std::to_string(code));
+    if (store::CurrentStoreFileSystem().Exists(store::StoreFileName(baseName, "SAV"))) {
+      err << "Nothing is lost: " << store::StoreFileName(baseName, "SAV")
+          << " holds the messages. Run update again once the disk has room.\n";
+    }
+    err << std::flush;
   }
   return converted;
 }
@@ -163,9 +190,13 @@ int RunUpdate(const std::vector<std::string>& parameters, std::istream& in, std:
         err, "Unable to read " + SourceFileOf(baseName) + " -> Error Code = " + std::to_string(rc));
   }
   out << "\n\n";
-  if (std::string nothing = NothingToConvert(baseName, survey); !nothing.empty()) {
+  const bool whole = survey.old > 0 || survey.current == 0 || OpensWhole(baseName, err);
+  if (std::string nothing = NothingToConvert(baseName, survey, whole); !nothing.empty()) {
     out << nothing << "\n";
     return kUpdateDone;
+  }
+  if (!whole) {
+    out << "The last update of " << baseName << ".DAT did not finish; it is done again now.\n\n";
   }
   out << "Ready to update " << baseName << ".DAT and " << baseName << ".IX\n\n"
       << "Press (return) to continue, or press Control-Break to stop\n"

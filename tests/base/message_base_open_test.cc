@@ -1,5 +1,7 @@
 #include <cerrno>
+#include <optional>
 
+#include "base/pack.h"
 #include "message_base_fixture.h"
 #include "store/keyed_store.h"
 #include "store/store_io.h"
@@ -88,18 +90,81 @@ TEST_F(MessageBaseOpenTest, SafetyOnANewBaseOpensItSafe) {
   EXPECT_TRUE(base.OpenedSafe());
 }
 
-TEST_F(MessageBaseOpenTest, EitherFileMissingCreatesANewEmptyBase) {
-  for (const char* present : {"DAT", "IX"}) {
+// A base of three messages in `name`.
+void WriteThreeMessages(Reporter& reporter, const std::string& name) {
+  MessageBase base(&reporter);
+  base.Init({"/BASENAME", name});
+  base.Open();
+  for (const char* number : {"1", "2", "3"}) {
+    ASSERT_NE(base.Add(MakeMessage({"ALPHA", "General", number, "YOU"})), 0);
+  }
+  base.Close();
+}
+
+// Opens the base `name`, which must ask for a rebuild and leave the data file as `data`,
+// then packs it: the messages found afterwards (the base audited).
+int MessagesAfterTheAskedRebuild(CapturingReporter& reporter, const std::string& name,
+                                 const std::vector<uint8_t>& data) {
+  reporter.statuses.clear();
+  MessageBase base(&reporter);
+  base.Init({"/BASENAME", name});
+  base.Open();
+  EXPECT_FALSE(base.IsOpen());
+  std::vector<uint8_t> after;
+  EXPECT_EQ(platform::ReadWholeFile(name + ".DAT", after), 0);
+  EXPECT_EQ(after, data);
+  EXPECT_EQ(reporter.statuses.size(), 1u);
+  EXPECT_NE(reporter.statuses.empty() ? std::string::npos : reporter.statuses[0].find("REBUILD"),
+            std::string::npos);
+  if (!PackMessageBase(base, PurgeChoices{})) return -1;
+  base.Open();
+  if (!base.IsOpen()) return -1;
+  EXPECT_EQ(base.Store()->Audit(), "");
+  int found = 0;
+  MessageRecord record;
+  store::RecordRef ref = 0;
+  for (bool first = true; base.FindNext(first, ClearedExample(), record, ref); first = false) {
+    ++found;
+  }
+  return found;
+}
+
+// The index file of a base that holds messages gone, emptied or cut short: opening it
+// must not make a new base over the data file (it did, wiping it); it asks for the
+// rebuild, and the pack gives every message back from the data file alone.
+TEST_F(MessageBaseOpenTest, AnIndexFileMissingOrCutShortAsksForARebuild) {
+  ScratchDir dir;
+  const std::string name = dir.File("MESSAGES");
+  WriteThreeMessages(reporter_, name);
+  std::vector<uint8_t> index, data;
+  ASSERT_EQ(platform::ReadWholeFile(name + ".IX", index), 0);
+  ASSERT_EQ(platform::ReadWholeFile(name + ".DAT", data), 0);
+  const std::optional<size_t> gone;
+  for (std::optional<size_t> keep : {gone, std::optional<size_t>{0}, std::optional<size_t>{100},
+                                     std::optional<size_t>{index.size() / 2}}) {
+    SCOPED_TRACE(keep ? std::to_string(*keep) : "missing");
+    platform::RemoveFile(name + ".IX");
+    if (keep) {
+      ASSERT_EQ(platform::WriteWholeFile(
+                    name + ".IX", std::vector<uint8_t>(index.begin(), index.begin() + *keep)),
+                0);
+    }
+    EXPECT_EQ(MessagesAfterTheAskedRebuild(reporter_, name, data), 3);
+  }
+}
+
+// Files that hold no message (a creation cut short) are made afresh.
+TEST_F(MessageBaseOpenTest, ALoneFileWithoutMailGivesANewBase) {
+  // An index file alone holds keys, no message.
+  for (const auto& [present, size] :
+       {std::pair<const char*, size_t>{"DAT", 0}, {"DAT", 100}, {"IX", 0}, {"IX", 3000}}) {
     ScratchDir dir;
     const std::string name = dir.File("MESSAGES");
-    ASSERT_EQ(platform::WriteWholeFile(name + "." + present, std::vector<uint8_t>(3000, 0xAB)), 0);
+    ASSERT_EQ(platform::WriteWholeFile(name + "." + present, std::vector<uint8_t>(size, 0xAB)), 0);
     MessageBase base(&reporter_);
     base.Init({"/BASENAME", name});
     base.Open();
-    ASSERT_TRUE(base.IsOpen()) << present;
-    MessageRecord found;
-    store::RecordRef ref = 0;
-    EXPECT_FALSE(base.FindNext(true, ClearedExample(), found, ref)) << present;
+    ASSERT_TRUE(base.IsOpen()) << present << size;
     EXPECT_EQ(base.Store()->Audit(), "") << present;
     EXPECT_NE(base.Add(MakeMessage({"ALPHA", "General", "1", "YOU"})), 0) << present;
   }

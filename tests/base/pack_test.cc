@@ -285,25 +285,43 @@ TEST_F(PackTest, AMissingBaseIsReported) {
       << reporter_.statuses[0];
 }
 
-// A record that is not a valid message (its text length says more than is stored) is
-// dropped by the pack instead of stopping every later search.
-TEST_F(PackTest, APackDropsRecordsThatAreNotValidMessages) {
+// A record that is not a valid message (its text length says more than is stored) leaves
+// the base with the pack instead of stopping every later search; its bytes are kept in
+// MESSAGES.BAD (its length, then the bytes) and the user is told.
+TEST_F(PackTest, APackMovesRecordsThatAreNotValidMessagesIntoTheBadFile) {
   const std::vector<store::RecordRef> refs =
       Fill({{"ALPHA", "General", "1", "YOU"}, {"ALPHA", "General", "2", "YOU"}});
+  std::vector<uint8_t> damaged = EncodeRecord(added_[0]);
+  fields::PutInt16(damaged.data() + field::kTextLength, 40001);
   {
     MessageBase base(&reporter_);
     InitOn(base);
     base.Open();
-    std::vector<uint8_t> bytes = EncodeRecord(added_[0]);
-    fields::PutInt16(bytes.data() + field::kTextLength, 40001);
-    ASSERT_TRUE(base.Store()->UpdateRecord(refs[0], bytes));
+    ASSERT_TRUE(base.Store()->UpdateRecord(refs[0], damaged));
     base.Close();
   }
   MessageBase base(&reporter_);
   InitOn(base);
   ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  const std::string bad = BaseName() + ".BAD";
+  EXPECT_EQ(reporter_.statuses,
+            std::vector<std::string>{"1 damaged record(s) could not be read; their bytes are "
+                                     "kept in " +
+                                     bad + "."});
+  std::vector<uint8_t> expected(4);
+  fields::PutInt32(expected.data(), static_cast<int32_t>(damaged.size()));
+  expected.insert(expected.end(), damaged.begin(), damaged.end());
+  std::vector<uint8_t> kept;
+  ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
+  EXPECT_EQ(kept, expected);
   base.Open();
   EXPECT_EQ(Contents(base), Live({1}));
+  // A clean base packs without a word and leaves the file as it is.
+  reporter_.statuses.clear();
+  ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  EXPECT_TRUE(reporter_.statuses.empty());
+  ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
+  EXPECT_EQ(kept, expected);
 }
 
 // Records of random bytes that look live (first four bytes 0): a search either finds a

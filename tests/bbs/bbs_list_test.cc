@@ -1,6 +1,9 @@
 #include "bbs/bbs_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "bbs/conference_file.h"
 #include "support/packet_fixture.h"
@@ -66,6 +69,28 @@ TEST(BbsList, UpdateAddsChangesInPlaceOrWritesNothing) {
   changed[1] = 0x02;
   changed[2] = 0x01;
   EXPECT_EQ(zr::testing::ReadBytes(dir.File("BBS.LST")), changed);
+}
+
+// Every change replaces the list in one step (a new file renamed over it): a second name
+// of the old file keeps the old bytes, so a stop in the middle never leaves a part.
+TEST(BbsList, ChangesReplaceTheListInOneStep) {
+  zr::testing::TempDir dir;
+  const std::vector<uint8_t> old = Bytes().U8(0).U16(99).Str(8, "A");
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"add", [&] { AddBbsRecord("B", dir.Path()); }},
+      {"update", [&] { UpdateBbs("A", 16, 120, dir.Path()); }},
+  };
+  for (const auto& c : cases) {
+    zr::testing::WriteBytes(dir.File("BBS.LST"), old);
+    ::unlink(dir.File("OLD.LST").c_str());
+    ASSERT_EQ(::link(dir.File("BBS.LST").c_str(), dir.File("OLD.LST").c_str()), 0);
+    c.change();
+    EXPECT_NE(zr::testing::ReadBytes(dir.File("BBS.LST")), old) << c.name;
+    EXPECT_EQ(zr::testing::ReadBytes(dir.File("OLD.LST")), old) << c.name;
+  }
 }
 
 TEST(BbsList, LookupsGiveDefaultsForMissingFileOrBbs) {

@@ -13,6 +13,7 @@
 #include "base_outside.h"
 #include "core/zephread.h"
 #include "platform/directory.h"
+#include "platform/process.h"
 #include "prepared_import.h"
 #include "program_harness.h"
 
@@ -29,9 +30,9 @@ constexpr const char* kNastyListing =
     "2J\\342\\200\\256txt.ml\\n";
 
 // A reader directory with download, upload and work directories and two archivers:
-// bin/unzip copies the staged members into its -d directory, bin/zip writes its archive
-// from the members and removes them (-m); each first prints kNastyListing and exits with
-// the code in the file bin/code (0 unless a test writes another).
+// bin/unzip copies the staged members into its -d directory, bin/zip makes its archive
+// with Info-ZIP zip; each first prints kNastyListing and exits with the code in the file
+// bin/code (0 unless a test writes another).
 class BatchDirectory {
  public:
   BatchDirectory() {
@@ -48,8 +49,13 @@ class BatchDirectory {
     const std::string print = std::string("printf '") + kNastyListing + "'\n";
     const std::string code = "exit $(cat " + Path("bin/code") + ")\n";
     WriteScript("bin/unzip", "#!/bin/sh\n" + print + "cp " + Path("stage") + "/* \"$5\"\n" + code);
-    WriteScript("bin/zip", "#!/bin/sh\n" + print +
-                               "out=$2; shift 2; cat \"$@\" > \"$out\"; rm \"$@\"\n" + code);
+    // The export proves its packet by its member list, so the fake zip packs a real one
+    // (with Info-ZIP's zip) once it has printed and unless it is to fail.
+    const std::string zip = platform::FindProgramOnPath("zip");
+    EXPECT_FALSE(zip.empty());
+    WriteScript("bin/zip", "#!/bin/sh\n" + print + "code=$(cat " + Path("bin/code") +
+                               ")\n[ \"$code\" = 0 ] || exit $code\nexec '" + zip +
+                               "' -q \"$@\"\n");
     SetArchiverCode(0);
   }
 

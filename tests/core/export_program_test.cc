@@ -3,6 +3,9 @@
 // Outgoing flags in the base and the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "base/day_number.h"
 #include "base_outside.h"
 #include "base_support/sample_record.h"
@@ -220,6 +223,68 @@ TEST_F(ExportProgramTest, StopAtEveryWriteNeverMarksAReplySentWithoutItsPacket) 
     const uint8_t outgoing = Outgoing();
     EXPECT_TRUE(outgoing == 1 || (outgoing == 0 && platform::IsRegularFile(packet)))
         << int(outgoing);
+  }
+}
+
+// A second /EXPORT while the first packet still waits for upload, stopped at every one of
+// its writes in turn: the first reply is never lost from the packet, the second is in the
+// packet or still outgoing (after Repair where the base asks for it), and the base audits
+// clean.
+TEST_F(ExportProgramTest, StopAtEveryWriteOfAnExportOverAWaitingPacketLosesNoReply) {
+  const ProgramSetup setup;
+  const std::string packet = config_.UploadDir + "/MYBBS.UL";
+  config_.PkunzipPath = platform::FindProgramOnPath("unzip");  // reads the waiting packet
+  harness_.WriteConfiguration(config_);
+  ASSERT_EQ(harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"}).exitCode, 0);
+  {
+    BaseOutside outside(harness_, setup.now);
+    base::MessageRecord second = Reply("MYBBS");
+    second.Subject = "More";
+    second.SetText({'M', 'o', 'r', 'e', '\r', '\n', 26});
+    ASSERT_NE(outside.Base().Add(second), 0);
+  }
+  const auto data = harness_.ReadFile("MESSAGES.DAT").value();
+  const auto index = harness_.ReadFile("MESSAGES.IX").value();
+  const auto waiting = harness_.ReadFile("ul/MYBBS.UL").value();
+  // The subjects in the packet and those still outgoing.
+  const auto state = [&] {
+    std::vector<std::string> packed, outgoing;
+    const std::string uml = Unzip({"-p", "MYBBS.UML"});
+    door::DoorMessageReader reader({reinterpret_cast<const uint8_t*>(uml.data()), uml.size()},
+                                   door::HeaderForm::Long);
+    for (base::MessageRecord m; reader.Next(m) == door::ReadStatus::Message;) {
+      packed.push_back(m.Subject);
+    }
+    BaseOutside outside(harness_, setup.now);
+    EXPECT_EQ(outside.Base().Store() ? outside.Base().Store()->Audit() : "closed", "");
+    for (const base::MessageRecord& m : outside.Messages()) {
+      if (m.Outgoing == 1) outgoing.push_back(m.Subject);
+    }
+    return std::pair(packed, outgoing);
+  };
+  const FaultRun counted = WithFaultAt(0, Failure::Stop, [&] {
+    EXPECT_EQ(harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"}).exitCode, 0);
+  });
+  EXPECT_EQ(state(),
+            std::pair(std::vector<std::string>{"Thanks", "More"}, std::vector<std::string>{}));
+  ASSERT_GT(counted.writes, 0);
+  for (int64_t n = 1; n <= counted.writes; ++n) {
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    harness_.WriteFile("MESSAGES.DAT", data);
+    harness_.WriteFile("MESSAGES.IX", index);
+    harness_.WriteFile("ul/MYBBS.UL", waiting);
+    const FaultRun fault = WithFaultAt(n, Failure::TornStop, [&] {
+      harness_.RunWithoutTerminal({"/EXPORT", "MYBBS"});
+    });
+    ASSERT_TRUE(fault.stopped);
+    ASSERT_EQ(harness_.RunWithoutTerminal({"/PACK", "30"}).exitCode, 0);
+    const auto [packed, outgoing] = state();
+    ASSERT_FALSE(packed.empty());
+    EXPECT_EQ(packed[0], "Thanks");
+    const bool moreSent = std::find(packed.begin(), packed.end(), "More") != packed.end();
+    const bool moreWaits = std::find(outgoing.begin(), outgoing.end(), "More") != outgoing.end();
+    EXPECT_TRUE(moreSent || moreWaits);
+    EXPECT_EQ(std::count(packed.begin(), packed.end(), "Thanks"), 1);
   }
 }
 

@@ -17,11 +17,12 @@ struct FaultRun {
   bool stopped = false;  // the layer stopped as a killed program would
 };
 
-// Runs `run` with the layer failing as `how` at modifying call `n` (0: never, to count).
+// Runs `run` with the layer failing as `how` at modifying call `n` (0: never, to count);
+// FailRun fails `count` calls from there.
 template <typename Run>
-FaultRun WithFaultAt(int64_t n, Failure how, Run&& run) {
+FaultRun WithFaultAt(int64_t n, Failure how, Run&& run, int64_t count = 1) {
   store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
-  if (n > 0) fault.FailAt(n, how);
+  if (n > 0) fault.FailAt(n, how, count);
   store::SetStoreFileSystem(&fault);
   run();
   store::SetStoreFileSystem(nullptr);

@@ -1,6 +1,7 @@
 // Whole-program runs of the macros and the colour editor: the key reader in every screen,
 // the macro file at start and end, and the colours taking effect at once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -88,6 +89,23 @@ TEST(MacroProgramTest, RecordAssignAndPlayBackThroughADialog) {
   ASSERT_EQ(again.exitCode, 0);
   EXPECT_TRUE(ScreenShows(again.screensBeforeKey.at(1), "ID Of BBS to Add :"));
   EXPECT_EQ(harness.ReadFile("ZEPHREAD.MAC"), expected);
+}
+
+// The macro file is replaced in one step (a new file renamed over it), never truncated and
+// written again, which a stop in between left short and unreadable: a second name of the
+// old file keeps the old bytes.
+TEST(MacroProgramTest, TheMacroFileIsReplacedInOneStep) {
+  ProgramHarness harness;
+  harness.WriteFile("ZEPHREAD.MAC", kSignature);
+  ASSERT_EQ(::link((harness.Directory() + "/ZEPHREAD.MAC").c_str(),
+                   (harness.Directory() + "/OLD.MAC").c_str()),
+            0);
+  const std::vector<KeyCode> keys = {tui::kCtrlF10, Key('b'),  tui::kCtrlF10, tui::kF5,
+                                     tui::kEsc,     tui::kEsc, tui::kEsc};
+  const ProgramRun run = RunKeys(harness, keys);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(harness.ReadFile("ZEPHREAD.MAC"), kSignature);
+  EXPECT_EQ(harness.ReadFile("OLD.MAC"), kSignature);
 }
 
 TEST(MacroProgramTest, EditMacroSwitchesMacrosOnOnAFirstStart) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fault_run.h"
 #include "platform/directory.h"
 #include "program_harness.h"
 #include "settings/reader_config.h"
+#include "tui/keys.h"
 
 namespace zr::core::testing {
 
@@ -46,6 +48,30 @@ inline void PrepareImport(const ProgramHarness& harness) {
   harness.WriteFile("work/MYBBS.ml", mail);
   const ProgramRun run = harness.RunWithoutTerminal({"/NOZIP", "/IMPORT", "MYBBS"});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
+}
+
+// A run that answers the prepared message from the main menu: Read, Reply, to the text,
+// "Ok", Esc and Enter store the reply; then `more` keys; then Esc, Enter (write the read
+// flags) and Esc leave the reader and the program.
+inline ProgramSetup ReplySetupAt(const platform::LocalDateTime& now, Arguments arguments,
+                                 const std::vector<tui::KeyCode>& more = {}) {
+  ProgramSetup setup;
+  setup.now = now;
+  setup.arguments = std::move(arguments);
+  setup.keys = {'r', tui::AltKey('R'), tui::kF10, 'O', 'k', tui::kEsc, tui::kEnter};
+  setup.keys.insert(setup.keys.end(), more.begin(), more.end());
+  setup.keys.insert(setup.keys.end(), {tui::kEsc, tui::kEnter, tui::kEsc});
+  return setup;
+}
+
+// Prepares the import in `harness` and runs `setup` with the store's writes failing as
+// `how` from write `n` (fault_run.h).
+inline FaultRun RunPreparedWithFault(const ProgramHarness& harness, int64_t n, Failure how,
+                                     const ProgramSetup& setup, ProgramRun& run,
+                                     int64_t count = 1) {
+  PrepareImport(harness);
+  return WithFaultAt(
+      n, how, [&] { run = harness.Run(setup); }, count);
 }
 
 }  // namespace zr::core::testing

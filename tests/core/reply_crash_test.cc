@@ -17,17 +17,10 @@ namespace {
 
 const platform::LocalDateTime kNow{2026, 12, 22, 10, 30, 0};
 
+// The reply stored, the reader and the program left. A run whose writes failed may want
+// other keys: it then ends where the script does, as a killed program would.
 ProgramSetup ReplySetup(bool safe) {
-  using tui::AltKey;
-  ProgramSetup setup;
-  setup.now = kNow;
-  if (safe) setup.arguments = {"/SAFETY"};
-  // Read, Reply, to the text, "Ok", Esc and Enter store it; Esc, Enter (write the read
-  // flags) and Esc leave the reader and the program. A run whose writes failed may want
-  // other keys: it then ends where the script does, as a killed program would.
-  setup.keys = {'r',       AltKey('R'), tui::kF10, 'O',         'k',
-                tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter, tui::kEsc};
-  return setup;
+  return ReplySetupAt(kNow, safe ? Arguments{"/SAFETY"} : Arguments{});
 }
 
 // Subjects in the base after the stop: "Cables" and, when kept, the reply.
@@ -61,10 +54,9 @@ TEST(ReplyCrashTest, StopAtEveryWriteOfAStoredReply) {
     for (int64_t n = 1; n <= modifications; ++n) {
       SCOPED_TRACE("stopped at write " + std::to_string(n));
       ProgramHarness harness;
-      PrepareImport(harness);
       ProgramRun run;
       const FaultRun fault =
-          WithFaultAt(n, Failure::TornStop, [&] { run = harness.Run(ReplySetup(safe)); });
+          RunPreparedWithFault(harness, n, Failure::TornStop, ReplySetup(safe), run);
       ASSERT_TRUE(fault.stopped);
       EXPECT_TRUE(run.exitCode >= 0 || run.scriptExhausted);
       if (!safe) {

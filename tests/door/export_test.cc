@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
+#include "door/door_message.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -73,7 +75,7 @@ class FakeHost : public ExportHost {
   }
   ArchiverRun RunArchiver(std::string_view title, const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) override {
-    EXPECT_EQ(title, "PKZIP.EXE");
+    EXPECT_TRUE(title == "PKZIP.EXE" || title == "PKUNZIP.EXE") << title;
     runs.push_back(arguments);
     runDirectories.push_back(workingDirectory);
     baseOpenWhileArchiverRan = baseOpenWhileArchiverRan || base_.IsOpen();
@@ -147,6 +149,7 @@ class ExportTest : public ::testing::Test {
     settings_.workDir = dir_.File("work");
     settings_.listDirectory = dir_.File("lists");
     settings_.pkzipPath = platform::FindProgramOnPath("zip");
+    settings_.pkunzipPath = platform::FindProgramOnPath("unzip");
     base_.Init({"/BASENAME", dir_.File("MESSAGES")});
   }
   void TearDown() override {
@@ -189,6 +192,27 @@ class ExportTest : public ::testing::Test {
     summary_ = packetExport.Summary();
     return exported;
   }
+  // The bytes of `member` in the zip `packet` (a name below the test directory).
+  std::vector<uint8_t> MemberOf(const std::string& packet, const std::string& member) {
+    const std::string out = dir_.File("unzipped-" + std::to_string(++unzips_));
+    platform::MakeDirectory(out);
+    platform::ChildRequest unzip;
+    unzip.arguments = {settings_.pkunzipPath, "-q", dir_.File(packet), member, "-d", out};
+    EXPECT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded()) << packet << " " << member;
+    return zr::testing::ReadBytes(out + "/" + member);
+  }
+  // The texts of the replies in the upload mail of `packet`, in order.
+  std::vector<std::string> UploadedTexts(const std::string& packet, const std::string& id) {
+    std::vector<uint8_t> uml = MemberOf(packet, id + ".UML");
+    DoorMessageReader reader(uml, HeaderForm::Short);
+    std::vector<std::string> texts;
+    base::MessageRecord record;
+    while (reader.Next(record) == ReadStatus::Message) {
+      texts.emplace_back(record.Text.begin(), record.Text.end() - 1);
+    }
+    EXPECT_EQ(reader.Position(), uml.size());
+    return texts;
+  }
 
   platform::FixedClock clock_{platform::LocalDateTime{2026, 12, 22, 10, 30, 0}};
   zr::testing::TempDir dir_;
@@ -197,6 +221,7 @@ class ExportTest : public ::testing::Test {
   base::MessageBase base_{&reporter_};
   std::optional<ExportSummary> summary_;  // of the last Batch
   FakeHost host_{base_};
+  int unzips_ = 0;
 };
 
 TEST_F(ExportTest, InstructHoldsTheCodesOfEveryRequestTypeWithAndWithoutPointerUpdate) {
@@ -261,7 +286,7 @@ TEST_F(ExportTest, UploadHeadersAre144BytesForADoorWithAListingHeaderElse143) {
   }
 }
 
-TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags) {
+TEST_F(ExportTest, ASecondExportKeepsTheWaitingUploadFileAndClearsOnlyThatBbsFlags) {
   store::RecordRef mine = Store(Reply("MYBBS", "MAIN", "Mine\r\n"));
   store::RecordRef other = Store(Reply("OTHER", "MAIN", "Not mine\r\n"));
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
@@ -270,9 +295,12 @@ TEST_F(ExportTest, ASecondExportGivesAnEmptyUploadFileAndClearsOnlyThatBbsFlags)
   EXPECT_EQ(OutgoingOf(mine), 0);
   EXPECT_EQ(OutgoingOf(other), 1);
 
+  // Nothing new: the upload file still waiting is left as it is (it used to be emptied,
+  // losing the reply it held).
   ASSERT_TRUE(BatchWithoutZip("MYBBS"));
-  ASSERT_TRUE(zr::testing::Exists(Work("MYBBS.UML")));
-  EXPECT_TRUE(zr::testing::ReadBytes(Work("MYBBS.UML")).empty());
+  EXPECT_EQ(zr::testing::ReadBytes(Work("MYBBS.UML")),
+            ExpectedUploadMessage("MAIN", "Mine\r\n", false));
+  EXPECT_EQ(host_.statuses.back(), "MYBBS.UL waits for upload; there is nothing new to add to it.");
   // Only the two members stay in the work directory; the private build directory is gone.
   EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"INSTRUCT", "MYBBS.UML"}));
 }
@@ -298,8 +326,11 @@ TEST_F(ExportTest, BatchOfABbsNotInTheListWritesShortHeadersAndAnEmptyInstruct) 
   EXPECT_EQ(SummaryLine(*summary_), "NEWBBS: 1 reply in NEWBBS.UL");
   ASSERT_EQ(host_.runs.size(), 1u);
   const std::string archive = dir_.File("ul/NEWBBS.UL");
-  EXPECT_EQ(host_.runs[0], (std::vector<std::string>{settings_.pkzipPath, "-m", archive, "INSTRUCT",
-                                                     "NEWBBS.UML"}));
+  // The packet is made in the private build directory and moved into place once proven.
+  EXPECT_EQ(host_.runs[0],
+            (std::vector<std::string>{settings_.pkzipPath, "-m",
+                                      platform::JoinPath(host_.runDirectories[0], "NEWBBS.UL"),
+                                      "INSTRUCT", "NEWBBS.UML"}));
   EXPECT_FALSE(host_.baseOpenWhileArchiverRan);
   EXPECT_EQ(OutgoingOf(ref), 0);
   EXPECT_TRUE(WorkEntries().empty());
@@ -434,6 +465,91 @@ TEST_F(ExportTest, TheEditorGetsTheFirst999ConferencesAndTheRestKeepTheirRequest
   EXPECT_EQ(zr::testing::ReadBytes(Lists("MYBBS.CNF")), expected);
 }
 
+TEST_F(ExportTest, AWaitingPacketKeepsItsRepliesAndGetsTheNewOnesBehindThem) {
+  store::RecordRef first = Store(Reply("MYBBS", "MAIN", "One\r\n"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  store::RecordRef second = Store(Reply("MYBBS", "MAIN", "Two\r\n"));
+  store::RecordRef third = Store(Reply("MYBBS", "LOCAL", "Three\r\n"));
+  // A reply already in the waiting packet whose flag was left set is sent once.
+  base::MessageRecord again = Reply("MYBBS", "MAIN", "One\r\n");
+  store::RecordRef twin = Store(again);
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(UploadedTexts("ul/MYBBS.UL", "MYBBS"),
+            (std::vector<std::string>{"One\r\n", "Two\r\n", "Three\r\n"}));
+  for (store::RecordRef ref : {first, second, third, twin}) EXPECT_EQ(OutgoingOf(ref), 0);
+  EXPECT_EQ(host_.runs[1][0], settings_.pkunzipPath);  // the waiting packet read back
+
+  // Nothing new: the waiting packet stays byte for byte.
+  const std::vector<uint8_t> waiting = zr::testing::ReadBytes(dir_.File("ul/MYBBS.UL"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("ul/MYBBS.UL")), waiting);
+  EXPECT_EQ(host_.statuses.back(), "MYBBS.UL waits for upload; there is nothing new to add to it.");
+  EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(ExportTest, AWaitingPacketThatCannotBeReadStopsTheExportWithEveryFlagSet) {
+  // A zip whose upload mail ends inside a header.
+  platform::MakeDirectory(dir_.File("bad"));
+  dir_.WriteFile("bad/MYBBS.UML", std::string_view("MAIN\0\0"));
+  platform::ChildRequest zip;
+  zip.arguments = {settings_.pkzipPath, "-q", "-j", dir_.File("bad.zip"),
+                   dir_.File("bad/MYBBS.UML")};
+  ASSERT_TRUE(platform::RunCaptured(zip, nullptr).Succeeded());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> packet;
+    std::string unzip;
+    std::string message;
+  } cases[] = {
+      {"no zip",
+       {'P', 'K', 3, 4, 9},
+       settings_.pkunzipPath,
+       "Unable to read MYBBS.UL waiting in the Upload Directory: nothing was exported."},
+      {"damaged replies", zr::testing::ReadBytes(dir_.File("bad.zip")), settings_.pkunzipPath,
+       "The replies in the waiting MYBBS.UL cannot be read: nothing was exported."},
+      {"no unzip", zr::testing::ReadBytes(dir_.File("bad.zip")), "",
+       "You must define a path to PKUNZIP before exporting: MYBBS.UL waits in the Upload "
+       "Directory."},
+  };
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "Keep me\r\n"));
+  for (const auto& c : cases) {
+    zr::testing::WriteBytes(dir_.File("ul/MYBBS.UL"), c.packet);
+    settings_.pkunzipPath = c.unzip;
+    EXPECT_FALSE(Batch("MYBBS")) << c.name;
+    EXPECT_EQ(host_.statuses.back(), c.message) << c.name;
+    EXPECT_EQ(zr::testing::ReadBytes(dir_.File("ul/MYBBS.UL")), c.packet) << c.name;
+    EXPECT_EQ(OutgoingOf(ref), 1) << c.name;
+    EXPECT_TRUE(WorkEntries().empty()) << c.name;
+  }
+}
+
+TEST_F(ExportTest, AnArchiverThatEndsWellButPacksSomethingElseSendsNothing) {
+  // A packet of other replies, for the archiver that leaves a stale one.
+  store::RecordRef old = Store(Reply("OTHER", "MAIN", "Old\r\n"));
+  ASSERT_TRUE(Batch("OTHER"));
+  ASSERT_EQ(OutgoingOf(old), 0);
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"writes nothing", "exit 0"},
+      {"writes an empty file", ": > \"$2\""},
+      {"leaves a stale packet", "cp '" + dir_.File("ul/OTHER.UL") + "' \"$2\""},
+      {"packs one member", "exec '" + settings_.pkzipPath + "' -q -m \"$2\" INSTRUCT"},
+  };
+  store::RecordRef ref = Store(Reply("MYBBS", "MAIN", "Keep me\r\n"));
+  for (const auto& c : cases) {
+    dir_.WriteFile("odd-zip", "#!/bin/sh\n" + c.script + "\n", true);
+    settings_.pkzipPath = dir_.File("odd-zip");
+    EXPECT_FALSE(Batch("MYBBS")) << c.name;
+    EXPECT_EQ(OutgoingOf(ref), 1) << c.name;
+    EXPECT_FALSE(zr::testing::Exists(dir_.File("ul/MYBBS.UL"))) << c.name;
+    EXPECT_TRUE(WorkEntries().empty()) << c.name;
+  }
+  EXPECT_EQ(host_.statuses.back(),
+            "Error Zipping File! MYBBS.UL does not hold the replies: nothing was marked sent.");
+}
+
 TEST_F(ExportTest, NoBbsPickedEndsSilently) {
   host_.picked = "";
   EXPECT_TRUE(PacketExport(settings_, host_).ExportPacket());
@@ -482,7 +598,8 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(SummaryLine(*summary_), "MYBBS: 1 reply in MYBBS.REP");  // the one it holds
   ASSERT_EQ(host_.runs.size(), 1u);
   EXPECT_EQ(host_.runs[0],
-            (std::vector<std::string>{settings_.pkzipPath, "-m", dir_.File("ul/MYBBS.REP"),
+            (std::vector<std::string>{settings_.pkzipPath, "-m",
+                                      platform::JoinPath(host_.runDirectories[0], "MYBBS.REP"),
                                       "MYBBS.MSG", "HEADERS.DAT", "TODOOR.EXT"}));
   EXPECT_EQ(Unzipped(), (std::vector<std::string>{"HEADERS.DAT", "MYBBS.MSG", "TODOOR.EXT"}));
   qwk::RepContents rep = qwk::DecodeRep(zr::testing::ReadBytes(dir_.File("out/MYBBS.MSG")));
@@ -502,6 +619,50 @@ TEST_F(QwkExportTest, BatchWritesTheRepAndMarksOnlyWhatItHolds) {
   EXPECT_EQ(qwk::LoadQwkMap("MYBBS", settings_.listDirectory),
             (std::vector<qwk::QwkMapEntry>{{300, "General", 1}, {0, "Private Mail", 0}}));
   EXPECT_TRUE(WorkEntries().empty());
+}
+
+TEST_F(QwkExportTest, AWaitingRepKeepsItsRepliesAndRequestsAndGetsTheNewOnesBehindThem) {
+  base::MessageRecord longTo = Reply("MYBBS", "General", "First\r\n");
+  longTo.To = "Somebody With A Long Name!";
+  store::RecordRef first = Store(longTo);
+  ASSERT_TRUE(Batch("MYBBS"));
+  const std::vector<uint8_t> firstToDoor = MemberOf("ul/MYBBS.REP", "TODOOR.EXT");
+  ASSERT_FALSE(firstToDoor.empty());
+  const std::string firstRequests(firstToDoor.begin(), firstToDoor.end());
+  base::MessageRecord longSubject = Reply("MYBBS", "General", "Second\r\n");
+  longSubject.Subject = "Longer than twenty-five chars";
+  store::RecordRef second = Store(longSubject);
+  ASSERT_TRUE(Batch("MYBBS"));
+
+  qwk::RepContents rep = qwk::DecodeRep(MemberOf("ul/MYBBS.REP", "MYBBS.MSG"));
+  EXPECT_EQ(rep.status, qwk::QwkReadStatus::End);
+  ASSERT_EQ(rep.messages.size(), 2u);
+  EXPECT_EQ(rep.messages[0].to, "Somebody With A Long Name");
+  EXPECT_EQ(rep.messages[1].subject, "Longer than twenty-five c");
+  // HEADERS.DAT holds the first REP's section and then the new reply's, at its offset.
+  const std::vector<uint8_t> headerBytes = MemberOf("ul/MYBBS.REP", "HEADERS.DAT");
+  const std::string headers(headerBytes.begin(), headerBytes.end());
+  char secondSection[24];
+  std::snprintf(secondSection, sizeof secondSection, "[%zx]\r\n", rep.messages[1].offset);
+  const size_t firstAt = headers.find("[80]\r\n");
+  const size_t secondAt = headers.find(secondSection);
+  ASSERT_NE(firstAt, std::string::npos) << headers;
+  ASSERT_NE(secondAt, std::string::npos) << headers;
+  EXPECT_LT(firstAt, secondAt);
+  EXPECT_NE(headers.find("To: Somebody With A Long Name!\r\n", firstAt), std::string::npos);
+  EXPECT_NE(headers.find("Subject: Longer than twenty-five chars\r\n", secondAt),
+            std::string::npos);
+  // The requests of the first REP are still asked for.
+  const std::vector<uint8_t> toDoor = MemberOf("ul/MYBBS.REP", "TODOOR.EXT");
+  EXPECT_EQ(std::string(toDoor.begin(), toDoor.end()), firstRequests);
+  EXPECT_EQ(OutgoingOf(first), 0);
+  EXPECT_EQ(OutgoingOf(second), 0);
+
+  const std::vector<uint8_t> waiting = zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP"));
+  ASSERT_TRUE(Batch("MYBBS"));
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("ul/MYBBS.REP")), waiting);
+  EXPECT_EQ(host_.statuses.back(),
+            "MYBBS.REP waits for upload; there is nothing new to add to it.");
 }
 
 // The same replies packed again (a failed upload, say) give the same REP, byte for byte:

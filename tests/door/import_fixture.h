@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,18 @@ class FakeHost : public ImportHost {
     return showWorks;
   }
 };
+
+// What an import that kept its damaged packet reported: `status` among its statuses, and
+// last the count of the messages added from `packet`, which must be `added`.
+inline void ExpectKeptAfterDamage(const FakeHost& host, const std::string& packet, size_t added,
+                                  const std::string& status) {
+  EXPECT_EQ(host.added.size(), added);
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), status), host.statuses.end())
+      << ::testing::PrintToString(host.statuses);
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back(), packet + " is kept; " + std::to_string(added) +
+                                      " message(s) read before the damage were added.");
+}
 
 class ImportFixture : public ::testing::Test {
  protected:

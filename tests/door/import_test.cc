@@ -14,9 +14,11 @@
 #include "door/conference_listing.h"
 #include "door/door_message.h"
 #include "door/door_text.h"
+#include "door/sent_packets.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "screen/fatal_error.h"
 #include "support/packet_fixture.h"
@@ -122,6 +124,11 @@ TEST_F(ImportTest, BatchWithoutZipImportsTheThreeFiles) {
   for (const char* gone : {"work/MYBBS.LST", "work/mybbs.ML", "work/MYBBS.TXT", "ul/MYBBS.UL"}) {
     EXPECT_FALSE(zr::testing::Exists(dir_.File(gone))) << gone;
   }
+  // The reply packet of the last export is kept, named by the time of the import.
+  EXPECT_EQ(ListSentPackets(settings_.uploadDir, "MYBBS"),
+            std::vector<std::string>{dir_.File("ul/sent/MYBBS-20261222-103000.UL")});
+  EXPECT_EQ(zr::testing::ReadBytes(dir_.File("ul/sent/MYBBS-20261222-103000.UL")),
+            std::vector<uint8_t>{1});
   EXPECT_TRUE(host_.runs.empty());
 }
 
@@ -136,6 +143,41 @@ TEST_F(ImportTest, PacketWithoutListingImportsItsMailAndAddsNoBbs) {
   EXPECT_FALSE(zr::testing::Exists(Lists("BBS.LST")));
   EXPECT_FALSE(zr::testing::Exists(Lists("MYBBS.CNF")));
   EXPECT_FALSE(zr::testing::Exists(Work("MYBBS.ml")));
+}
+
+// A mail file damaged in the middle, or none at all: what was read is stored, the packet
+// is kept, and the import counts as failed (it used to delete the packet).
+TEST_F(ImportTest, ADamagedOrMissingMailFileKeepsThePacket) {
+  std::vector<uint8_t> damaged;
+  AppendDoorMessage(damaged, Message("General", "First\r\n\x1a"), HeaderForm::Long);
+  AppendDoorMessage(damaged, Message("General", "Second\r\n\x1a"), HeaderForm::Long);
+  const size_t whole = damaged.size();
+  AppendDoorMessage(damaged, Message("General", "Third, cut\r\n\x1a"), HeaderForm::Long);
+  damaged.resize(whole + 150);
+  const struct {
+    const char* name;
+    std::optional<std::vector<uint8_t>> mail;
+    size_t added;
+    std::string status;
+  } cases[] = {
+      {"damaged", damaged, 2, "error : Bad Messages File from Door!"},
+      {"missing", std::nullopt, 0, "No mail file MYBBS.ml in the packet!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_ = test::FakeHost{};
+    WriteListing("MYBBS.LST", ListingHeader{16, 120}, {{"General", "Talk", 0, 0, 1}});
+    if (c.mail) zr::testing::WriteBytes(Work("MYBBS.ml"), *c.mail);
+    zr::testing::WriteBytes(dir_.File("dl/MYBBS.DL"), {1});
+    settings_.noZip = true;
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+    test::ExpectKeptAfterDamage(host_, "MYBBS.DL", c.added, c.status);
+    EXPECT_EQ(zr::testing::Exists(Work("MYBBS.ml")), c.mail.has_value());
+    // Imported again, the kept packet adds nothing twice.
+    EXPECT_FALSE(Import().ImportPacketBatch("MYBBS"));
+    EXPECT_EQ(host_.added.size(), c.added);
+    platform::RemoveFile(Work("MYBBS.ml"));
+  }
 }
 
 TEST_F(ImportTest, BatchWithoutAPacketFails) {
@@ -288,7 +330,7 @@ TEST_F(ImportTest, DamagedAndMissingFilesGiveTheirMessages) {
     EXPECT_FALSE(zr::testing::Exists(Lists("MYBBS.CNF"))) << c.name;
   }
   const Case mailCases[] = {
-      {"no mail", nullptr, {}, "No Mail from BBS..."},
+      {"no mail", nullptr, {}, "No mail file MYBBS.ml in the packet!"},
       {"0-byte mail", "MYBBS.ml", {}, "No Mail from BBS..."},
       {"truncated header", "MYBBS.ml", truncated, "error : Bad Messages File from Door!"},
   };
@@ -348,6 +390,31 @@ TEST_F(ImportTest, LongReportIsStoredWithEveryByteOnceEvenWhenSetToShow) {
     joined.insert(joined.end(), text.begin(), text.end() - static_cast<long>(tail));
   }
   EXPECT_EQ(joined, report);
+}
+
+// A report that repeats itself: its parts have the same text, and each is stored (numbered
+// 1, 2, 3, ...) instead of all but the first being taken for one already in the base;
+// importing it again adds none.
+TEST_F(ImportTest, ARepeatingReportKeepsEveryPart) {
+  std::vector<uint8_t> report;
+  const std::string line(70, 'x');
+  while (report.size() < 3 * kReportChunk) {
+    report.insert(report.end(), line.begin(), line.end());
+    report.insert(report.end(), {'\r', '\n'});
+  }
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
+  Import().ImportDoorText("MYBBS", true);
+  ASSERT_GE(host_.added.size(), 3u);
+  for (size_t i = 0; i < host_.added.size(); ++i) {
+    EXPECT_EQ(host_.added[i].Number, std::to_string(i + 1));
+  }
+  EXPECT_EQ(host_.added[0].Text, host_.added[1].Text);  // the same text twice, both kept
+  const size_t parts = host_.added.size();
+  zr::testing::WriteBytes(Work("MYBBS.TXT"), report);
+  PacketImport again = Import();
+  again.ImportDoorText("MYBBS", true);
+  EXPECT_EQ(host_.added.size(), parts);
+  EXPECT_EQ(again.AlreadyThereCount(), parts);
 }
 
 TEST_F(ImportTest, ReportIsShownBelow65535BytesUnlessStored) {

@@ -13,6 +13,8 @@
 #include "base_support/sample_record.h"
 #include "bbs/bbs_list.h"
 #include "bbs/conference_file.h"
+#include "door/sent_packets.h"
+#include "fields/text.h"
 #include "import_fixture.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -21,6 +23,7 @@
 #include "qwk/qwk_conferences.h"
 #include "qwk/qwk_door.h"
 #include "qwk/qwk_fixture.h"
+#include "qwk/qwk_rep.h"
 #include "screen/fatal_error.h"
 #include "support/packet_fixture.h"
 #include "tui/ui.h"
@@ -167,6 +170,7 @@ TEST_F(QwkImportTest, SamplePackets) {
     EXPECT_EQ(CnfNames(c.sample), c.cnf);
     EXPECT_EQ(zr::testing::Exists(dir_.File("dl/" + c.sample + ".QWK")), c.kept);
     EXPECT_EQ(zr::testing::Exists(dir_.File("ul/" + c.sample + ".REP")), c.kept);
+    EXPECT_EQ(ListSentPackets(settings_.uploadDir, c.sample).size(), c.kept ? 0u : 1u);
     if (c.report.empty()) {
       EXPECT_TRUE(host_.shown.empty());
     } else {
@@ -382,14 +386,77 @@ TEST_F(QwkImportTest, DamageKeepsEarlierMailAndThePacket) {
     host_ = test::FakeHost{};
     zr::testing::WriteBytes(dir_.File("dl/MYBBS.QWK"), {1});
     EXPECT_FALSE(ImportMembers("MYBBS", c.members));
-    EXPECT_EQ(host_.added.size(), c.added);
-    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), c.message),
-              host_.statuses.end())
-        << ::testing::PrintToString(host_.statuses);
-    EXPECT_EQ(host_.statuses.back(), "MYBBS.QWK is kept; " + std::to_string(c.added) +
-                                         " message(s) read before the damage were added.");
+    test::ExpectKeptAfterDamage(host_, "MYBBS.QWK", c.added, c.message);
     for (const std::string& status : host_.statuses) EXPECT_LE(status.size(), 75u) << status;
     EXPECT_TRUE(zr::testing::Exists(dir_.File("dl/MYBBS.QWK")));
+  }
+}
+
+// Real packets whose MESSAGES.DAT is cut at each block boundary before its end: the cut
+// file reads without damage, so what the packet says of its size elsewhere tells it (the
+// message count of CONTROL.DAT in one, the .NDX files in the others; MULTICNF's wrong
+// index is not trusted). The packet is kept and the messages before the cut are added.
+TEST_F(QwkImportTest, AMessagesFileCutAtABlockBoundaryKeepsThePacket) {
+  const struct {
+    const char* sample;
+    size_t messages;
+    const char* evidence;
+  } cases[] = {
+      {"MULTICNF", 3, "MESSAGES.DAT is cut short: CONTROL.DAT counts 3 messages, it holds "},
+      {"VISION3", 2, "MESSAGES.DAT is cut short: an index names block "},
+      {"TESTBBS", 1, "MESSAGES.DAT is cut short: an index names block "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const std::string unpacked = dir_.File(std::string("unpacked-") + c.sample);
+    platform::MakeDirectory(unpacked);
+    platform::ChildRequest unzip;
+    unzip.arguments = {platform::FindProgramOnPath("unzip"),
+                       "-q",
+                       "-j",
+                       qwk::test::QwkSample(std::string(c.sample) + ".QWK"),
+                       "-d",
+                       unpacked};
+    ASSERT_TRUE(platform::RunCaptured(unzip, nullptr).Succeeded());
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
+    std::vector<uint8_t> messages;
+    std::vector<platform::DirectoryEntry> entries;
+    platform::FindEntries(unpacked + "/*", entries);
+    for (const auto& e : entries) {
+      std::vector<uint8_t> bytes = zr::testing::ReadBytes(unpacked + "/" + e.name);
+      if (fields::UpperCase(e.name) == "MESSAGES.DAT") {
+        messages = bytes;
+      } else {
+        members.emplace_back(e.name, bytes);
+      }
+    }
+    ASSERT_FALSE(messages.empty());
+    members.emplace_back("MESSAGES.DAT", std::vector<uint8_t>{});
+    size_t boundaries = 0;
+    for (size_t size = qwk::kQwkBlockSize; size <= messages.size(); size += qwk::kQwkBlockSize) {
+      SCOPED_TRACE(size);
+      host_ = test::FakeHost{};
+      members.back().second.assign(messages.begin(),
+                                   messages.begin() + static_cast<std::ptrdiff_t>(size));
+      const bool complete = ImportMembers(c.sample, members);
+      const size_t read = qwk::DecodeRep(members.back().second).messages.size();
+      const bool toldCut =
+          std::any_of(host_.statuses.begin(), host_.statuses.end(),
+                      [&](const std::string& t) { return t.starts_with(c.evidence); });
+      if (size == messages.size()) {
+        EXPECT_FALSE(toldCut) << ::testing::PrintToString(host_.statuses);
+        EXPECT_EQ(read, c.messages);
+        continue;
+      }
+      if (qwk::DecodeRep(members.back().second).status != qwk::QwkReadStatus::End) continue;
+      ++boundaries;
+      EXPECT_FALSE(complete);
+      EXPECT_TRUE(toldCut) << ::testing::PrintToString(host_.statuses);
+      EXPECT_EQ(host_.statuses.back(), std::string(c.sample) + ".QWK is kept; " +
+                                           std::to_string(read) +
+                                           " message(s) read before the damage were added.");
+    }
+    EXPECT_EQ(boundaries, c.messages);  // before each message and at the end of none
   }
 }
 
@@ -457,6 +524,33 @@ TEST_F(QwkImportTest, TextsAreShownOrStoredLikeTheDoorsReport) {
       EXPECT_FALSE(zr::testing::Exists(Work(name)));
     EXPECT_FALSE(zr::testing::Exists(dir_.File("dl/MYBBS.QWK")));
   }
+}
+
+// The texts are read up to the 1 MiB a report holds: a longer WELCOME keeps its start,
+// the files after it are left out, and each is said.
+TEST_F(QwkImportTest, TextsBeyondTheReportsBoundAreToldAndLeftOut) {
+  qwk::test::QwkSpec m;
+  m.text = "hi";
+  settings_.doorTextInMessage = true;
+  const std::vector<uint8_t> welcome(kMaxReportBytes + 5000, 'w');
+  EXPECT_TRUE(ImportMembers(
+      "MYBBS",
+      {{"CONTROL.DAT", qwk::test::QwkControlDat("MYBBS", "ME", {{1, "Main"}}, {"WELCOME", "NEWS"})},
+       {"MESSAGES.DAT", qwk::test::QwkMessagesDat({m})},
+       {"WELCOME", welcome},
+       {"NEWS", Bytes("No news\r\n")}}));
+  for (const char* told :
+       {"WELCOME is too long for the 1048576 bytes of the texts: only its start is kept!",
+        "NEWS was left out: the texts hold at most 1048576 bytes!"}) {
+    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), told), host_.statuses.end())
+        << ::testing::PrintToString(host_.statuses);
+  }
+  size_t reportBytes = 0;
+  for (const base::MessageRecord& r : host_.added) {
+    if (r.Subject == "SESSION REPORT") reportBytes += r.Text.size();
+  }
+  EXPECT_GE(reportBytes, kMaxReportBytes);
+  EXPECT_LT(reportBytes, kMaxReportBytes + 2000);
 }
 
 TEST_F(QwkImportTest, ScanListsBothKindsAndBatchImportsBothNativeFirst) {

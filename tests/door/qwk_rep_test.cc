@@ -287,5 +287,25 @@ TEST(QwkRepTest, RequestsInTheDoorsOwnForm) {
   }
 }
 
+// A waiting TODOOR.EXT continued: its requests not made again stay (first), the new ones
+// follow, and a request made again (the same command for the same conference) is the new.
+TEST(MergeToDoorExt, KeepsWaitingRequestsNotMadeAgain) {
+  const auto bytes = [](const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  const struct {
+    std::string waiting, fresh, merged;
+  } cases[] = {
+      {"", "AREA 1 a\r\n", "AREA 1 a\r\n"},
+      {"AREA 1 a\r\nRESET 1 50\r\n", "", "AREA 1 a\r\nRESET 1 50\r\n"},
+      {"AREA 1 a\r\nAREA 2 D\r\n", "AREA 2 a\r\nRESET 2 10\r\n",
+       "AREA 1 a\r\nAREA 2 a\r\nRESET 2 10\r\n"},
+      {"AREA 10 p\nRESET 10 5", "AREA 100 D\r\n", "AREA 10 p\r\nRESET 10 5\r\nAREA 100 D\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qwk::MergeToDoorExt(bytes(c.waiting), bytes(c.fresh)), bytes(c.merged)) << c.waiting;
+  }
+}
+
 }  // namespace
 }  // namespace zr::door

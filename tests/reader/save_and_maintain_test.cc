@@ -120,6 +120,29 @@ TEST_F(MaintainTest, DaysZeroDropsEverythingImportedBeforeToday) {
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"1"}));
 }
 
+// A negative number (which dropped every message) or more days than the calendar holds is
+// refused and asked again; the base stays as it was until a good answer.
+TEST_F(MaintainTest, DaysOutsideTheCalendarAreRefusedAndAskedAgain) {
+  const std::string tooMany = std::to_string(base::Today() + 1);
+  for (const std::string& bad : {std::string("-1"), tooMany}) {
+    SCOPED_TRACE(bad);
+    Keys days = {CtrlKey('Y')};
+    Type(days, bad);
+    days.push_back(tui::kEnter);
+    // Refused, then Esc: nothing packed.
+    Maintain(Join({kYes, kYes, days, {tui::kEsc}}));
+    EXPECT_TRUE(
+        StatusShown("Enter a number of days from 0 to " + std::to_string(base::Today()) + "!"));
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"1", "2"}));
+  }
+  // Refused, then 30: the pack runs with the good answer.
+  Keys days = {CtrlKey('Y')};
+  Type(days, "-5");
+  days.insert(days.end(), {tui::kEnter, CtrlKey('Y'), '3', '0', tui::kEnter});
+  Maintain(Join({kYes, kYes, days, kNo}));
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(MaintainTest, DefaultThirtyDaysKeepsRecentMail) {
   Maintain(Join({kYes, kYes, {tui::kEnter}, kNo}));
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"1", "2"}));

@@ -38,10 +38,11 @@ class FaultFile : public StoreFile {
 
 }  // namespace
 
-void FaultInjectingFileSystem::FailAt(int64_t n, Failure how) {
+void FaultInjectingFileSystem::FailAt(int64_t n, Failure how, int64_t count) {
   seen_ = 0;
   failAt_ = n;
   how_ = how;
+  count_ = how == Failure::FailRun ? count : 1;
   stopped_ = false;
   failed_ = false;
 }
@@ -50,12 +51,12 @@ int FaultInjectingFileSystem::Decide(size_t size, size_t& keep) {
   keep = 0;
   if (stopped_) return EIO;
   ++seen_;
-  if (failAt_ == 0 || seen_ != failAt_) {
+  if (failAt_ == 0 || seen_ < failAt_ || seen_ >= failAt_ + count_) {
     keep = size;
     return 0;
   }
   failed_ = true;
-  if (how_ != Failure::FailOne) stopped_ = true;
+  if (how_ == Failure::Stop || how_ == Failure::TornStop) stopped_ = true;
   if (how_ == Failure::TornStop) keep = size / 2;
   return EIO;
 }

@@ -16,12 +16,14 @@ class FaultInjectingFileSystem : public StoreFileSystem {
     FailOne,   // only the Nth modification fails (EIO); later ones work
     Stop,      // the Nth and every later modification fails
     TornStop,  // the Nth write puts down its first half only, then as Stop
+    FailRun,   // the Nth and the `count` - 1 after it fail (EIO); later ones work, as on a
+               // disk that is full or read-only for a while
   };
 
   explicit FaultInjectingFileSystem(StoreFileSystem& real) : real_(real) {}
 
   // Arms the failure at modification number n (counted from 1 after this call); 0 disarms.
-  void FailAt(int64_t n, Failure how);
+  void FailAt(int64_t n, Failure how, int64_t count = 1);
   int64_t ModificationsSeen() const { return seen_; }
   bool Stopped() const { return stopped_; }
   bool Failed() const { return failed_; }
@@ -46,6 +48,7 @@ class FaultInjectingFileSystem : public StoreFileSystem {
   int64_t seen_ = 0;
   int64_t failAt_ = 0;
   Failure how_ = Failure::FailOne;
+  int64_t count_ = 1;
   bool stopped_ = false;
   bool failed_ = false;
   bool realSyncs_ = false;

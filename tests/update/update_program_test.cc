@@ -15,6 +15,7 @@
 #include "old_base_fixture.h"
 #include "platform/process.h"
 #include "store/keyed_store.h"
+#include "support/store_fault_io.h"
 #include "support/temp_directory.h"
 
 namespace zr::update {
@@ -127,6 +128,34 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   store::FreePageBuffers();
 }
 
+// A record of neither layout (cut short) is no message: the conversion moves its bytes
+// into MESSAGES.BAD and says so, and converts the others.
+TEST_F(UpdateProgramTest, ARecordOfNeitherLayoutIsKeptInTheBadFile) {
+  std::vector<uint8_t> cut = test::OldRecordBytes(Old("Cut", 50));
+  cut.pop_back();
+  test::OldDataFile dat;
+  dat.PlaceRecord(test::OldRecordBytes(Old("First", 20)), {1});
+  dat.PlaceRecord(cut, {2});
+  dir_.WriteFile("MESSAGES.DAT", dat.Bytes(0, 0));
+  ASSERT_EQ(Run("\n"), kUpdateDone) << err_.str();
+  EXPECT_EQ(err_.str(),
+            "1 damaged record(s) could not be read; their bytes are kept in "
+            "MESSAGES.BAD.\n");
+  std::vector<uint8_t> expected(4);
+  fields::PutInt32(expected.data(), static_cast<int32_t>(cut.size()));
+  expected.insert(expected.end(), cut.begin(), cut.end());
+  EXPECT_EQ(Bytes("MESSAGES.BAD"), expected);
+  base::MessageBase base;
+  base.Init({});
+  base.Open();
+  ASSERT_TRUE(base.IsOpen());
+  base::MessageRecord record;
+  store::RecordRef ref = 0;
+  ASSERT_TRUE(base.FindNext(true, base::ClearedExample(), record, ref));
+  EXPECT_EQ(record, test::CurrentRecordOf(Old("First", 20)));
+  EXPECT_FALSE(base.FindNext(false, base::ClearedExample(), record, ref));
+}
+
 TEST_F(UpdateProgramTest, ASecondRunRecognisesTheCurrentLayoutAndChangesNothing) {
   ASSERT_EQ(Run("\n"), kUpdateDone);
   const auto dat = Bytes("MESSAGES.DAT"), ix = Bytes("MESSAGES.IX");
@@ -228,6 +257,53 @@ TEST_F(UpdateProgramTest, TheProgramReadsItsAnswerFromStandardInput) {
   platform::ChildResult done = platform::RunCaptured(request, keep);
   EXPECT_EQ(done.exitCode, kUpdateDone) << output;
   EXPECT_NE(output.find("Base converted."), std::string::npos);
+}
+
+// The conversion stopped at every one of its writes (as by a kill), then run again: the
+// second run finishes or repairs the conversion instead of calling the base converted;
+// the base then opens whole and holds every live message. A write that fails (a full
+// disk) ends the run with its message on standard error.
+TEST_F(UpdateProgramTest, StoppedOrFailingAtEveryWriteTheNextRunFinishesTheConversion) {
+  const auto dat = Bytes("MESSAGES.DAT"), ix = Bytes("MESSAGES.IX");
+  store::FaultInjectingFileSystem counter(store::RealStoreFileSystem());
+  store::SetStoreFileSystem(&counter);
+  ASSERT_EQ(Run("\n"), kUpdateDone);
+  store::SetStoreFileSystem(nullptr);
+  const int64_t writes = counter.ModificationsSeen();
+  ASSERT_GT(writes, 0);
+  for (auto how : {store::FaultInjectingFileSystem::Failure::TornStop,
+                   store::FaultInjectingFileSystem::Failure::FailOne}) {
+    for (int64_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(
+          "write " + std::to_string(n) +
+          (how == store::FaultInjectingFileSystem::Failure::FailOne ? " failed" : " stopped"));
+      dir_.WriteFile("MESSAGES.DAT", dat);
+      dir_.WriteFile("MESSAGES.IX", ix);
+      store::FaultInjectingFileSystem fault(store::RealStoreFileSystem());
+      fault.FailAt(n, how);
+      store::SetStoreFileSystem(&fault);
+      const int first = Run("\n");
+      store::SetStoreFileSystem(nullptr);
+      if (first != kUpdateDone) {
+        EXPECT_NE(err_.str().find("Fatal Error : "), std::string::npos) << out_.str();
+      }
+      const int second = Run("\n");
+      ASSERT_EQ(second, kUpdateDone) << out_.str() << err_.str();
+      base::MessageBase base;
+      base.Init({});
+      base.Open();
+      ASSERT_TRUE(base.IsOpen()) << out_.str();
+      EXPECT_EQ(base.Store()->Audit(), "");
+      std::vector<base::MessageRecord> found;
+      base::MessageRecord record;
+      store::RecordRef ref = 0;
+      for (bool f = true; base.FindNext(f, base::ClearedExample(), record, ref); f = false) {
+        found.push_back(record);
+      }
+      EXPECT_EQ(found.size(), expected_.size());
+      base.Close();
+    }
+  }
 }
 
 }  // namespace
