@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "bench/editor_typing.h"
 #include "bench/lmdb_side.h"
 #include "bench/measure.h"
 #include "bench/packet_import.h"
@@ -501,6 +502,7 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency(), options.runs);
   zr::bench::PrintHeader();
   for (int n : options.sizes) zr::bench::RunSize(n, options.runs);
+  zr::bench::PrintEditorRow(options.runs);
   zr::bench::PrintGrowth(options.sizes);
   return 0;
 }

@@ -2,11 +2,14 @@
 #include "composer/composer_blocks.h"
 
 #include "composer/composer_keys.h"
+#include "composer/message_coding.h"
 #include "composer/quote_block.h"
 #include "reader/block_buffer.h"
 #include "reader/block_file_prompt.h"
 #include "screen/windows.h"
 #include "settings/reader_config.h"
+#include "tui/text_coding.h"
+#include "tui/unicode_text.h"
 
 namespace zr::composer {
 
@@ -19,7 +22,9 @@ void MarkBlock(Composition& composition, bool begin) {
   } else {
     editor.MarkBlockEnd();
   }
-  if (editor.HasBlock()) reader::SetBlockBuffer(editor.BlockBytes(), &composition);
+  if (editor.HasBlock()) {
+    reader::SetBlockBuffer(editor.BlockBytes(), &composition, composition.utf8);
+  }
 }
 
 bool MarkedHere(const Composition& composition) {
@@ -31,7 +36,10 @@ void CopyBlock(Composition& composition) {
   const reader::BlockBufferData& block = reader::BlockBuffer();
   if (block.bytes.empty()) return;
   if (MarkedHere(composition) && composition.editor->CursorInBlock()) return;
-  composition.editor->InsertBlock(block.bytes);
+  // A block of the other encoding is converted, never copied raw.
+  composition.editor->InsertBlock(
+      block.utf8 == composition.utf8 ? block.bytes
+                                     : InCompositionEncoding(composition, block.bytes, block.utf8));
 }
 
 void MoveBlock(Composition& composition) {
@@ -45,7 +53,11 @@ void MoveBlock(Composition& composition) {
 void ReadBlock(tui::MemoView& editor) {
   const std::optional<std::string> path = reader::AskBlockFileToRead();
   if (!path) return;
-  switch (editor.ReadBlockFile(*path)) {
+  size_t lost = 0;
+  switch (editor.ReadBlockFile(*path, &lost)) {
+    case tui::BlockReadResult::kRead:
+      TellLostCharacters(lost);
+      break;
     case tui::BlockReadResult::kInvalidPath:
       screen::ShowStatus("Invalid pathname");
       break;
@@ -65,8 +77,16 @@ void ReadBlock(tui::MemoView& editor) {
 void QuoteBlock(const reader::ReaderState& state, Composition& composition) {
   reader::BlockBufferData& block = reader::BlockBuffer();
   if (block.bytes.empty()) return;
+  // The prefix is written in code page 437 (the configuration) with the author's
+  // initials; the quote comes in the composition's encoding, cut to 72 characters.
   const std::string prefix = QuotePrefix(settings::Config().QuotingPrefix, state.quoteInitials);
-  reader::SetBlockBuffer(QuoteLines(block.bytes, prefix), block.owner);
+  const std::vector<uint8_t> lines =
+      block.utf8 == composition.utf8 ? block.bytes
+                                     : InCompositionEncoding(composition, block.bytes, block.utf8);
+  const std::string shownPrefix =
+      tui::ConvertField(prefix, tui::IsUtf8Text(prefix), composition.utf8, prefix.size() * 3);
+  reader::SetBlockBuffer(QuoteLines(lines, shownPrefix, composition.utf8), block.owner,
+                         composition.utf8);
   CopyBlock(composition);
 }
 

@@ -8,6 +8,7 @@
 #include "composer/composer_commands.h"
 #include "composer/composer_keys.h"
 #include "composer/exit_checks.h"
+#include "composer/message_coding.h"
 #include "composer/start_message.h"
 #include "composer/tag_line_append.h"
 #include "reader/block_buffer.h"
@@ -118,7 +119,8 @@ tui::MemoCommand EditInTextWindow(reader::ReaderState& state, tui::MemoView& edi
 
 base::MessageRecord StoredForm(const Composition& composition) {
   base::MessageRecord stored = composition.message;
-  AppendTagLine(stored);
+  CleanForSending(stored, composition.utf8);
+  AppendTagLine(stored, composition.utf8);
   if (settings::Config().NewMsgsMarkedRead) stored.PersonalRead = 1;
   const base::FullValues full{stored.To, stored.From, stored.Subject, "", composition.inReplyTo};
   auto cut = [](const std::string& value, size_t width) {
@@ -149,9 +151,12 @@ void SetUpEditor(const reader::ReaderState& state, Composition& composition) {
   s.lineLimit = composition.lineLimit;
   s.bufferSize = base::kMaxTextLength;
   s.statusLine = true;
+  s.rendering = {composition.utf8 ? tui::TextCoding::kUtf8 : tui::TextCoding::kCp437, false};
   composition.editor.reset();
   composition.editor.emplace(composition.message.Text, s, nullptr, tui::kEditingOn);
   composition.editor->SetErrorHandler(screen::EditorErrorHandler);
+  composition.editor->SetForeignCharacterHandler(
+      [&composition](char32_t ch) { return TurnUtf8ForCharacter(composition, ch); });
 }
 
 void DrawCompositionHeader(const reader::ReaderState& state, Composition& composition) {

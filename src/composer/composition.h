@@ -27,6 +27,7 @@ struct Composition {
   base::RecordRef addedRef = 0;
   base::MessageRecord added;
   base::MessageRecord written;
+  bool utf8 = false;      // the text and header are UTF-8, else code page 437
   std::string inReplyTo;  // the Message-ID of the message answered, "" for none
 };
 

@@ -5,7 +5,7 @@ namespace zr::composer {
 
 std::optional<std::string> ExitCheckFailure(const tui::MemoView& editor, uint16_t lineLimit) {
   for (int line = 0; line < editor.LineCount(); ++line) {
-    if (editor.LineLength(line) > kLongestStoredLine) {
+    if (editor.LineCells(line) > kLongestStoredLine) {
       return "Error: Some lines are longer than 72 characters!";
     }
   }

@@ -4,13 +4,14 @@
 #include <sstream>
 
 #include "composer/exit_checks.h"
+#include "composer/message_coding.h"
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/temporary_file.h"
 #include "screen/terminal_handover.h"
 #include "screen/windows.h"
-#include "tui/utf8_text.h"
+#include "tui/text_coding.h"
 
 namespace zr::composer {
 
@@ -46,22 +47,26 @@ bool RunEditor(std::vector<std::string> command, const std::string& path) {
   return true;
 }
 
-// The edited file as memo text; std::nullopt (told) when it cannot be used.
-std::optional<std::vector<uint8_t>> ReadEditedText(const std::string& path, bool keepLastBreak) {
+// The edited file as memo text in the editor's encoding; std::nullopt (told) when it
+// cannot be read. `lost` counts the characters that could not be kept.
+std::optional<std::vector<uint8_t>> ReadEditedText(tui::MemoView& editor, const std::string& path,
+                                                   bool keepLastBreak, size_t& lost) {
   std::vector<uint8_t> bytes;
   if (platform::ReadWholeFile(path, bytes) != 0) {
     screen::ShowStatus("Error reading block file");
     return std::nullopt;
   }
-  std::optional<std::vector<uint8_t>> text = tui::Utf8ToMemoText(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!text) {
-    screen::ShowStatus("Edited text is not UTF-8 - Message Text Unchanged.");
-    return std::nullopt;
-  }
-  // Editors end the file with a line break; the text keeps the ending it had.
-  if (!keepLastBreak && EndsWithLineBreak(*text)) text->resize(text->size() - 2);
+  std::vector<uint8_t> text = editor.UserTextIn(bytes, lost);
+  // The file was given a final line end; the text keeps the ending it had.
+  if (!keepLastBreak && EndsWithLineBreak(text)) text.resize(text.size() - 2);
   return text;
+}
+
+// The text as the user's file: UTF-8, LF lines, a final line end (an empty text too).
+std::vector<uint8_t> FileText(const tui::MemoView& editor, const std::vector<uint8_t>& text) {
+  std::vector<uint8_t> file = tui::UserTextFile(editor.Utf8() ? text : tui::Cp437TextToUtf8(text));
+  if (file.empty()) file.push_back('\n');
+  return file;
 }
 
 }  // namespace
@@ -73,31 +78,30 @@ std::vector<std::string> ExternalEditorCommand() {
     std::vector<std::string> command = SplitAtBlanks(*value);
     if (!command.empty()) return command;
   }
-  return {};
+  // Debian's choice of editor for the system, else the one every system has.
+  if (!platform::FindProgramOnPath("editor").empty()) return {"editor"};
+  return {"vi"};
 }
 
 void EditWithExternalEditor(tui::MemoView& editor, uint16_t lineLimit) {
   const std::vector<std::string> command = ExternalEditorCommand();
-  if (command.empty()) {
-    screen::ShowStatus("Set VISUAL or EDITOR to Name Your Editor!");
-    return;
-  }
   std::string path;
   if (platform::CreateTemporaryFile("zephyrin-", ".txt", path) != 0) {
     screen::ShowStatus("Unable to Create Temporary File!");
     return;
   }
   const std::vector<uint8_t> before = editor.TextBytes();
-  const std::string utf8 = tui::MemoTextToUtf8(before);
   std::optional<std::vector<uint8_t>> after;
-  if (platform::WriteWholeFile(path, std::vector<uint8_t>(utf8.begin(), utf8.end())) != 0) {
+  size_t lost = 0;
+  if (platform::WriteWholeFile(path, FileText(editor, before)) != 0) {
     screen::ShowStatus("Unable to Create Temporary File!");
   } else if (RunEditor(command, path)) {
-    after = ReadEditedText(path, EndsWithLineBreak(before));
+    after = ReadEditedText(editor, path, EndsWithLineBreak(before), lost);
   }
   platform::RemoveFile(path);
-  if (!after || *after == before) return;
+  if (!after || (*after == before && editor.TextBytes() == before)) return;
   if (!editor.ReplaceText(*after)) return;  // too long: "Edit buffer is full", text kept
+  TellLostCharacters(lost);
   if (const auto failure = ExitCheckFailure(editor, lineLimit)) screen::ShowStatus(*failure);
 }
 

@@ -2,17 +2,21 @@
 #include "composer/quote_block.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "tui/unicode_text.h"
 
 namespace zr::composer {
 
 std::string QuotePrefix(const std::string& prefix, const std::string& initials) {
   std::string result = prefix;
   const size_t at = result.find("$I");
-  if (at != std::string::npos) result.replace(at, 2, initials.substr(0, 2));
+  if (at != std::string::npos) result.replace(at, 2, initials);
   return result;
 }
 
-std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::string& prefix) {
+std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::string& prefix,
+                                bool utf8) {
   constexpr uint8_t kCr = 13, kLf = 10, kEnd = 26;
   std::vector<uint8_t> quoted;
   size_t at = 0;
@@ -24,7 +28,9 @@ std::vector<uint8_t> QuoteLines(std::span<const uint8_t> block, const std::strin
     std::vector<uint8_t> line(prefix.begin(), prefix.end());
     line.insert(line.end(), block.begin() + static_cast<long>(at),
                 block.begin() + static_cast<long>(end));
-    line.resize(std::min(line.size(), kQuotedLineWidth));
+    const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
+    line.resize(utf8 ? tui::Utf8PrefixWithin(text, kQuotedLineWidth).bytes
+                     : std::min(line.size(), kQuotedLineWidth));
     quoted.insert(quoted.end(), line.begin(), line.end());
     quoted.push_back(kCr);
     quoted.push_back(kLf);

@@ -7,6 +7,7 @@
 #include "bbs/conference_file.h"
 #include "composer/composer_commands.h"
 #include "composer/composition.h"
+#include "composer/message_coding.h"
 #include "fields/text.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
@@ -38,13 +39,16 @@ base::MessageRecord CommonHeader() {
 
 // Clears the reader's text window, lets the user edit the header (cursor on `field`) and
 // runs the composition unless the header screen was left with Esc.
+// `answered` is the message replied to, null for a new message.
 void EditAndCompose(reader::ReaderState& state, base::MessageRecord header, int field,
-                    const char* abortText, std::string inReplyTo = "") {
-  state.viewer.reset();
-  if (state.textWindow && state.textWindow->IsOpen()) state.textWindow->ClearWindow();
+                    const char* abortText, const base::MessageRecord* answered,
+                    std::string inReplyTo = "") {
   auto composition = std::make_unique<Composition>();
   composition->message = std::move(header);
   composition->inReplyTo = std::move(inReplyTo);
+  DecideEncoding(*composition, answered);
+  state.viewer.reset();
+  if (state.textWindow && state.textWindow->IsOpen()) state.textWindow->ClearWindow();
   if (EditMessageHeader(state, composition->message, field)) {
     ComposeMessage(state, std::move(composition), false);
   } else {
@@ -108,8 +112,9 @@ void StartReply(reader::ReaderState& state) {
     screen::ShowStatus("You can't reply to (NEW) Mail!");
     return;
   }
-  EditAndCompose(state, ReplyHeader(state.message), reader::header_field::kSubject,
-                 "Reply Aborted.", base::MessageIdOf(state.message));
+  const base::MessageRecord answered = state.message;
+  EditAndCompose(state, ReplyHeader(answered), reader::header_field::kSubject, "Reply Aborted.",
+                 &answered, base::MessageIdOf(answered));
 }
 
 void StartNewMessage(reader::ReaderState& state) {
@@ -134,7 +139,7 @@ void StartNewMessage(reader::ReaderState& state) {
   const std::string conference = PickName(names, "Select Conference For Message");
   if (conference.empty()) return;
   EditAndCompose(state, NewMessageHeader(bbsId, conference), reader::header_field::kTo,
-                 "Message Aborted.");
+                 "Message Aborted.", nullptr);
 }
 
 }  // namespace zr::composer

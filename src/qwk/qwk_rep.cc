@@ -62,7 +62,7 @@ RepHeaderValues RepValuesOf(const base::MessageRecord& record) {
   values.subject = HeaderText(full.subject);
   values.messageId = HeaderText(full.messageId);
   values.inReplyTo = HeaderText(full.inReplyTo);
-  values.utf8 = false;
+  values.utf8 = IsUtf8Record(record);
   return values;
 }
 
@@ -70,7 +70,7 @@ std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHea
   std::vector<std::pair<std::string, std::string>> lines;
   const bool longValue = v.to.size() > qwk::kNameWidth || v.from.size() > qwk::kNameWidth ||
                          v.subject.size() > qwk::kNameWidth;
-  if (!longValue && v.messageId.empty() && v.inReplyTo.empty()) return lines;
+  if (!v.utf8 && !longValue && v.messageId.empty() && v.inReplyTo.empty()) return lines;
   lines.emplace_back("Utf8", v.utf8 ? "true" : "false");
   if (!v.messageId.empty()) lines.emplace_back("Message-ID", v.messageId);
   if (!v.inReplyTo.empty()) lines.emplace_back("In-Reply-To", v.inReplyTo);
@@ -94,9 +94,10 @@ std::vector<std::string> QwkeLines(const RepHeaderValues& v) {
 }
 
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t conference,
-                      const std::string& numberField, char status) {
+                      const std::string& numberField, char status, bool utf8) {
   const size_t offset = files.msg.size();
-  const RepHeaderValues values = RepValuesOf(r);
+  RepHeaderValues values = RepValuesOf(r);
+  values.utf8 = values.utf8 || utf8;
   std::vector<uint8_t> text = BaseToQwkText(base::MessageBody(r), QwkeLines(values));
   size_t textBlocks = std::max<size_t>(1, (text.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   text.resize(textBlocks * kQwkBlockSize, ' ');
@@ -106,9 +107,10 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
   Put(header, qwk::kNumber, qwk::kNumberWidth, numberField);
   Put(header, qwk::kDate, qwk::kDateWidth, RepDate(r.Date));
   Put(header, qwk::kTime, qwk::kTimeWidth, RepTime(r.Time));
-  Put(header, qwk::kTo, qwk::kNameWidth, values.to);
-  Put(header, qwk::kFrom, qwk::kNameWidth, values.from);
-  Put(header, qwk::kSubject, qwk::kNameWidth, values.subject);
+  Put(header, qwk::kTo, qwk::kNameWidth, CutText(values.to, qwk::kNameWidth, values.utf8));
+  Put(header, qwk::kFrom, qwk::kNameWidth, CutText(values.from, qwk::kNameWidth, values.utf8));
+  Put(header, qwk::kSubject, qwk::kNameWidth,
+      CutText(values.subject, qwk::kNameWidth, values.utf8));
   // The number answered, or 0 for none: BBS readers parse the field as a number.
   int32_t reference = 0;
   if (!fields::TryParseNumber(r.Reference, reference) || reference < 0) reference = 0;
@@ -130,7 +132,7 @@ RepFiles EncodeRep(const std::string& bbsId, const std::vector<RepMessage>& mess
   Put(files.msg, 0, kQwkBlockSize, fields::UpperCase(bbsId));
   for (const RepMessage& m : messages) {
     AppendQwkMessage(files, m.record, m.conference, std::to_string(m.conference),
-                     m.record.Security != 0 ? '*' : ' ');
+                     m.record.Security != 0 ? '*' : ' ', m.utf8);
   }
   return files;
 }

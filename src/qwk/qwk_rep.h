@@ -19,8 +19,9 @@
 //               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
 //               longer than 25 and an empty line, the text with 0xE3 line ends, blank
 //               padded to whole blocks (at least one)
-//   HEADERS.DAT a section "[offset in hex]" per reply with a value longer than 25 or a
-//               thread identity: Utf8, Message-ID, In-Reply-To, the long To, From, Subject
+//   HEADERS.DAT a section "[offset in hex]" per reply that is UTF-8, has a value longer
+//               than 25 or a thread identity: Utf8, Message-ID, In-Reply-To, the long To,
+//               From, Subject
 //   TODOOR.EXT  the changed mail requests (qwk_requests.h)
 #pragma once
 
@@ -41,6 +42,7 @@ namespace zr::qwk {
 struct RepMessage {
   base::MessageRecord record;  // an outgoing record of the base
   uint16_t conference = 0;     // its conference's number on the BBS
+  bool utf8 = false;           // its text and header are UTF-8 (IsUtf8Record)
 };
 
 struct RepFiles {
@@ -63,9 +65,9 @@ struct RepHeaderValues {
 };
 RepHeaderValues RepValuesOf(const base::MessageRecord& record);
 
-// The HEADERS.DAT lines of a message: none when no value is longer than 25 and it has no
-// identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To, From
-// and Subject where longer than 25.
+// The HEADERS.DAT lines of a message: none when it is not UTF-8, no value is longer than
+// 25 and it has no identity; else "Utf8", then "Message-ID" and "In-Reply-To" where known, then To,
+// From and Subject where longer than 25.
 std::vector<std::pair<std::string, std::string>> HeaderSectionLines(const RepHeaderValues& values);
 // The QWKE lines of a message: "To: ", "From: ", "Subject: " for each value longer than
 // 25, cut to kQwkeValueLimit.
@@ -73,9 +75,11 @@ std::vector<std::string> QwkeLines(const RepHeaderValues& values);
 
 // Appends one message in the block layout above: `numberField` in bytes 1-7 (a REP's
 // conference number, a download packet's message number), `status` in byte 0. Long
-// values go to the QWKE lines and to a HEADERS.DAT section.
+// values go to the QWKE lines and to a HEADERS.DAT section. A UTF-8 message (`utf8`)
+// always gets a section, marked "Utf8: true", and its 25-byte header fields are cut
+// between characters.
 void AppendQwkMessage(RepFiles& files, const base::MessageRecord& record, uint16_t conference,
-                      const std::string& numberField, char status);
+                      const std::string& numberField, char status, bool utf8 = false);
 
 struct RepContents {
   std::string bbsId;                          // block 1, trimmed

@@ -1,5 +1,7 @@
 #include "qwk/qwk_text.h"
 
+#include <algorithm>
+
 #include "base/kludge_lines.h"
 #include "base/message_record.h"
 #include "fields/text.h"
@@ -99,6 +101,17 @@ std::string CutText(const std::string& text, size_t width, bool utf8) {
     while (end > 0 && IsContinuation(static_cast<uint8_t>(text[end]))) --end;
   }
   return text.substr(0, end);
+}
+
+bool IsUtf8Record(const base::MessageRecord& record) {
+  const auto end = std::find(record.Text.begin(), record.Text.end(), base::kEndOfText);
+  const std::string_view text(reinterpret_cast<const char*>(record.Text.data()),
+                              static_cast<size_t>(end - record.Text.begin()));
+  auto fieldIsUtf8 = [](const std::string& f) {
+    return tui::IsUtf8Text(tui::WithoutCutSequence(f));
+  };
+  return tui::IsUtf8Text(text) || fieldIsUtf8(record.To) || fieldIsUtf8(record.From) ||
+         fieldIsUtf8(record.Subject);
 }
 
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/message_record.h"
+
 namespace zr::qwk {
 
 struct QwkeValues {
@@ -47,5 +49,9 @@ std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
 // `text` cut to at most `width` bytes; a UTF-8 text (`utf8`, or well-formed UTF-8) is not
 // cut inside a character.
 std::string CutText(const std::string& text, size_t width, bool utf8);
+
+// Whether a stored message is UTF-8: its text (before the closing 26), its To, From or
+// Subject is UTF-8 by tui::IsUtf8Text (a field cut inside its last character counts).
+bool IsUtf8Record(const base::MessageRecord& record);
 
 }  // namespace zr::qwk

@@ -8,9 +8,9 @@ BlockBufferData& BlockBuffer() {
   return buffer;
 }
 
-void SetBlockBuffer(std::vector<uint8_t> bytes, const void* owner) {
+void SetBlockBuffer(std::vector<uint8_t> bytes, const void* owner, bool utf8) {
   if (bytes.size() > kMaxBlockBytes) bytes.resize(kMaxBlockBytes);
-  BlockBuffer() = {std::move(bytes), owner};
+  BlockBuffer() = {std::move(bytes), owner, utf8};
 }
 
 }  // namespace zr::reader

@@ -245,11 +245,12 @@ std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int 
   if (nameLength > 0) {
     for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) screen->Field(id)->maxLength = nameLength;
   }
-  // A name or subject written in UTF-8 (a QWK header, say) shows as UTF-8, each field
-  // decided by itself; one cut inside its last character still counts.
+  // A name, subject or conference written in UTF-8 (a QWK packet, say) shows as UTF-8,
+  // each field decided by itself; one cut inside its last character still counts.
   for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
                                   {hf::kFrom, &record.From},
-                                  {hf::kSubject, &record.Subject}}) {
+                                  {hf::kSubject, &record.Subject},
+                                  {hf::kConference, &record.Conference}}) {
     screen->Field(id)->utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(*value));
   }
   return screen;

@@ -142,11 +142,11 @@ class ScanBrowser {
   std::unique_ptr<tui::Window> window_;
 };
 
-// Subject, From and To written in UTF-8 (a QWK header, say) are drawn again as UTF-8 in
+// Conference, Subject, From and To written in UTF-8 (a QWK packet, say) are drawn again as UTF-8 in
 // their columns and colours, each decided by itself; character k of the line stands in
 // column k + 2.
 void ShowUtf8Fields(std::string_view line, int row) {
-  constexpr std::pair<size_t, size_t> kTextFields[] = {{21, 37}, {39, 55}, {57, 74}};
+  constexpr std::pair<size_t, size_t> kTextFields[] = {{10, 19}, {21, 37}, {39, 55}, {57, 74}};
   tui::CellScreen& cells = tui::Screen();
   for (const auto& [first, last] : kTextFields) {
     if (last > line.size()) continue;

@@ -11,6 +11,7 @@
 #include "screen/entry.h"
 #include "screen/windows.h"
 #include "settings/reader_config.h"
+#include "tui/unicode_text.h"
 
 namespace zr::reader {
 
@@ -104,13 +105,22 @@ void KillMessage(ReaderState& state) {
   screen::ShowStatus("No More Messages Match Example!");
 }
 
+// The first character of the name and the first after its first blank (a blank when the
+// name ends there; the first again when it has none). In a UTF-8 name a character is its
+// whole sequence.
 std::string QuoteInitialsOf(const std::string& from) {
   if (from.empty()) return "  ";
+  const bool utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(from));
+  auto characterAt = [&](size_t at) {
+    const size_t length = utf8 ? std::max<size_t>(tui::DecodeUtf8(from, at).length, 1) : 1;
+    return from.substr(at, length);
+  };
   const size_t blank = from.find(' ');
-  const char second = blank != std::string::npos && blank + 1 < from.size() ? from[blank + 1]
-                      : blank != std::string::npos                          ? ' '
-                                                                            : from[0];
-  return std::string{from[0], second};
+  const std::string second = blank != std::string::npos && blank + 1 < from.size()
+                                 ? characterAt(blank + 1)
+                             : blank != std::string::npos ? std::string(" ")
+                                                          : characterAt(0);
+  return characterAt(0) + second;
 }
 
 void MarkReaderBlock(ReaderState& state, bool begin) {
@@ -129,7 +139,7 @@ void MarkReaderBlock(ReaderState& state, bool begin) {
                   .bodyStart
             : 0;
     block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(kludges));
-    SetBlockBuffer(std::move(block), &state);
+    SetBlockBuffer(std::move(block), &state, state.viewer->Utf8());
   }
   state.quoteInitials = QuoteInitialsOf(state.message.From);
 }

@@ -15,6 +15,9 @@
 #include "screen/windows.h"
 #include "settings/config_file.h"
 #include "settings/reader_config.h"
+#include "tui/cp437.h"
+#include "tui/text_coding.h"
+#include "tui/unicode_text.h"
 
 namespace zr::reader {
 
@@ -27,8 +30,15 @@ std::vector<std::string>& PrintCommands() {
   return commands;
 }
 
+// A header field as the user's file holds it: UTF-8 (a code page 437 field converted),
+// padded with blanks to `width` characters.
 std::string Pad(const std::string& text, size_t width) {
-  return base::PadRight(text, width);
+  const std::string utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(text))
+                               ? std::string(tui::WithoutCutSequence(text))
+                               : tui::Cp437ToUtf8(text);
+  const size_t characters = static_cast<size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+  return characters >= width ? utf8 : utf8 + std::string(width - characters, ' ');
 }
 
 // The output is a Linux text file: lines end in LF.
@@ -159,7 +169,7 @@ std::string SavedMessage(const base::MessageRecord& message, bool appending, boo
     out += Line("");
   }
   out += PrintedHeader(message);
-  const std::vector<uint8_t> text = platform::ToUserText(base::MessageBody(message));
+  const std::vector<uint8_t> text = tui::UserTextFile(base::MessageBody(message));
   out.append(text.begin(), text.end());
   return out;
 }

@@ -2,6 +2,8 @@
 #include "reader/text_search.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "base/message_base.h"
 #include "base/text_match.h"
@@ -10,6 +12,9 @@
 #include "screen/entry.h"
 #include "screen/windows.h"
 #include "tui/cp437.h"
+#include "tui/text_coding.h"
+#include "tui/ui.h"
+#include "tui/unicode_text.h"
 #include "tui/window.h"
 
 namespace zr::reader {
@@ -28,7 +33,8 @@ bool AskForWord(std::string& typed) {
   tui::Window& window = screen::OpenWindow(10, 15, 70, 17, " Text Search ");
   screen::ShowWindow(window);
   window.WriteText(" Search For: ");
-  const bool entered = screen::EnterLine(kWordWidth, typed, false, true, false, false);
+  const bool entered =
+      screen::EnterLine(kWordWidth, typed, false, true, false, false, screen::EntryText::kUnicode);
   screen::CloseTopWindow();
   return entered;
 }
@@ -53,7 +59,58 @@ std::string UpperAccents(std::string word) {
   return word;
 }
 
+// A UTF-8 word in code page 437, when each of its characters is there as itself.
+std::optional<std::string> ExactCp437(const std::string& utf8) {
+  std::string cp437;
+  for (size_t at = 0; at < utf8.size();) {
+    const tui::Utf8Char c = tui::DecodeUtf8(utf8, at);
+    if (c.length == 0 || !tui::FitsCp437(c.code)) return std::nullopt;
+    cp437.push_back(static_cast<char>(*tui::UnicodeToCp437(c.code)));
+    at += c.length;
+  }
+  return cp437;
+}
+
+// A UTF-8 word with its code page 437 letters changed by `change` (the rest kept).
+std::string ChangeLetters(const std::string& utf8, uint8_t (*change)(uint8_t)) {
+  std::string changed;
+  for (size_t at = 0; at < utf8.size();) {
+    const tui::Utf8Char c = tui::DecodeUtf8(utf8, at);
+    const size_t length = std::max<size_t>(c.length, 1);
+    if (c.length > 0 && tui::FitsCp437(c.code)) {
+      tui::AppendUtf8(changed, tui::Cp437ToUnicode(change(*tui::UnicodeToCp437(c.code))));
+    } else {
+      changed += utf8.substr(at, length);
+    }
+    at += length;
+  }
+  return changed;
+}
+
 }  // namespace
+
+std::optional<FoundWord> FindWord(std::span<const uint8_t> text,
+                                  const std::vector<std::string>& forms) {
+  const size_t end =
+      static_cast<size_t>(std::find(text.begin(), text.end(), base::kEndOfText) - text.begin());
+  std::optional<FoundWord> first;
+  for (const std::string& form : forms) {
+    if (form.empty() || form.size() > end) continue;
+    const size_t last = std::min(end - form.size(), first ? first->begin : end);
+    for (size_t at = 0; at <= last; ++at) {
+      size_t i = 0;
+      while (i < form.size() && tui::UpperCaseCp437(text[at + i]) ==
+                                    tui::UpperCaseCp437(static_cast<uint8_t>(form[i]))) {
+        ++i;
+      }
+      if (i == form.size()) {
+        first = FoundWord{at, at + form.size()};
+        break;
+      }
+    }
+  }
+  return first;
+}
 
 TextSearchRequest ParseTextSearch(const std::string& typed, bool forward) {
   const size_t begin = typed.find_first_not_of(' ');
@@ -66,7 +123,23 @@ TextSearchRequest ParseTextSearch(const std::string& typed, bool forward) {
   return {word, forward};
 }
 
-std::vector<std::string> SearchForms(const std::string& word) {
+std::vector<std::string> SearchForms(const std::string& typed) {
+  // A word typed in UTF-8 that code page 437 can hold is looked for as that word, which
+  // finds it in both kinds of text; one it cannot hold only in UTF-8 texts, its Latin
+  // letters in their small and capital forms.
+  std::string word = typed;
+  if (tui::IsUtf8Text(typed)) {
+    const std::optional<std::string> cp437 = ExactCp437(typed);
+    if (!cp437) {
+      std::vector<std::string> forms{typed};
+      for (const std::string& cased :
+           {ChangeLetters(typed, LowerCaseCp437), ChangeLetters(typed, tui::UpperCaseCp437)}) {
+        if (std::find(forms.begin(), forms.end(), cased) == forms.end()) forms.push_back(cased);
+      }
+      return forms;
+    }
+    word = *cp437;
+  }
   std::vector<std::string> forms{word};
   // The search folds ASCII letters in any text; the accented letters of a UTF-8 text are
   // looked for in their small and their capital forms.
@@ -83,7 +156,8 @@ void TextSearchCommand(ReaderState& state, bool forward) {
   LastTyped() = typed;
   const TextSearchRequest request = ParseTextSearch(typed, forward);
   if (request.word.empty()) return;
-  const base::TextMatch match(SearchForms(request.word));
+  const std::vector<std::string> forms = SearchForms(request.word);
+  const base::TextMatch match(forms);
   const base::MessageBase::RecordTest test = [&match](const base::MessageRecord& header,
                                                       std::span<const uint8_t> record) {
     return match.InMessage(header, record);
@@ -97,6 +171,11 @@ void TextSearchCommand(ReaderState& state, bool forward) {
   state.found = true;
   state.currentRef = ref;
   ShowMessage(state);
+  if (!state.viewer) return;
+  if (const std::optional<FoundWord> found = FindWord(state.message.Text, forms)) {
+    state.viewer->Highlight(found->begin, found->end);
+    state.viewer->Draw(tui::Screen());
+  }
 }
 
 }  // namespace zr::reader

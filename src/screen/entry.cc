@@ -84,16 +84,19 @@ bool IsYesOrNo(const std::string& text) {
 }  // namespace
 
 bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
-               bool mustBeCreatable) {
+               bool mustBeCreatable, EntryText kind) {
   tui::LineEditOptions options = FieldAtCursor(width);
   options.upperCase = upperCase;
+  options.unicode = kind == EntryText::kUnicode;
   return EditLineWith(options, text, emptyAllowed, mustExist, mustBeCreatable);
 }
 
 bool EnterFileName(int width, std::string& text, bool emptyAllowed, bool mustExist,
                    bool mustBeCreatable) {
-  return EditLineWith(FieldAtCursor(width), text, emptyAllowed, mustExist, mustBeCreatable,
-                      Typed::kFileName);
+  // Linux names files in UTF-8.
+  tui::LineEditOptions options = FieldAtCursor(width);
+  options.unicode = options.utf8 = true;
+  return EditLineWith(options, text, emptyAllowed, mustExist, mustBeCreatable, Typed::kFileName);
 }
 
 bool EnterNumber(int width, uint16_t& number) {

@@ -14,11 +14,15 @@ namespace zr::screen {
 // text only when `emptyAllowed`; `mustBeCreatable`: the name can be opened or created
 // (else "Invalid Path!"); `mustExist`: FileExists (else "File does not Exist!").
 // After Esc the text is the one given. Returns false after Esc.
+// `kind`: kCodePage437 takes the keys of the code page only; kUnicode turns UTF-8 once a
+// character the code page lacks is typed (a search word).
+enum class EntryText { kCodePage437, kUnicode };
 bool EnterLine(int width, std::string& text, bool upperCase, bool emptyAllowed, bool mustExist,
-               bool mustBeCreatable);
+               bool mustBeCreatable, EntryText kind = EntryText::kCodePage437);
 
-// The same for a file or directory name, letters kept as typed: a leading "~" or "~/" of
-// the text typed is the home directory, before the checks and in the text returned.
+// The same for a file or directory name, letters kept as typed and in UTF-8, as Linux
+// names files: a leading "~" or "~/" of the text typed is the home directory, before the
+// checks and in the text returned.
 bool EnterFileName(int width, std::string& text, bool emptyAllowed, bool mustExist,
                    bool mustBeCreatable);
 

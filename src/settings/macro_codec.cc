@@ -51,8 +51,11 @@ bool ReadRecord(ByteReader& reader, MacroTable& table) {
   if (count > kMacroCapacity) return false;
   Macro macro;
   macro.words.resize(count);
-  for (tui::KeyCode& word : macro.words)
-    if (!reader.Word(word)) return false;
+  for (tui::KeyCode& word : macro.words) {
+    uint16_t value = 0;
+    if (!reader.Word(value)) return false;
+    word = value;
+  }
   uint8_t length = 0;
   if (!reader.Word(further) || !reader.Byte(length) || !reader.Text(length, macro.description))
     return false;
@@ -76,9 +79,14 @@ std::optional<MacroTable> DecodeMacroFile(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodeMacroFile(const MacroTable& table) {
   std::vector<uint8_t> bytes(std::begin(kMacroSignature), std::end(kMacroSignature));
   for (const MacroTable::Entry& entry : table.Entries()) {
-    PutWord(bytes, entry.key);
-    PutWord(bytes, static_cast<uint16_t>(entry.macro.words.size()));
-    for (tui::KeyCode word : entry.macro.words) PutWord(bytes, word);
+    PutWord(bytes, static_cast<uint16_t>(entry.key));
+    // The file's words hold BIOS codes only: a Unicode character key recorded in a
+    // macro has no word and is left out of the file.
+    std::vector<uint16_t> words;
+    for (tui::KeyCode word : entry.macro.words)
+      if (!tui::IsUnicodeKey(word)) words.push_back(static_cast<uint16_t>(word));
+    PutWord(bytes, static_cast<uint16_t>(words.size()));
+    for (uint16_t word : words) PutWord(bytes, word);
     PutWord(bytes, kMacroEndMark);
     bytes.push_back(static_cast<uint8_t>(entry.macro.description.size()));
     bytes.insert(bytes.end(), entry.macro.description.begin(), entry.macro.description.end());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tui/cp437.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 namespace {
@@ -174,6 +175,17 @@ KeyCode KeyOfTerminalByte(uint8_t byte, bool alt) {
     default:
       return KeyOfChar(byte);
   }
+}
+
+KeyCode KeyOfCharacter(char32_t ch) {
+  // A character of the code page above ASCII keeps its BIOS code, as the DOS keyboard
+  // gave it; one the code page lacks, or has only as a control-range glyph, is a Unicode
+  // key. Characters that must never be shown (controls, bidirectional overrides) are
+  // no key at all.
+  if (std::optional<uint8_t> byte = UnicodeToCp437(ch); byte && *byte >= 0x80) {
+    return MakeKey(0, *byte);
+  }
+  return GlyphWidth(ch) > 0 ? UnicodeKey(ch) : 0;
 }
 
 void InputParser::Emit(KeyCode key, int column, int row) {
@@ -350,9 +362,7 @@ size_t InputParser::ParseUtf8(bool timedOut) {
     for (size_t i = 1; i < length; ++i) ch = (ch << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
     const bool valid = !(length == 3 && ch < 0x800) && !(length == 4 && ch < 0x10000) &&
                        !(ch >= 0xD800 && ch <= 0xDFFF) && ch <= 0x10FFFF;
-    if (std::optional<uint8_t> byte = valid ? UnicodeToCp437(ch) : std::nullopt;
-        byte && *byte >= 0x80)
-      Emit(MakeKey(0, *byte));
+    if (valid) Emit(KeyOfCharacter(ch));
     return length;
   }
   const bool broken = length == 0 || have < held_.size();

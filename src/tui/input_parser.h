@@ -1,7 +1,7 @@
 // Owns the translation of terminal input bytes into BIOS key codes: xterm-style CSI and
 // SS3 sequences for cursor, editing and function keys with Shift/Ctrl/Alt, Alt by an Esc
-// prefix or the meta bit, control characters, UTF-8 text into code page 437, and SGR
-// (1006) mouse reports. Pure: no I/O; the caller feeds bytes and calls Timeout() when no
+// prefix or the meta bit, control characters, UTF-8 text into code page 437 keys or Unicode keys,
+// and SGR (1006) mouse reports. Pure: no I/O; the caller feeds bytes and calls Timeout() when no
 // byte came for about 25 ms while Pending() is true.
 #pragma once
 
@@ -52,5 +52,8 @@ class InputParser {
 // The BIOS code of a control or ASCII byte as typed alone (Enter, Tab, Backspace, Ctrl
 // letters, printable ASCII), or with Alt.
 KeyCode KeyOfTerminalByte(uint8_t byte, bool alt);
+// The key of a character typed in UTF-8: its code page 437 BIOS code above ASCII, else a
+// Unicode key; 0 for a character that is not printable.
+KeyCode KeyOfCharacter(char32_t ch);
 
 }  // namespace zr::tui

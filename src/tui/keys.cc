@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "tui/cp437.h"
+
 namespace zr::tui {
 namespace {
 
@@ -118,6 +120,11 @@ KeyCode KeyOfChar(uint8_t ch) {
   return MakeKey(0, ch);
 }
 
+char32_t TypedCharacter(KeyCode key) {
+  if (IsUnicodeKey(key)) return UnicodeOf(key);
+  return IsPrintable(key) ? Cp437ToUnicode(CharOf(key)) : 0;
+}
+
 std::string KeyName(KeyCode key) {
   for (const NamedKey& named : kNames)
     if (named.key == key) return named.name;
@@ -132,8 +139,13 @@ std::string KeyName(KeyCode key) {
   if (ch >= 1 && ch <= 26 && CtrlKey(static_cast<char>('A' + ch - 1)) == key)
     return std::string("Ctrl-") + static_cast<char>('A' + ch - 1);
   if (IsPrintable(key)) return std::string(1, static_cast<char>(ch));
+  if (IsUnicodeKey(key)) {
+    std::string name;
+    AppendUtf8(name, UnicodeOf(key));
+    return name;
+  }
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "<0x%04X>", key);
+  std::snprintf(buffer, sizeof buffer, "<0x%04X>", static_cast<unsigned>(key));
   return buffer;
 }
 

@@ -1,6 +1,7 @@
-// Owns the key codes every component reads: 16-bit PC BIOS keyboard codes (scan code x 256
-// + character code), named constants for the keys the terminal can deliver, the mouse
-// button codes, and small helpers. Relies on nothing.
+// Owns the key codes every component reads: PC BIOS keyboard codes (scan code x 256 +
+// character code), named constants for the keys the terminal can deliver, the mouse
+// button codes, the character keys of Unicode characters code page 437 lacks, and small
+// helpers. Relies on nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,33 @@
 
 namespace zr::tui {
 
-using KeyCode = uint16_t;
+// A BIOS code in the low 16 bits, or a Unicode character key (kUnicodeKeyFlag set).
+using KeyCode = uint32_t;
+
+// A typed character code page 437 has no byte for (or only a control-range glyph, such
+// as an arrow) arrives as this flag with its code point in the low 21 bits. Such a key
+// has neither a scan code nor a character code, so a component that only knows BIOS keys
+// passes it over.
+inline constexpr KeyCode kUnicodeKeyFlag = 0x01000000;
+
+constexpr KeyCode UnicodeKey(char32_t ch) {
+  return kUnicodeKeyFlag | (static_cast<KeyCode>(ch) & 0x1FFFFF);
+}
+constexpr bool IsUnicodeKey(KeyCode key) {
+  return (key & kUnicodeKeyFlag) != 0;
+}
+constexpr char32_t UnicodeOf(KeyCode key) {
+  return IsUnicodeKey(key) ? static_cast<char32_t>(key & 0x1FFFFF) : 0;
+}
 
 constexpr KeyCode MakeKey(uint8_t scan, uint8_t ch) {
   return static_cast<KeyCode>((scan << 8) | ch);
 }
 constexpr uint8_t CharOf(KeyCode key) {
-  return static_cast<uint8_t>(key & 0xFF);
+  return IsUnicodeKey(key) ? 0 : static_cast<uint8_t>(key & 0xFF);
 }
 constexpr uint8_t ScanOf(KeyCode key) {
-  return static_cast<uint8_t>(key >> 8);
+  return IsUnicodeKey(key) ? 0 : static_cast<uint8_t>((key >> 8) & 0xFF);
 }
 
 // A key that types a visible code page 437 character (32..255 except 127).
@@ -125,6 +143,10 @@ constexpr KeyCode CtrlKey(char letter) {
 // The BIOS code of a typed character: US-layout scan code for ASCII characters, scan code
 // 0 for the code page 437 characters above 127.
 KeyCode KeyOfChar(uint8_t ch);
+
+// The character a key types as Unicode: a printable code page 437 key's character or a
+// Unicode key's; 0 for a key that types nothing.
+char32_t TypedCharacter(KeyCode key);
 
 // A readable name for a key ("Enter", "Alt-R", "Ctrl-F10", "a", "<0x1234>"), for lists of
 // keys such as the macro editor's.

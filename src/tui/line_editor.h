@@ -10,6 +10,8 @@
 // Enter accepts; Esc or the right mouse button restores the original text and escapes;
 // F1 shows these keys.
 // Control characters in the text show as their letter (byte + 64) in the control colour.
+// A UTF-8 text (LineEditOptions::unicode) is edited by whole characters, a wide one
+// taking two cells; maxLength counts its bytes.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,11 @@ struct LineEditOptions {
   std::string prompt;      // may be empty; the field follows it
   int width = 10;          // field width in cells (at least 1)
   int maxLength = 255;     // longest text accepted
-  bool upperCase = false;  // typed letters become upper case
+  bool upperCase = false;  // typed ASCII and code page 437 letters become upper case
+  // Characters code page 437 lacks may be typed: the text then turns UTF-8 (as a text
+  // offered in UTF-8 already is). Without it such keys are passed over.
+  bool unicode = false;
+  bool utf8 = false;       // the text is UTF-8 from the start (a file name)
   bool insertMode = true;  // mode at the start
   LineEditColors colors;
 };

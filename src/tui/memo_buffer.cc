@@ -2,6 +2,7 @@
 #include "tui/memo_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace zr::tui {
@@ -23,26 +24,42 @@ void MemoBuffer::SetRendering(TextRendering rendering) {
 }
 
 void MemoBuffer::Reindex() {
+  IndexLines();
+  layout_ = TextLayout(TextView(), rendering_);
+}
+
+void MemoBuffer::Reindex(size_t at, size_t removed, size_t added) {
+  IndexLines();
+  layout_.Splice(TextView(), rendering_, at, removed, added);
+}
+
+std::string_view MemoBuffer::TextView() const {
+  return {reinterpret_cast<const char*>(text_->data()), textEnd_};
+}
+
+// Runs for every change the editor makes, so the breaks are found with memchr: the next
+// LF, and a CR before it.
+void MemoBuffer::IndexLines() {
   const std::vector<uint8_t>& text = *text_;
-  const auto end = std::find(text.begin(), text.end(), kMemoEndOfText);
-  textEnd_ = static_cast<size_t>(end - text.begin());
+  const uint8_t* data = text.data();
+  const void* closing = text.empty() ? nullptr : std::memchr(data, kMemoEndOfText, text.size());
+  textEnd_ = closing != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(closing) - data)
+                                : text.size();
   lines_.clear();
   size_t start = 0;
-  size_t at = 0;
-  while (at < textEnd_) {
-    const uint8_t byte = text[at];
-    if (byte != kCr && byte != kLf) {
-      ++at;
-      continue;
-    }
-    size_t next = at + 1;
-    if (byte == kCr && next < textEnd_ && text[next] == kLf) ++next;
+  while (start < textEnd_) {
+    const void* lf = std::memchr(data + start, kLf, textEnd_ - start);
+    const size_t lfAt =
+        lf != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) : textEnd_;
+    const void* cr = std::memchr(data + start, kCr, lfAt - start);
+    size_t at = lfAt;
+    if (cr != nullptr) at = static_cast<size_t>(static_cast<const uint8_t*>(cr) - data);
+    if (at >= textEnd_) break;
+    const size_t next = data[at] == kCr && at + 1 == lfAt ? lfAt + 1 : at + 1;
     lines_.push_back({start, at - start, next});
-    start = at = next;
+    start = next;
   }
   lines_.push_back({start, textEnd_ - start, textEnd_});
-  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), textEnd_);
-  layout_ = TextLayout(bytes, rendering_);
 }
 
 const MemoLine& MemoBuffer::Line(int index) const {
@@ -80,6 +97,29 @@ size_t MemoBuffer::StepLeft(size_t offset) const {
   const MemoLine& l = Line(LineOf(offset));
   size_t at = offset > l.start ? offset - 1 : l.start;
   while (at > l.start && WidthAt(at, 0) == 0) --at;
+  return at;
+}
+
+size_t MemoBuffer::Cells(size_t from, size_t to) const {
+  if (layout_.Empty()) return to > from ? to - from : 0;
+  size_t cells = 0;
+  for (size_t at = from; at < to && at < layout_.Size(); ++at) cells += layout_.At(at).width;
+  return cells;
+}
+
+size_t MemoBuffer::OffsetAtCells(int line, size_t cells) const {
+  const MemoLine& l = Line(line);
+  const size_t end = l.start + l.length;
+  if (layout_.Empty()) return std::min(end, l.start + cells);
+  size_t counted = 0;
+  size_t at = l.start;
+  while (at < end) {
+    const size_t width = at < layout_.Size() ? layout_.At(at).width : 1;
+    if (counted + width > cells) break;
+    counted += width;
+    ++at;
+    while (at < end && at < layout_.Size() && layout_.At(at).width == 0) ++at;
+  }
   return at;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tui/text_layout.h"
@@ -36,6 +37,9 @@ class MemoBuffer {
   MemoBuffer(const std::vector<uint8_t>& text, int tabWidth, TextRendering rendering = {});
 
   void Reindex();
+  // The same after the owner replaced `removed` bytes at `at` by `added` bytes: the
+  // looks of the characters around the change only are worked out again.
+  void Reindex(size_t at, size_t removed, size_t added);
   void SetRendering(TextRendering rendering);
   // The look of each byte; empty under the plain rendering.
   const TextLayout& Layout() const { return layout_; }
@@ -68,8 +72,17 @@ class MemoBuffer {
   size_t StepRight(size_t offset) const;
   size_t StepLeft(size_t offset) const;
   int TabWidth() const { return tabWidth_; }
+  // Characters between two offsets of a line, counted in the cells they take (a wide
+  // character two, a tab one): the measure of the right margin and the line limits.
+  size_t Cells(size_t from, size_t to) const;
+  // The last offset of `line` with at most `cells` cells before it (the line's end when
+  // the line is shorter); never inside a character.
+  size_t OffsetAtCells(int line, size_t cells) const;
 
  private:
+  void IndexLines();
+  std::string_view TextView() const;  // the text before its closing 26
+
   const std::vector<uint8_t>* text_;
   int tabWidth_;
   TextRendering rendering_;

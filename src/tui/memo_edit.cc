@@ -6,7 +6,10 @@
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "tui/block_file_text.h"
+#include "tui/cp437.h"
 #include "tui/memo_view.h"
+#include "tui/text_coding.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -51,7 +54,7 @@ bool MemoView::Replace(size_t at, size_t count, const std::vector<uint8_t>& byte
   blockBegin_ = Follow(blockBegin_, at, count, bytes.size());
   blockEnd_ = Follow(blockEnd_, at, count, bytes.size());
   FollowSoftBreaks(at, count, bytes.size());
-  buffer_.Reindex();
+  buffer_.Reindex(at, count, bytes.size());
   modified_ = true;
   CheckLineLimit(linesBefore);
   return true;
@@ -65,24 +68,73 @@ void MemoView::CheckLineLimit(int linesBefore) {
   }
 }
 
-void MemoView::TypeCharacter(uint8_t ch) {
+void MemoView::TypeCharacter(char32_t ch) {
+  if (!Editable() || ch == 0) return;
+  std::vector<uint8_t> bytes;
+  if (!Utf8() && FitsCp437(ch)) {
+    bytes.push_back(*UnicodeToCp437(ch));
+  } else if (!Utf8() && !(onForeign_ && onForeign_(ch) && Utf8())) {
+    return;  // refused: the handler has said why
+  } else {
+    std::string utf8;
+    AppendUtf8(utf8, ch);
+    bytes.assign(utf8.begin(), utf8.end());
+  }
+  TypeBytes(bytes);
+}
+
+void MemoView::TypeBytes(const std::vector<uint8_t>& bytes) {
   // Byte 26 closes the text; typed into it, it would cut the text short.
-  if (!Editable() || ch == kMemoEndOfText) return;
+  if (!Editable() || bytes.empty() || bytes[0] == kMemoEndOfText) return;
   const MemoLine& line = buffer_.Line(CursorLine());
   const bool overwrite = !settings_.insertMode && cursor_ < line.start + line.length;
   const size_t at = cursor_;
-  if (!Replace(at, overwrite ? 1 : 0, {ch})) return;
-  cursor_ = at + 1;
+  // Overwriting replaces the whole character under the cursor.
+  const size_t replaced = overwrite ? buffer_.StepRight(at) - at : 0;
+  if (!Replace(at, replaced, bytes)) return;
+  cursor_ = at + bytes.size();
   const int current = CursorLine();
   if (settings_.wordWrap) {
     WrapLine(current);
-  } else if (buffer_.Line(current).length > kWidestLine) {
-    const size_t breakAt = buffer_.Line(current).start + kWidestLine;
+  } else if (LineCells(current) > kWidestLine) {
+    const size_t breakAt = buffer_.OffsetAtCells(current, kWidestLine);
     const size_t kept = cursor_;
     Replace(breakAt, 0, kLineBreak);
     cursor_ = kept >= breakAt ? kept + kLineBreak.size() : kept;
     ReportError(memo_error::kLineTooLong);
   }
+  SetCursor(cursor_);
+}
+
+size_t MemoView::LineCells(int line) const {
+  const MemoLine& l = buffer_.Line(line);
+  return buffer_.Cells(l.start, l.start + l.length);
+}
+
+void MemoView::ConvertToUtf8() {
+  if (Utf8() || !Editable()) return;
+  const size_t end = buffer_.TextEnd();
+  std::vector<uint8_t> converted;
+  // Where each old offset (and the end) lands in the converted text.
+  std::vector<size_t> moved(end + 1);
+  for (size_t at = 0; at < end; ++at) {
+    moved[at] = converted.size();
+    const std::vector<uint8_t> one = Cp437TextToUtf8(std::span(&(*edit_)[at], 1));
+    converted.insert(converted.end(), one.begin(), one.end());
+  }
+  moved[end] = converted.size();
+  if (converted.size() + 1 > settings_.bufferSize) {
+    ReportError(memo_error::kBufferFull);
+    return;
+  }
+  converted.push_back(kMemoEndOfText);
+  *edit_ = std::move(converted);
+  cursor_ = moved[std::min(cursor_, end)];
+  blockBegin_ = moved[std::min(blockBegin_, end)];
+  blockEnd_ = moved[std::min(blockEnd_, end)];
+  for (size_t& offset : softBreaks_) offset = moved[std::min(offset, end)];
+  settings_.rendering = {TextCoding::kUtf8, false};
+  buffer_.SetRendering(settings_.rendering);
   SetCursor(cursor_);
 }
 
@@ -186,7 +238,8 @@ void MemoView::DeleteLeft() {
     JoinWithNext(line - 1);
     return;
   }
-  if (Replace(cursor_ - 1, 1, {})) SetCursor(cursor_);
+  const size_t from = buffer_.StepLeft(cursor_);
+  if (Replace(from, cursor_ - from, {})) SetCursor(cursor_);
 }
 
 void MemoView::DeleteRight() {
@@ -196,7 +249,7 @@ void MemoView::DeleteRight() {
     JoinWithNext(line);
     return;
   }
-  if (Replace(cursor_, 1, {})) SetCursor(cursor_);
+  if (Replace(cursor_, buffer_.StepRight(cursor_) - cursor_, {})) SetCursor(cursor_);
 }
 
 // The word at the cursor and the blanks after it; at a line's end, the line break.
@@ -221,7 +274,26 @@ void MemoView::DeleteLine() {
   if (Replace(start, l.next - start, {})) SetCursor(start);
 }
 
-BlockReadResult MemoView::ReadBlockFile(const std::string& path) {
+std::vector<uint8_t> MemoView::UserTextIn(std::span<const uint8_t> file, size_t& lost) {
+  const std::vector<uint8_t> text = BlockFileText(file);
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+  const bool fileUtf8 = IsUtf8Text(bytes);
+  if (fileUtf8 && !Utf8() && onForeign_) {
+    for (size_t at = 0; at < bytes.size();) {
+      const Utf8Char c = DecodeUtf8(bytes, at);
+      at += c.length;
+      if (c.code >= 0x20 && !FitsCp437(c.code)) {
+        onForeign_(c.code);  // may turn the text UTF-8
+        break;
+      }
+    }
+  }
+  ConvertedText converted = ConvertText(text, fileUtf8, Utf8());
+  lost = converted.lost;
+  return std::move(converted.bytes);
+}
+
+BlockReadResult MemoView::ReadBlockFile(const std::string& path, size_t* lost) {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !platform::IsDirectory(path.substr(0, slash))) {
     return BlockReadResult::kInvalidPath;
@@ -243,7 +315,9 @@ BlockReadResult MemoView::ReadBlockFile(const std::string& path) {
   if (file.Read(bytes.data(), bytes.size(), got) != 0 || got != bytes.size()) {
     return BlockReadResult::kReadError;
   }
-  if (!InsertAtCursor(BlockFileText(bytes))) return BlockReadResult::kBufferFull;
+  size_t unkept = 0;
+  if (!InsertAtCursor(UserTextIn(bytes, unkept))) return BlockReadResult::kBufferFull;
+  if (lost != nullptr) *lost = unkept;
   return BlockReadResult::kRead;
 }
 

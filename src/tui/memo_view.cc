@@ -6,6 +6,8 @@
 
 #include "platform/file.h"
 #include "platform/user_text.h"
+#include "tui/cp437.h"
+#include "tui/text_coding.h"
 #include "tui/unicode_text.h"
 
 namespace zr::tui {
@@ -71,7 +73,19 @@ std::optional<MemoCommand> MemoView::HandleKey(KeyCode key, int mouseColumn, int
 std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow) {
   if (literalNext_) {
     literalNext_ = false;
-    if (CharOf(key) != 0) TypeCharacter(CharOf(key));
+    if (CharOf(key) != 0 && CharOf(key) != kMemoEndOfText) {
+      // The key's own byte, shown as its code page 437 glyph (in a UTF-8 text as the
+      // glyph's character).
+      if (Utf8()) {
+        TypeCharacter(Cp437ToUnicode(CharOf(key)));
+      } else {
+        TypeBytes({CharOf(key)});
+      }
+    }
+    return std::nullopt;
+  }
+  if (IsUnicodeKey(key) && pending_.empty()) {
+    TypeCharacter(UnicodeOf(key));
     return std::nullopt;
   }
   const std::vector<uint8_t> bytes = pending_.empty() ? KeyBytes(key) : FollowingKeyBytes(key);
@@ -82,7 +96,7 @@ std::optional<MemoCommand> MemoView::HandleKeyNow(KeyCode key, int mouseColumn, 
   pending_.clear();
   if (found.match == KeyMatch::kNone) {
     // A character key of its own that is bound to nothing types itself.
-    if (single && CharOf(key) >= 32 && CharOf(key) != 127) TypeCharacter(CharOf(key));
+    if (single && IsPrintable(key)) TypeCharacter(Cp437ToUnicode(CharOf(key)));
     return std::nullopt;
   }
   if (memo::IsReturned(found.command)) return found.command;
@@ -260,15 +274,24 @@ BlockWriteResult MemoView::WriteBlock(const std::string& path) const {
   if (platform::File::Open(path, platform::OpenMode::Create, file) != 0) {
     return BlockWriteResult::kCreateFailed;
   }
-  // A block file is the user's: LF line ends, no end-of-text byte.
-  const std::vector<uint8_t> bytes = platform::ToUserText(BlockBytes());
+  // A block file is the user's: UTF-8, LF line ends, no end-of-text byte.
+  const std::vector<uint8_t> bytes =
+      UserTextFile(Utf8() ? BlockBytes() : Cp437TextToUtf8(BlockBytes()));
   const int written = file.Write(bytes.data(), bytes.size());
   const int closed = file.Close();
   return written == 0 && closed == 0 ? BlockWriteResult::kWritten : BlockWriteResult::kWriteFailed;
 }
 
+void MemoView::Highlight(size_t begin, size_t end) {
+  highlightBegin_ = std::min(begin, buffer_.TextEnd());
+  highlightEnd_ = std::min(end, buffer_.TextEnd());
+  SetCursor(highlightBegin_);
+  top_ = std::min(CursorLine(), MaxTop());
+}
+
 uint8_t MemoView::AttrOf(size_t offset, uint8_t byte) const {
   if (BlockShown() && offset >= blockBegin_ && offset < blockEnd_) return settings_.blockAttr;
+  if (offset >= highlightBegin_ && offset < highlightEnd_) return settings_.blockAttr;
   return byte < 32 ? settings_.controlAttr : settings_.textAttr;
 }
 

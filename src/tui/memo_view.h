@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,12 @@ class MemoView {
 
   void SetErrorHandler(std::function<void(int)> handler) { onError_ = std::move(handler); }
   void SetHelpHook(std::function<void()> hook) { onHelp_ = std::move(hook); }
+  // Called with a typed character a code page 437 text cannot hold as itself; it may
+  // make the text UTF-8 (ConvertToUtf8) and return true, and the character is typed.
+  // Without a handler, or when it returns false, the character is not typed.
+  void SetForeignCharacterHandler(std::function<bool(char32_t)> handler) {
+    onForeign_ = std::move(handler);
+  }
 
   // Draws until a returned command (memo::IsReturned) and returns it. On entry, a text of
   // more lines than the limit is reported (memo_error::kLineLimitExceeded).
@@ -115,6 +122,9 @@ class MemoView {
   void MarkBlockBegin();
   void MarkBlockEnd();
   void ToggleBlockHidden() { blockHidden_ = !blockHidden_; }
+  // Shows text[begin .. end) in the block colour (a word found) and opens the view at
+  // its line, the cursor on its start.
+  void Highlight(size_t begin, size_t end);
   void ClearBlock();
   bool HasBlock() const { return blockBegin_ < blockEnd_; }
   bool BlockShown() const { return HasBlock() && !blockHidden_; }
@@ -134,6 +144,15 @@ class MemoView {
   void MarkModified() { modified_ = true; }
   // Bytes of line `line` (0-based) before its break.
   size_t LineLength(int line) const { return buffer_.Line(line).length; }
+  // Characters of line `line`, in cells (a wide character two, a tab one).
+  size_t LineCells(int line) const;
+  // Whether the text is UTF-8 (typed characters go in as UTF-8) or code page 437.
+  bool Utf8() const { return settings_.rendering.coding == TextCoding::kUtf8; }
+  // Makes a code page 437 text UTF-8: every byte becomes its character, the cursor and
+  // the block stay on the same characters. Nothing happens to a UTF-8 text.
+  void ConvertToUtf8();
+  // Types one character at the cursor as the keyboard would (insert or overwrite, wrap).
+  void TypeCharacter(char32_t ch);
   // The text without its closing 26.
   std::vector<uint8_t> TextBytes() const;
   // Inserts `bytes` at the cursor as the new marked block, the cursor at its start.
@@ -147,9 +166,17 @@ class MemoView {
   bool MoveBlockToCursor();
   // Moves the view to another screen area (the text, cursor and block stay).
   void SetArea(Rect area);
-  // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped) into the text at
-  // the cursor, unmarked. Nothing changes unless the result is kRead.
-  BlockReadResult ReadBlockFile(const std::string& path);
+  // Reads a block file (LF or CR LF lines, a trailing byte 26 dropped; UTF-8 when it is
+  // valid UTF-8, else code page 437) into the text at the cursor, unmarked, converted by
+  // UserTextIn; `lost` (when given) gets its count. Nothing changes unless the result is
+  // kRead.
+  BlockReadResult ReadBlockFile(const std::string& path, size_t* lost = nullptr);
+  // A user's file (LF or CR LF lines, a closing 26 dropped, UTF-8 when valid UTF-8 else
+  // code page 437) as memo text in this text's encoding. A UTF-8 file with characters
+  // code page 437 lacks first asks the foreign character handler, which may make the
+  // text UTF-8; otherwise each such character becomes its nearest printable form or "?",
+  // counted in `lost`. No control byte but CR, LF and tab comes in from a UTF-8 file.
+  std::vector<uint8_t> UserTextIn(std::span<const uint8_t> file, size_t& lost);
   // Replaces the whole text (the cursor goes to the start, the block is cleared).
   bool ReplaceText(const std::vector<uint8_t>& bytes);
 
@@ -168,8 +195,8 @@ class MemoView {
   uint8_t AttrOf(size_t offset, uint8_t byte) const;
   void ReportError(int number) const;
   std::optional<MemoCommand> HandleKeyNow(KeyCode key, int mouseColumn, int mouseRow);
-  // Types one character at the cursor as the keyboard would (insert or overwrite, wrap).
-  void TypeCharacter(uint8_t ch);
+  // Types the bytes of one character at the cursor (insert or overwrite, wrap).
+  void TypeBytes(const std::vector<uint8_t>& bytes);
   // Inserts `bytes` at the cursor; false (and "Edit buffer is full") when they do not
   // fit. The cursor stays in front of them. Line breaks are taken as they are.
   bool InsertAtCursor(const std::vector<uint8_t>& bytes);
@@ -198,6 +225,7 @@ class MemoView {
   MemoBuffer buffer_;
   std::function<void(int)> onError_;
   std::function<void()> onHelp_;
+  std::function<bool(char32_t)> onForeign_;
   std::vector<uint8_t>* edit_ = nullptr;  // the text, when editing is on
   bool modified_ = false;
   bool literalNext_ = false;  // Ctrl-P: the next key is typed as its character
@@ -213,6 +241,8 @@ class MemoView {
   size_t blockBegin_ = 0;
   size_t blockEnd_ = 0;
   bool blockHidden_ = false;
+  size_t highlightBegin_ = 0;
+  size_t highlightEnd_ = 0;
 };
 
 }  // namespace zr::tui

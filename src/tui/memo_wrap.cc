@@ -1,8 +1,10 @@
 // The memo component's word wrap at the right margin and its paragraph reformatting.
-// Lengths are counted in bytes, as the line check of the composer counts them.
+// Lengths are counted in characters by the cells they take (a wide character two), as
+// the line check of the composer counts them; in a code page 437 text that is bytes.
 #include <algorithm>
 
 #include "tui/memo_view.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -10,31 +12,62 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Greedy filling of words into lines of at most `margin` bytes; a word longer than a line
-// is cut into pieces.
+// How a word is measured: its cells, and the longest start of it within some cells.
+class WordMeasure {
+ public:
+  explicit WordMeasure(bool utf8) : utf8_(utf8) {}
+  size_t Cells(const Bytes& word) const { return Prefix(word, SIZE_MAX).second; }
+  // The bytes of the longest start of `word` within `cells` cells, never inside a
+  // character, and the cells they take.
+  std::pair<size_t, size_t> Prefix(const Bytes& word, size_t cells) const {
+    if (!utf8_) {
+      const size_t n = std::min(word.size(), cells);
+      return {n, n};
+    }
+    const TextPrefix prefix = Utf8PrefixWithin(
+        std::string_view(reinterpret_cast<const char*>(word.data()), word.size()), cells);
+    return {prefix.bytes, prefix.cells};
+  }
+
+ private:
+  bool utf8_;
+};
+
+// Greedy filling of words into lines of at most `margin` cells; a word longer than a
+// line is cut into pieces.
 Bytes FillLines(const std::vector<Bytes>& words, const Bytes& firstIndent, const Bytes& indent,
-                size_t margin) {
+                size_t margin, const WordMeasure& measure) {
   Bytes out;
   Bytes line = firstIndent;
+  size_t lineCells = measure.Cells(line);
   bool hasWord = false;
   auto endLine = [&] {
     out.insert(out.end(), line.begin(), line.end());
     out.push_back(kMemoCr);
     out.push_back(kMemoLf);
     line = indent;
+    lineCells = measure.Cells(line);
     hasWord = false;
   };
   for (Bytes word : words) {
     while (!word.empty()) {
-      const size_t room =
-          margin > line.size() + (hasWord ? 1 : 0) ? margin - line.size() - (hasWord ? 1 : 0) : 0;
-      if (word.size() > room && hasWord) {
+      const size_t used = lineCells + (hasWord ? 1 : 0);
+      const size_t room = margin > used ? margin - used : 0;
+      const size_t wordCells = measure.Cells(word);
+      if (wordCells > room && hasWord) {
         endLine();
         continue;
       }
-      const size_t take = word.size() <= room ? word.size() : std::max<size_t>(room, 1);
-      if (hasWord) line.push_back(' ');
+      auto [take, takenCells] = wordCells <= room ? std::pair{word.size(), wordCells}
+                                                  : measure.Prefix(word, std::max<size_t>(room, 1));
+      if (take == 0) take = measure.Prefix(word, 2).first;  // a wide character on a 1-cell line
+      if (take == 0) take = word.size();
+      if (hasWord) {
+        line.push_back(' ');
+        ++lineCells;
+      }
       line.insert(line.end(), word.begin(), word.begin() + static_cast<long>(take));
+      lineCells += takenCells;
       word.erase(word.begin(), word.begin() + static_cast<long>(take));
       hasWord = true;
       if (!word.empty()) endLine();
@@ -68,7 +101,7 @@ void MemoView::WrapLine(int line) {
   const size_t margin = static_cast<size_t>(std::max(1, settings_.rightMargin));
   for (; line <= LastLine(); ++line) {
     MemoLine l = buffer_.Line(line);
-    if (l.length <= margin) return;
+    if (LineCells(line) <= margin) return;
     const size_t end = l.start + l.length;
     if (line < LastLine() && IsSoftBreak(end)) {
       // The next line's words join this one (its indent with the break) and flow on.
@@ -83,15 +116,18 @@ void MemoView::WrapLine(int line) {
     breakBytes[0] = kMemoCr;
     breakBytes[1] = kMemoLf;
     if (keepIndent) std::copy(indent.begin(), indent.end(), breakBytes.begin() + 2);
-    // The last blank that leaves at most `margin` bytes before it, after the indent.
+    // The last blank that leaves at most `margin` cells before it, after the indent.
+    const size_t limit = buffer_.OffsetAtCells(line, margin) - l.start;
     size_t blank = 0;
-    for (size_t i = std::min(margin, l.length - 1); i > indent.size(); --i) {
+    for (size_t i = std::min(limit, l.length - 1); i > indent.size(); --i) {
       if (IsMemoBlank(buffer_.ByteAt(l.start + i))) {
         blank = i;
         break;
       }
     }
-    size_t from = margin, to = margin;  // a word longer than the line is cut at the margin
+    // A word longer than the line is cut at the margin (after at least one character).
+    const size_t cut = std::max(limit, buffer_.StepRight(l.start) - l.start);
+    size_t from = cut, to = cut;
     if (blank != 0) {
       from = to = blank;
       while (from > indent.size() + 1 && IsMemoBlank(buffer_.ByteAt(l.start + from - 1))) --from;
@@ -139,7 +175,7 @@ bool MemoView::ReformatParagraphAt(int line, size_t& after) {
                        : settings_.autoIndent ? firstIndent
                                               : Bytes{};
   const size_t margin = static_cast<size_t>(std::max(1, settings_.rightMargin));
-  const Bytes filled = FillLines(words, firstIndent, indent, margin);
+  const Bytes filled = FillLines(words, firstIndent, indent, margin, WordMeasure(Utf8()));
   const size_t start = buffer_.Line(first).start;
   const MemoLine& end = buffer_.Line(last);
   if (!Replace(start, end.start + end.length - start, filled)) {

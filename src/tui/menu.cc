@@ -245,7 +245,9 @@ Menu::LevelResult Menu::RunLevel(bool insideBar) {
     }
     const int chosen = SharedKey(key);
     if (chosen == kLeaveLevel) return {Step::kLeave};
-    if (chosen < 0 && insideBar && IsPrintable(key)) return {Step::kBarKey, key};
+    // A printable key is a BIOS key: its code fits.
+    if (chosen < 0 && insideBar && IsPrintable(key))
+      return {Step::kBarKey, static_cast<uint16_t>(key)};
     if (chosen < 0) continue;
     LevelResult result = Activate(chosen);
     if (result.step == Step::kChosen) return result;

@@ -5,6 +5,7 @@
 #include "tui/help_window.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 namespace {
@@ -88,9 +89,19 @@ void PickList::Draw() {
       const int item = (firstRow_ + line) * columns_ + column + 1;
       if (item > count_) break;
       std::string text = " " + itemText_(item);
+      const uint8_t attr = item == current_ ? colors_.bar : colors_.text;
+      // A name that arrived in UTF-8 (a QWK conference, say) is shown as UTF-8.
+      if (IsUtf8Text(WithoutCutSequence(text))) {
+        const Rect inner = window_.Inner();
+        const int left = inner.left + column * columnWidth_;
+        const int right = std::min(left + columnWidth_ - 1, inner.right);
+        const int top = inner.top + line;
+        Screen().Fill(left, top, right, top, Cell{' ', attr});
+        Screen().WriteUtf8(left, top, WithoutCutSequence(text), attr, right - left + 1);
+        continue;
+      }
       text.resize(static_cast<size_t>(columnWidth_), ' ');
-      window_.WriteAt(column * columnWidth_ + 1, line + 1, text,
-                      item == current_ ? colors_.bar : colors_.text);
+      window_.WriteAt(column * columnWidth_ + 1, line + 1, text, attr);
     }
   }
 }

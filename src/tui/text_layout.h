@@ -41,12 +41,21 @@ class TextLayout {
   // The look of text[0 .. end) under `rendering`; empty for a plain rendering.
   TextLayout(std::string_view text, TextRendering rendering);
 
+  // After `removed` bytes at `at` were replaced by `added` in `text` (the whole new
+  // text): only the looks of the changed characters are worked out again. A rendering
+  // with ANSI colours is laid out afresh, as a change may alter every style after it.
+  void Splice(std::string_view text, TextRendering rendering, size_t at, size_t removed,
+              size_t added);
+
   bool Empty() const { return looks_.empty(); }
   size_t Size() const { return looks_.size(); }
   // `offset` must be below Size().
   const ByteLook& At(size_t offset) const { return looks_[offset]; }
 
  private:
+  // Lays out text[from ..) up to the first character start at or after `until`.
+  void LayOutCharacters(std::string_view text, TextRendering rendering, size_t from, size_t until);
+
   std::vector<ByteLook> looks_;
 };
 

@@ -4,6 +4,8 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
+
 namespace zr::tui {
 
 namespace {
@@ -91,6 +93,18 @@ int GlyphWidth(char32_t ch) {
   if (ch < 0x7F) return 1;
   const int width = LibraryWidth(ch);
   return width <= 0 ? 0 : width >= 2 ? 2 : 1;
+}
+
+TextPrefix Utf8PrefixWithin(std::string_view text, size_t cells) {
+  TextPrefix prefix;
+  while (prefix.bytes < text.size()) {
+    const Utf8Char c = DecodeUtf8(text, prefix.bytes);
+    const size_t width = c.length == 0 ? 1 : static_cast<size_t>(std::max(GlyphWidth(c.code), 1));
+    if (prefix.cells + width > cells) break;
+    prefix.cells += width;
+    prefix.bytes += c.length == 0 ? 1 : c.length;
+  }
+  return prefix;
 }
 
 }  // namespace zr::tui

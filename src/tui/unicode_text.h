@@ -35,4 +35,13 @@ std::string_view WithoutCutSequence(std::string_view bytes);
 // overrides and isolates, and unassigned, combining or otherwise non-printing ones.
 int GlyphWidth(char32_t ch);
 
+// The longest start of a UTF-8 text within `cells` cells (each character its glyph width,
+// at least 1; a byte that is no valid UTF-8 one cell), never inside a character: its
+// length in bytes and the cells it takes.
+struct TextPrefix {
+  size_t bytes = 0;
+  size_t cells = 0;
+};
+TextPrefix Utf8PrefixWithin(std::string_view text, size_t cells);
+
 }  // namespace zr::tui

@@ -61,10 +61,15 @@ TEST(QuotePrefixTest, ReplacesTheFirstInitialsMark) {
   EXPECT_EQ(QuotePrefix("[$I] ", "  "), "[  ] ");
 }
 
-// An editor over `text` with the default settings.
+// An editor over `text` with the default settings (in UTF-8 when `utf8`).
+tui::MemoSettings EditorSettings(bool utf8) {
+  tui::MemoSettings s;
+  if (utf8) s.rendering = {tui::TextCoding::kUtf8, false};
+  return s;
+}
 struct Editor {
-  explicit Editor(std::string text)
-      : bytes(Bytes(text)), view(bytes, {}, nullptr, tui::kEditingOn) {}
+  explicit Editor(std::string text, bool utf8 = false)
+      : bytes(Bytes(text)), view(bytes, EditorSettings(utf8), nullptr, tui::kEditingOn) {}
   std::vector<uint8_t> bytes;
   tui::MemoView view;
 };
@@ -78,6 +83,15 @@ std::string Lines(int count) {
 TEST(ExitCheckTest, SeventyTwoCharactersPassSeventyThreeDoNot) {
   EXPECT_EQ(ExitCheckFailure(Editor(std::string(72, 'a')).view, 99), std::nullopt);
   EXPECT_EQ(ExitCheckFailure(Editor("ok\r\n" + std::string(73, 'a')).view, 99),
+            "Error: Some lines are longer than 72 characters!");
+  // In UTF-8 characters count, not bytes: 72 "ü" (144 bytes) pass, 37 wide ones (74 cells)
+  // do not.
+  std::string umlauts;
+  for (int i = 0; i < 72; ++i) umlauts += "\xc3\xbc";
+  EXPECT_EQ(ExitCheckFailure(Editor(umlauts, true).view, 99), std::nullopt);
+  std::string wide;
+  for (int i = 0; i < 37; ++i) wide += "\xe6\x97\xa5";
+  EXPECT_EQ(ExitCheckFailure(Editor(wide, true).view, 99),
             "Error: Some lines are longer than 72 characters!");
 }
 

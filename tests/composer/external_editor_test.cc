@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "reader/reader.h"
 #include "reader/reader_fixture.h"
+#include "support/scoped_environment.h"
 #include "tui/headless_terminal.h"
 #include "tui/keys.h"
 #include "tui/ui.h"
@@ -23,25 +24,7 @@ namespace {
 using reader::testing::Message;
 using Keys = std::vector<tui::KeyCode>;
 
-// Sets an environment variable for the test's life.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using zr::testing::ScopedEnvironment;
 
 TEST(ExternalEditorCommandTest, VisualBeforeEditorSplitAtBlanks) {
   ScopedEnvironment visual("VISUAL", "");
@@ -100,7 +83,7 @@ TEST_F(ExternalEditorTest, TheEditedTextComesBackIntoTheComposition) {
   Run([] { reader::ReadMail(); },
       Keys{tui::AltKey('R'), tui::kF10, 'a', tui::KeyOfChar(0x82) /* e acute */, tui::AltKey('V'),
            tui::kEsc, tui::kEnter, tui::kEsc, tui::kEnter});
-  EXPECT_EQ(File("seen.txt"), "a\xc3\xa9") << "the text as UTF-8";
+  EXPECT_EQ(File("seen.txt"), "a\xc3\xa9\n") << "the text as UTF-8, with a final line end";
   auto& terminal = dynamic_cast<tui::HeadlessTerminal&>(tui::CurrentTerminal());
   EXPECT_EQ(terminal.SuspendCount(), 1);
   EXPECT_FALSE(terminal.Suspended());

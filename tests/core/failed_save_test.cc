@@ -43,7 +43,9 @@ int RepliesAfterwards(const ProgramHarness& harness, bool& repaired) {
     probe.Close();
     platform::SetCurrentClock(nullptr);
   }
-  if (repaired) EXPECT_EQ(harness.RunWithoutTerminal({"/PACK", "30"}).exitCode, 0);
+  if (repaired) {
+    EXPECT_EQ(harness.RunWithoutTerminal({"/PACK", "30"}).exitCode, 0);
+  }
   BaseOutside outside(harness, kNow);
   EXPECT_EQ(outside.Base().Store() ? outside.Base().Store()->Audit() : "closed", "");
   int replies = 0;

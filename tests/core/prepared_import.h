@@ -24,13 +24,19 @@ inline void PutString(std::vector<uint8_t>& bytes, size_t at, const std::string&
 
 // A work directory holding MYBBS's listing (one conference, "General") and one door
 // message from JOHN SMITH, number 1205, ready for /NOZIP /IMPORT MYBBS.
-inline void PrepareImport(const ProgramHarness& harness) {
+// The configuration of such a directory: the work directory `work`, downloads in the
+// directory itself, the user DEMO USER.
+inline void ConfigureWorkDirectory(const ProgramHarness& harness) {
   settings::ReaderConfig config;
   config.WorkDir = harness.Directory() + "/work";
   config.DownloadDir = harness.Directory();
   config.YourName = "DEMO USER";
   harness.WriteConfiguration(config);
   ASSERT_EQ(platform::MakeDirectory(config.WorkDir), 0);
+}
+
+inline void PrepareImport(const ProgramHarness& harness) {
+  ConfigureWorkDirectory(harness);
   std::vector<uint8_t> listing(87, 0);
   PutString(listing, 0, "General");
   harness.WriteFile("work/MYBBS.LST", listing);

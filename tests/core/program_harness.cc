@@ -10,6 +10,7 @@
 #include "settings/reader_config.h"
 #include "support/recording_clock.h"
 #include "tui/headless_terminal.h"
+#include "tui/input_parser.h"
 #include "tui/ui.h"
 
 namespace zr::core::testing {
@@ -53,6 +54,7 @@ std::string BottomRowWithClock(std::string_view text, const platform::LocalDateT
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
   for (int row = 1; row <= screen.Rows(); ++row) {
     if (screen.RowText(row).find(text) != std::string::npos) return true;
+    if (screen.RowUtf8(row).find(text) != std::string::npos) return true;
   }
   return false;
 }
@@ -60,6 +62,15 @@ bool ScreenShows(const tui::CellScreen& screen, std::string_view text) {
 std::vector<tui::KeyCode> Typed(std::string_view text) {
   std::vector<tui::KeyCode> keys;
   for (char c : text) keys.push_back(tui::KeyOfChar(static_cast<uint8_t>(c)));
+  return keys;
+}
+
+std::vector<tui::KeyCode> TypedUtf8(std::string_view utf8) {
+  tui::InputParser parser;
+  for (char c : utf8) parser.Add(static_cast<uint8_t>(c));
+  parser.Timeout();
+  std::vector<tui::KeyCode> keys;
+  while (parser.HasKey()) keys.push_back(parser.TakeKey().key);
   return keys;
 }
 

@@ -72,11 +72,21 @@ enum class StartIn { kConfiguredDirectory, kEmptyDirectory };
 // the clock of `now` from column 72 and a blank.
 std::string BottomRowWithClock(std::string_view text, const platform::LocalDateTime& now);
 
-// Whether some row of `screen` holds `text`.
+// Whether some row of `screen` holds `text` (code page 437 bytes, or UTF-8 as the
+// terminal shows the row).
 bool ScreenShows(const tui::CellScreen& screen, std::string_view text);
 
 // The keys that type `text`, one character each.
 std::vector<tui::KeyCode> Typed(std::string_view text);
+// Two key scripts one after the other.
+inline std::vector<tui::KeyCode> operator+(std::vector<tui::KeyCode> a,
+                                           const std::vector<tui::KeyCode>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The keys a terminal's UTF-8 input `utf8` gives, through the real input parser.
+std::vector<tui::KeyCode> TypedUtf8(std::string_view utf8);
 
 class ProgramHarness {
  public:

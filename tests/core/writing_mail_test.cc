@@ -12,6 +12,7 @@
 #include "program_harness.h"
 #include "settings/reader_config.h"
 #include "tui/keys.h"
+#include "written_mail.h"
 
 namespace zr::core::testing {
 namespace {
@@ -25,11 +26,6 @@ Keys Type(const std::string& text) {
   Keys keys;
   for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<uint8_t>(c)));
   return keys;
-}
-
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // The messages of the base, opened outside the program, after checking its invariants.
@@ -52,24 +48,6 @@ std::vector<base::MessageRecord> StoredMessages(const ProgramHarness& harness) {
   platform::SetCurrentClock(nullptr);
   return found;
 }
-
-const ShownWait* FindWait(const ProgramRun& run, std::string_view text) {
-  for (const ShownWait& wait : run.waits) {
-    if (ScreenShows(wait.shown, text)) return &wait;
-  }
-  return nullptr;
-}
-
-const base::MessageRecord* Written(const std::vector<base::MessageRecord>& messages) {
-  for (const base::MessageRecord& m : messages) {
-    if (m.Number == "(NEW)") return &m;
-  }
-  return nullptr;
-}
-
-// Leaves the reader writing the read flags, then the program by Esc on the menu bar.
-const Keys kLeave = {tui::kEsc, tui::kEnter, tui::kEsc};
-const std::string kTagBlock = "\r\n\r\n-> Zephyrin(tm) #:\r\n   1.11\r\n\x1a";
 
 TEST(WritingMailTest, ReplyWithAQuoteIsStoredAsAnOutgoingMessage) {
   ProgramHarness harness;

@@ -307,5 +307,31 @@ TEST(MergeToDoorExt, KeepsWaitingRequestsNotMadeAgain) {
   }
 }
 
+// A UTF-8 reply is marked in HEADERS.DAT, a short one too; its 25-byte header fields are
+// cut between characters; a code page 437 reply without long values gets no section.
+TEST(QwkRepTest, PrepareRepMarksUtf8Replies) {
+  std::vector<qwk::QwkMapEntry> map = {{300, "General", 1}};
+  std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1}};
+  // "Grüße aus der Fernen – ": 23 bytes, then a three-byte character across byte 25.
+  const std::string subject =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e aus der Fernen \xe2\x80\x93";
+  base::MessageRecord utf8 = Reply("SYSOP", subject, "12", 0, "Sch\xc3\xb6n \xe6\x97\xa5\r\n\x1a");
+  base::MessageRecord cp437 = Reply("SYSOP", "Caf\x82", "13", 0, "a\r\n\x1a");
+  base::MessageRecord shortUtf8 = Reply("SYSOP",
+                                        "Gr\xc3\xbc\xc3\x9f"
+                                        "e",
+                                        "14", 0, "x\r\n\x1a");
+  qwk::RepBuild build = PrepareRep("MYBBS", {cp437, utf8, shortUtf8}, map, cnf);
+  const std::string msg = S(build.files.msg);
+  // The second reply's header block follows block 1 and the first reply's two blocks.
+  EXPECT_EQ(msg.substr(3 * 128 + 71, 25), Field(subject.substr(0, 23), 25));
+  EXPECT_EQ(S(build.files.headers),
+            "[180]\r\nUtf8: true\r\nSubject: " + subject + "\r\n[280]\r\nUtf8: true\r\n");
+  qwk::RepContents back = qwk::DecodeRep(build.files.msg);
+  ASSERT_EQ(back.messages.size(), 3u);
+  EXPECT_NE(S(back.messages[1].text).find("Sch\xc3\xb6n \xe6\x97\xa5"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zr::door

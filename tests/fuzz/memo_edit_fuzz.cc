@@ -1,7 +1,8 @@
 // Fuzz target for the memo editor and the readers of the user's text files: the input is
 // a text (up to the first byte 0xFF), then keys (two bytes each) typed into an editor over
-// it with a small margin, a short line limit and a small buffer. The editor must keep its
-// text closed by exactly one byte 26 and within the buffer, whatever is typed.
+// it with a small margin, a short line limit and a small buffer, in code page 437 or in
+// UTF-8, with Unicode characters among the keys. The editor must keep its text closed by
+// exactly one byte 26 and within the buffer, whatever is typed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.wordWrap = true;
   settings.autoIndent = true;
   settings.tabWidth = 4;
+  // A text that starts with a byte above 0xEF is edited as UTF-8; a code page 437 one
+  // turns UTF-8 at the first character the code page lacks.
+  if (split > 0 && data[0] > 0xEF) settings.rendering = {TextCoding::kUtf8, false};
   MemoView editor(text, settings, nullptr, kEditingOn);
+  editor.SetForeignCharacterHandler([&editor](char32_t) {
+    editor.ConvertToUtf8();
+    return true;
+  });
   for (size_t at = split + 1; at + 1 < size; at += 2) {
-    const KeyCode key = static_cast<KeyCode>(data[at] << 8 | data[at + 1]);
+    KeyCode key = static_cast<KeyCode>(data[at] << 8 | data[at + 1]);
+    // 0xF9 and 0xF8 type Unicode characters: wide ones (U+4E00 on) and Latin ones.
+    if (data[at] == 0xF9) key = UnicodeKey(0x4E00 + data[at + 1]);
+    if (data[at] == 0xF8) key = UnicodeKey(0x100 + data[at + 1]);
     editor.HandleKey(key);
     if (data[at] == 0xFE) editor.MarkBlockBegin();
     if (data[at] == 0xFD) editor.MarkBlockEnd();

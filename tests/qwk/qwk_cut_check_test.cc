@@ -20,6 +20,16 @@ TEST(NdxHeaderBlocks, DecodesMicrosoftBinaryFormatBlockNumbers) {
   EXPECT_EQ(NdxHeaderBlocks(ndx), (std::vector<uint32_t>{2, 5, 300}));
 }
 
+// Every field given, so that a case says what it leaves empty.
+QwkSizeClaims Claims(uint32_t controlTotal, std::vector<std::vector<uint32_t>> ndxFiles,
+                     std::vector<size_t> sectionOffsets) {
+  QwkSizeClaims claims;
+  claims.controlTotal = controlTotal;
+  claims.ndxFiles = std::move(ndxFiles);
+  claims.sectionOffsets = std::move(sectionOffsets);
+  return claims;
+}
+
 TEST(CutShortEvidence, EachWitnessAndWhenItIsNotTrusted) {
   // Two messages of two blocks each survive: headers at 128 and 384, 640 bytes in all.
   const std::vector<size_t> headers = {128, 384};
@@ -28,20 +38,18 @@ TEST(CutShortEvidence, EachWitnessAndWhenItIsNotTrusted) {
     QwkSizeClaims claims;
     std::string evidence;
   } cases[] = {
-      {"nothing told", {}, ""},
-      {"count matches", {.controlTotal = 2}, ""},
-      {"count larger", {.controlTotal = 3}, "CONTROL.DAT counts 3 messages, it holds 2"},
-      {"index inside", {.ndxFiles = {{2, 4}}}, ""},
-      {"index past the end", {.ndxFiles = {{2, 4, 6}}}, "an index names block 6, the file has 5"},
-      {"a wrong index", {.ndxFiles = {{3, 9}}}, ""},
-      {"one right of two",
-       {.ndxFiles = {{3, 9}, {4, 8}}},
+      {"nothing told", Claims(0, {}, {}), ""},
+      {"count matches", Claims(2, {}, {}), ""},
+      {"count larger", Claims(3, {}, {}), "CONTROL.DAT counts 3 messages, it holds 2"},
+      {"index inside", Claims(0, {{2, 4}}, {}), ""},
+      {"index past the end", Claims(0, {{2, 4, 6}}, {}), "an index names block 6, the file has 5"},
+      {"a wrong index", Claims(0, {{3, 9}}, {}), ""},
+      {"one right of two", Claims(0, {{3, 9}, {4, 8}}, {}),
        "an index names block 8, the file has 5"},
-      {"sections inside", {.sectionOffsets = {128, 384}}, ""},
-      {"section past the end",
-       {.sectionOffsets = {128, 640}},
+      {"sections inside", Claims(0, {}, {128, 384}), ""},
+      {"section past the end", Claims(0, {}, {128, 640}),
        "HEADERS.DAT describes a message at byte 640, the file has 640"},
-      {"a wrong section", {.sectionOffsets = {200, 640}}, ""},
+      {"a wrong section", Claims(0, {}, {200, 640}), ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CutShortEvidence(640, headers, c.claims), c.evidence) << c.name;

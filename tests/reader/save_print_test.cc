@@ -88,8 +88,25 @@ TEST(PrintFormatTest, SeparatorForFilesAndPrinter) {
   EXPECT_EQ(SavedMessage(m, false, false), header + text);
   EXPECT_EQ(SavedMessage(m, true, false), "\n" + std::string(76, '-') + "\n\n" + header + text);
   EXPECT_EQ(SavedMessage(m, true, true), "\n\n" + header + text);
-  m.SetText({'a', 26, 'z', 'z'});  // only up to the first 26
-  EXPECT_EQ(SavedMessage(m, false, false), header + "a");
+  m.SetText({'a', 26, 'z', 'z'});  // only up to the first 26, with a final line end
+  EXPECT_EQ(SavedMessage(m, false, false), header + "a\n");
+}
+
+// The file is UTF-8 whatever the message's encoding: a code page 437 text and header
+// field are converted (a control byte as its glyph), a UTF-8 one is kept, and the header
+// keeps its columns by characters.
+TEST(PrintFormatTest, SavedAsUtf8) {
+  base::MessageRecord m = testing::Message("1", "M\x81ller", "B", "C");
+  const std::string cp437 = "sch\x94n \x1b\r\n\x1a";
+  m.SetText({cp437.begin(), cp437.end()});
+  const std::string saved = SavedMessage(m, false, false);
+  EXPECT_NE(saved.find("   To: M\xc3\xbcller" + std::string(24, ' ') + "    Number: "),
+            std::string::npos);
+  EXPECT_EQ(saved.substr(saved.size() - 11), "sch\xc3\xb6n \xe2\x86\x90\n");
+  const std::string utf8 = "sch\xc3\xb6n \xe6\x97\xa5\r\n\x1a";
+  m.SetText({utf8.begin(), utf8.end()});
+  const std::string kept = SavedMessage(m, false, false);
+  EXPECT_EQ(kept.substr(kept.size() - 11), "sch\xc3\xb6n \xe6\x97\xa5\n");
 }
 
 TEST(PrintFormatTest, PrinterNameInAnyCase) {

@@ -219,5 +219,59 @@ TEST_F(NumberEntryTest, TextIsNotANumber) {
   EXPECT_EQ(value, 7);
 }
 
+// An entry that takes Unicode: code page 437 until a character the code page lacks is
+// typed, then UTF-8 throughout (what was typed before converted); whole characters are
+// deleted; upper-casing changes ASCII and code page 437 letters only; the byte limit
+// holds; an entry without Unicode passes such keys over.
+TEST_F(LineEditorTest, UnicodeEntries) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<KeyCode> keys;
+    std::string result;
+    bool unicode = true;
+    bool upper = false;
+    int maxLength = 255;
+  };
+  const KeyCode euro = UnicodeKey(0x20AC), nichi = UnicodeKey(0x65E5), ya = UnicodeKey(0x044F);
+  const Case cases[] = {
+      {"code page 437 until needed", "", {K('s'), KeyOfChar(0x94), kEnter}, "s\x94"},
+      {"turns utf-8", "", {KeyOfChar(0x94), nichi, K('-'), kEnter}, "\xc3\xb6\xe6\x97\xa5-"},
+      {"offered utf-8 stays utf-8",
+       "\xe6\x97\xa5",
+       {kEnd, KeyOfChar(0x94), kEnter},
+       "\xe6\x97\xa5\xc3\xb6"},
+      {"backspace takes a whole character", "a\xe6\x97\xa5", {kEnd, kBackspace, kEnter}, "a"},
+      {"del takes a whole character", "\xe2\x82\xac\xc3\xbc", {kDel, kEnter}, "\xc3\xbc"},
+      {"upper case for code page letters only",
+       "",
+       {K('a'), KeyOfChar(0x81), ya, kEnter},
+       "A\xc3\x9c\xd1\x8f",
+       true,
+       true},
+      {"the limit counts bytes", "", {K('a'), euro, euro, kEnter}, "a\xe2\x82\xac", true, false, 5},
+      {"without unicode the key is passed over", "", {K('a'), euro, kEnter}, "a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Push(c.keys);
+    LineEditOptions options = Options();
+    options.unicode = c.unicode;
+    options.upperCase = c.upper;
+    options.maxLength = c.maxLength;
+    EXPECT_EQ(EditLine(options, c.text).text, c.result);
+  }
+}
+
+// A UTF-8 text is drawn as its characters, a wide one in two cells, the cursor after it.
+TEST_F(LineEditorTest, Utf8TextIsDrawnByCharacters) {
+  Push({kEnd, kEnter});
+  LineEditOptions options = Options();
+  options.unicode = true;
+  EditLine(options, "\xe6\x97\xa5\xe6\x9c\xac x");
+  EXPECT_NE(terminal_->Shown().RowUtf8(3).find("Name: \xe6\x97\xa5\xe6\x9c\xac x"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zr::tui

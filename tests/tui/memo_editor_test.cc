@@ -18,22 +18,8 @@ namespace {
 using testing::KeyStep;
 using testing::ParseKeys;
 
-std::vector<uint8_t> Stored(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  for (char c : text) {
-    if (c == '\n') bytes.push_back('\r');
-    bytes.push_back(static_cast<uint8_t>(c));
-  }
-  return bytes;
-}
-
-std::string Readable(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  for (uint8_t b : bytes) {
-    if (b != '\r') text.push_back(static_cast<char>(b));
-  }
-  return text;
-}
+using testing::Readable;
+using testing::Stored;
 
 struct EditorOptions {
   int margin = 72;

@@ -5,6 +5,23 @@
 
 namespace zr::tui::testing {
 
+std::vector<uint8_t> Stored(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  for (char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(static_cast<uint8_t>(c));
+  }
+  return bytes;
+}
+
+std::string Readable(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (uint8_t b : bytes) {
+    if (b != '\r') text.push_back(static_cast<char>(b));
+  }
+  return text;
+}
+
 std::vector<KeyStep> ParseKeys(const std::string& notation) {
   static const std::map<std::string, KeyCode> named = {
       {"up", kUp},           {"down", kDown},

@@ -109,5 +109,26 @@ TEST_F(PickListTest, LeftButtonPicksTheItemUnderIt) {
   EXPECT_FALSE(RunPickList(ItemText, 12, Rect{1, 1, 42, 6}, "", kColors, 1).picked);
 }
 
+// A name that arrived in UTF-8 (a QWK conference) is shown as UTF-8 in its column, the
+// bar over its whole width; code page 437 names beside it stay as they were.
+TEST_F(PickListTest, Utf8NamesAreShownAsUtf8) {
+  auto names = [](int item) {
+    return item == 1 ? std::string(
+                           "Gr\xc3\xbc\xc3\x9f"
+                           "e \xe6\x97\xa5\xe6\x9c\xac")
+                     : std::string("Caf\x82");
+  };
+  terminal_->PushKey(kDown);
+  EXPECT_THROW(RunPickList(names, 2, Rect{10, 5, 30, 9}, "", kColors, 1), KeyScriptExhausted);
+  const CellScreen& shown = terminal_->Shown();
+  EXPECT_NE(shown.RowUtf8(6).find(" Gr\xc3\xbc\xc3\x9f"
+                                  "e \xe6\x97\xa5\xe6\x9c\xac "),
+            std::string::npos);
+  EXPECT_EQ(shown.TextAt(11, 7, 5), " Caf\x82");
+  EXPECT_EQ(shown.Get(11, 7).attr, kColors.bar);
+  EXPECT_EQ(shown.Get(11, 6).attr, kColors.text);
+  EXPECT_EQ(shown.Get(29, 6).attr, kColors.text);
+}
+
 }  // namespace
 }  // namespace zr::tui
