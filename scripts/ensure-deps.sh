@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev          # the tests
   libncurses-dev                     # the terminal backend (ncursesw)
   zip unzip                          # the archivers the reader runs on packets
+  libcurl4-openssl-dev               # /FETCH, /SEND, /SYNC: FTP(S) and HTTP(S) to the BBS
+  python3-pyftpdlib python3-openssl  # the tests' fake FTP server and HTTPS certificate (/usr/bin/python3)
   time                               # the benchmark: peak memory of the programs it runs
   libsqlite3-dev liblmdb-dev         # the benchmark's peers
   clang libclang-rt-14-dev           # libFuzzer targets

@@ -12,9 +12,8 @@ struct BatchSwitch {
 };
 
 constexpr BatchSwitch kSwitches[] = {
-    {"/EXPORT", BatchKind::kExport},
-    {"/IMPORT", BatchKind::kImport},
-    {"/PACK", BatchKind::kPack},
+    {"/EXPORT", BatchKind::kExport}, {"/IMPORT", BatchKind::kImport}, {"/PACK", BatchKind::kPack},
+    {"/FETCH", BatchKind::kFetch},   {"/SEND", BatchKind::kSend},     {"/SYNC", BatchKind::kSync},
 };
 
 std::string SyntaxError(std::string_view switchText) {

@@ -1,5 +1,5 @@
-// Owns the reading of the batch switches /EXPORT, /IMPORT and /PACK: a pure pass over
-// the parameters, in command-line order, that yields the operations to run and, when a
+// Owns the reading of the batch switches /EXPORT, /IMPORT, /PACK, /FETCH, /SEND and /SYNC: a pure
+// pass over the parameters, in command-line order, that yields the operations to run and, when a
 // switch is wrong, the syntax error that ends the run after the operations before it.
 #pragma once
 
@@ -13,11 +13,11 @@
 
 namespace zr::core {
 
-enum class BatchKind { kExport, kImport, kPack };
+enum class BatchKind { kExport, kImport, kPack, kFetch, kSend, kSync };
 
 struct BatchOperation {
   BatchKind kind;
-  std::string bbsId;  // export and import: the next parameter, as typed
+  std::string bbsId;  // all but pack: the next parameter, as typed
   int32_t days = 0;   // pack: the age limit in days
   bool operator==(const BatchOperation&) const = default;
 };
@@ -31,12 +31,12 @@ struct BatchPlan {
   bool Any() const { return !operations.empty() || syntaxError.has_value(); }
 };
 
-// The switch of `kind` as typed on the command line: "/EXPORT", "/IMPORT" or "/PACK".
+// The switch of `kind` as typed on the command line: "/EXPORT", "/IMPORT", "/PACK", ...
 std::string_view SwitchText(BatchKind kind);
 
-// Every parameter that is no option's argument is tested for /EXPORT, then /IMPORT, then
-// /PACK (blanks removed, upper-cased, found anywhere), so one word can carry several
-// switches; the word after a switch (or after any option that takes an argument) is its
+// Every parameter that is no option's argument is tested for /EXPORT, /IMPORT, /PACK,
+// /FETCH, /SEND and /SYNC (blanks removed, upper-cased, found anywhere), so one word can carry
+// several switches; the word after a switch (or after any option that takes an argument) is its
 // argument and is never tested. A switch that is the last parameter is an error; so is /PACK
 // followed by anything but a whole decimal number (trailing blanks allowed).
 BatchPlan ReadBatchPlan(const Arguments& arguments);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/pack.h"
+#include "call/bbs_call.h"
 #include "core/operation_guard.h"
 #include "door/archiver_runner.h"
 #include "door/export_screen.h"
@@ -23,16 +24,36 @@ bool PackForDays(int32_t days) {
   return true;
 }
 
-bool RunOperation(const BatchOperation& operation, const BatchActions& actions) {
+CallResult CallFor(BatchKind kind, const std::string& bbsId) {
+  const call::CallWork work = kind == BatchKind::kFetch  ? call::CallWork::kFetch
+                              : kind == BatchKind::kSend ? call::CallWork::kSend
+                                                         : call::CallWork::kSync;
+  switch (call::CallBbs(work, bbsId)) {
+    case call::CallOutcome::kDone:
+      return CallResult::kDone;
+    case call::CallOutcome::kFailed:
+      return CallResult::kFailed;
+    case call::CallOutcome::kConfigurationError:
+      return CallResult::kConfigurationError;
+  }
+  return CallResult::kFailed;
+}
+
+CallResult RunOperation(const BatchOperation& operation, const BatchActions& actions) {
+  auto done = [](bool ok) { return ok ? CallResult::kDone : CallResult::kFailed; };
   switch (operation.kind) {
     case BatchKind::kExport:
-      return actions.exportMail(operation.bbsId);
+      return done(actions.exportMail(operation.bbsId));
     case BatchKind::kImport:
-      return actions.importMail(operation.bbsId);
+      return done(actions.importMail(operation.bbsId));
     case BatchKind::kPack:
-      return actions.pack(operation.days);
+      return done(actions.pack(operation.days));
+    case BatchKind::kFetch:
+    case BatchKind::kSend:
+    case BatchKind::kSync:
+      return actions.callBbs(operation.kind, operation.bbsId);
   }
-  return false;
+  return CallResult::kFailed;
 }
 
 // The switch and its argument, as an out-of-memory message names the operation.
@@ -71,7 +92,7 @@ void WriteSummaries(const std::vector<std::string>& summaries) {
 
 const BatchActions& ProgramBatchActions() {
   static const BatchActions actions{&door::ExportPacketBatch, &door::ImportPacketBatch,
-                                    &PackForDays};
+                                    &PackForDays, &CallFor};
   return actions;
 }
 
@@ -85,12 +106,16 @@ BatchOutcome RunBatchPlan(const BatchPlan& plan, const BatchActions& actions) {
     screen::ForgetLastStatusText();
     door::ForgetArchiverOutput();
     screen::BeginBatchOperation();
-    const bool done =
-        RunGuarded(OperationName(operation), [&] { return RunOperation(operation, actions); });
+    CallResult result = CallResult::kFailed;
+    RunGuarded(OperationName(operation), [&] {
+      result = RunOperation(operation, actions);
+      return result == CallResult::kDone;
+    });
     screen::BatchOperationOutput said = screen::EndBatchOperation();
     if (screen::LineOutput()) WriteSummaries(said.summaries);
     outcome.summaries.insert(outcome.summaries.end(), said.summaries.begin(), said.summaries.end());
-    if (done) continue;
+    if (result == CallResult::kDone) continue;
+    if (result == CallResult::kConfigurationError) outcome.configurationError = true;
     if (screen::LineOutput()) {
       for (const std::string& line : said.heldLines) screen::WriteErrorLine(line);
       WriteArchiverOutput();

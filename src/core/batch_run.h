@@ -17,11 +17,14 @@ namespace zr::core {
 // The operations of the batch modes. Each returns whether it did its work; one that did
 // not has told the user why with a status message (in line output mode: one line on
 // standard error). Export packs a BBS's upload packet, import adds a BBS's download
-// packet and pack rewrites the message base.
+// packet and pack rewrites the message base; callBbs runs /FETCH, /SEND or /SYNC, which
+// may also find the configuration unusable.
+enum class CallResult { kDone, kFailed, kConfigurationError };
 struct BatchActions {
   bool (*exportMail)(const std::string& bbsId);
   bool (*importMail)(const std::string& bbsId);
   bool (*pack)(int32_t days);
+  CallResult (*callBbs)(BatchKind kind, const std::string& bbsId);
 };
 const BatchActions& ProgramBatchActions();
 
@@ -30,6 +33,9 @@ struct BatchOutcome {
   // showed none, "<switch> <argument> failed." (which the runner has then written to
   // standard error itself in line output mode).
   std::vector<std::string> failures;
+  // Whether a failure was a configuration error (a network entry, a netrc file or a
+  // directory that cannot be used): the run then ends with the fatal exit code.
+  bool configurationError = false;
   // The summary line of each operation ("MYBBS: 3 replies in MYBBS.UL"), in order. In
   // line output mode they went to standard output as each operation ended.
   std::vector<std::string> summaries;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bbs/bbs_menu.h"
+#include "call/call_screen.h"
 #include "core/dos_shell.h"
 #include "core/operation_guard.h"
 #include "door/export_screen.h"
@@ -26,11 +27,12 @@ void DeleteBbsHere() {
   bbs::DeleteBbs();
 }
 
-constexpr std::array<MainDispatchEntry, 11> kDispatch = {{
+constexpr std::array<MainDispatchEntry, 12> kDispatch = {{
     {kCmdRead, "Read", &reader::ReadMail},
     {kCmdRepairPurge, "Repair/Purge", &reader::MaintainMessageBase},
     {kCmdExport, "Export", &door::ExportPacket},
     {kCmdImport, "Import", &door::ImportPacket},
+    {kCmdCall, "Call BBS", &call::CallBbsFromMenu},
     {kCmdAdd, "Add", &AddBbsHere},
     {kCmdDelete, "Delete", &DeleteBbsHere},
     {kCmdConfiguration, "Configuration", &settings::ChangeConfiguration},

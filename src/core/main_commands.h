@@ -23,6 +23,7 @@ enum MainCommand : int {
   kCmdTagLines = 16,
   kCmdColors = 17,
   kCmdDosShell = 18,
+  kCmdCall = 19,
 };
 
 struct MainDispatchEntry {
@@ -31,7 +32,7 @@ struct MainDispatchEntry {
   void (*run)();
 };
 
-// One entry per dispatched code: Read, Repair/Purge, Export, Import, Add, Delete,
+// One entry per dispatched code: Read, Repair/Purge, Export, Import, Call BBS, Add, Delete,
 // Configuration, Edit Macro, Tag Lines, Colors, DOS Shell.
 std::span<const MainDispatchEntry> MainDispatchTable();
 

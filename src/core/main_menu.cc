@@ -39,9 +39,10 @@ const std::vector<tui::MenuItem>& BbsMenuItems() {
   static const std::vector<tui::MenuItem> items = {
       {"Export", 1, 1, kCmdExport, "Export Mail for Uploading"},
       {"Import", 2, 1, kCmdImport, "Import Downloaded Mail Into Reader"},
-      {"Add", 3, 1, kCmdAdd, "Add a BBS to the Reader"},
-      {"Delete", 4, 1, kCmdDelete, "Delete a BBS from Reader"},
-      {"Quit", 5, 1, kCmdQuit, "Leave the Reader"},
+      {"Call BBS", 3, 1, kCmdCall, "Send Replies to a QWK BBS, Fetch and Import its New Mail"},
+      {"Add", 4, 1, kCmdAdd, "Add a BBS to the Reader"},
+      {"Delete", 5, 1, kCmdDelete, "Delete a BBS from Reader"},
+      {"Quit", 6, 1, kCmdQuit, "Leave the Reader"},
   };
   return items;
 }

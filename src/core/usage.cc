@@ -12,6 +12,7 @@ bool AsksForHelp(const Arguments& arguments) {
 
 std::string UsageText() {
   return R"(Usage: zephread [option ...] [/IMPORT bbsid] [/PACK days] [/EXPORT bbsid]
+                [/FETCH bbsid] [/SEND bbsid] [/SYNC bbsid]
 
 The offline mail reader. Started in the directory that holds its files; without a batch
 switch it needs a terminal of at least 80 columns and 25 rows (the screen follows the
@@ -40,6 +41,11 @@ Batch switches (run in command-line order, then the program ends; no terminal ne
                      many days ago
   /EXPORT bbsid      export the replies for that BBS into bbsid.UL (bbsid.REP for a
                      QWK BBS); a BBS not in BBS.LST gets its packet with a warning
+  /FETCH bbsid       call the QWK BBS (its <bbsid>.NET entry, the login from ~/.netrc),
+                     download its packet into the download directory and import it
+  /SEND bbsid        upload the waiting <bbsid>.REP; a copy is kept in the upload
+                     directory's sent/ once the BBS has taken it
+  /SYNC bbsid        export the replies, send them, then fetch and import
   A run that works writes one summary line per switch to standard output, such as
   "MYBBS: 12 new messages, 0 already in the base, report stored", "MYBBS: 3 replies in
   MYBBS.UL" or "Pack: 120,311 messages kept, 4,002 dropped", and nothing to standard
@@ -48,7 +54,8 @@ Batch switches (run in command-line order, then the program ends; no terminal ne
 
 Exit codes:
   0                  the program, or every batch switch, did its work
-  1                  a fatal error, a batch switch without its argument, a terminal
+  1                  a fatal error, a batch switch without its argument, a network
+                     entry or netrc file that cannot be used, a terminal
                      smaller than 80 x 25 or one that cannot place the cursor, or no
                      terminal and no batch switch
   2                  a batch operation failed or had nothing to work on (no packet,
@@ -96,6 +103,7 @@ Editor keys (writing a reply or a new message):
 Files (in the current directory unless configured otherwise):
   CONFIG.ZYR, COLORS.ZYR, TAGS.ZYR, ZEPHREAD.MAC   settings (read; written when changed)
   BBS.LST, <bbsid>.CNF                             the BBSs and their conferences
+  <bbsid>.NET, ~/.netrc                            how to call a QWK BBS; its login
   <bbsid>.QCN                                      a QWK BBS's conference numbers
   MESSAGES.DAT, MESSAGES.IX, MESSAGES.LCK          the message base and its lock
   MESSAGES.THR.DAT, MESSAGES.THR.IX                the thread index beside the base

@@ -127,7 +127,7 @@ int RunBody(const Arguments& arguments, const BatchPlan& plan) {
   int code = kExitNormal;
   if (plan.Any()) {
     const BatchOutcome outcome = RunBatchPlan(plan, ProgramBatchActions());
-    if (!outcome.AllDone()) code = kExitBatchFailed;
+    if (!outcome.AllDone()) code = outcome.configurationError ? kExitFatal : kExitBatchFailed;
     if (!screen::LineOutput()) {
       FailuresOnScreen() = outcome.failures;
       SummariesOnScreen() = outcome.summaries;
@@ -149,7 +149,7 @@ std::string TooSmallTerminalText(int columns, int rows) {
 
 std::string NeedsTerminalText() {
   return "zephread needs a terminal to show its menus; without one it runs only the batch "
-         "switches /IMPORT, /EXPORT and /PACK.";
+         "switches /IMPORT, /EXPORT, /PACK, /FETCH, /SEND and /SYNC.";
 }
 
 const std::vector<std::string>& BatchFailuresOnScreen() {

@@ -47,7 +47,7 @@ struct OptionSpec {
   LastParameter last;
 };
 
-inline constexpr std::array<OptionSpec, 18> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 21> kOptionTable = {{
     {"/NOEMS", OptionMatch::kContains, LastParameter::kNoArgument},
     {"/MONO", OptionMatch::kContains, LastParameter::kNoArgument},
     {"/COLORFILE", OptionMatch::kEquals, LastParameter::kIgnored},
@@ -66,6 +66,9 @@ inline constexpr std::array<OptionSpec, 18> kOptionTable = {{
     {"/EXPORT", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
     {"/IMPORT", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
     {"/PACK", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
+    {"/FETCH", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
+    {"/SEND", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
+    {"/SYNC", OptionMatch::kContainsBlanksRemoved, LastParameter::kSyntaxError},
 }};
 
 // The table entry of an option text ("/MONO"); nullptr for a text not in the table.

@@ -32,4 +32,11 @@ int DeferredTermination::TakePending() {
   return sig > 0 ? sig : 0;
 }
 
+bool TerminationPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1 ||
+         sigismember(&pending, SIGINT) == 1;
+}
+
 }  // namespace zr::platform

@@ -22,4 +22,8 @@ class DeferredTermination {
   sigset_t previous_;
 };
 
+// Whether a termination signal held back by a DeferredTermination waits, without taking
+// it: long work (a network transfer) checks it to stop early and let the run end.
+bool TerminationPending();
+
 }  // namespace zr::platform

@@ -159,6 +159,15 @@ int File::Size(int64_t& size) const {
   return 0;
 }
 
+int File::OwnerAndMode(uint32_t& owner, uint32_t& mode) const {
+  if (fd_ < 0) return EBADF;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return errno;
+  owner = static_cast<uint32_t>(st.st_uid);
+  mode = static_cast<uint32_t>(st.st_mode & 07777);
+  return 0;
+}
+
 int File::Truncate(int64_t size) {
   if (fd_ < 0) return EBADF;
   if (::ftruncate(fd_, size) != 0) return errno;
@@ -208,6 +217,18 @@ int RemoveFile(const std::string& path) {
 
 int RenameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a hard link fails on an existing name just the same.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+uint32_t EffectiveUserId() {
+  return static_cast<uint32_t>(::geteuid());
 }
 
 bool IsRegularFile(const std::string& path) {

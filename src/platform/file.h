@@ -50,6 +50,8 @@ class File {
   int64_t Position() const { return position_; }
 
   int Size(int64_t& size) const;
+  // The user id that owns the open file and its permission bits (mode & 07777).
+  int OwnerAndMode(uint32_t& owner, uint32_t& mode) const;
   int Truncate(int64_t size);
   int Sync();  // commits the file's data to the disk
   // Takes an advisory exclusive lock without waiting; EWOULDBLOCK when another holds it.
@@ -74,6 +76,11 @@ bool SecondsSinceModified(const std::string& path, int64_t& seconds);
 
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
+// Renames `from` to `to` only when nothing has the name `to` yet (EEXIST otherwise), as
+// one step: a file waiting under that name is never replaced.
+int RenameNoReplace(const std::string& from, const std::string& to);
+// The effective user id of the program.
+uint32_t EffectiveUserId();
 bool IsRegularFile(const std::string& path);
 // True when `path` itself is a regular file: a symbolic link is not, wherever it points
 // (for files an archive put down, which must not lead elsewhere).

@@ -14,6 +14,9 @@ BatchOperation Import(std::string id) {
 BatchOperation Pack(int32_t days) {
   return {BatchKind::kPack, {}, days};
 }
+BatchOperation Call(BatchKind kind, std::string id) {
+  return {kind, std::move(id), 0};
+}
 
 struct PlanCase {
   const char* name;
@@ -82,7 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/PACK/IMPORT/EXPORT", "9"},
                  {Export("9"), Import("9"), Pack(9)},
                  std::nullopt},
-        PlanCase{"blanksInsideSwitch", {"/EX PORT", "B"}, {Export("B")}, std::nullopt}),
+        PlanCase{"blanksInsideSwitch", {"/EX PORT", "B"}, {Export("B")}, std::nullopt},
+        // the network calls
+        PlanCase{"fetchSendSync",
+                 {"/fetch", "MyBbs", "/SEND", "B", "/Sy Nc", "C"},
+                 {Call(BatchKind::kFetch, "MyBbs"), Call(BatchKind::kSend, "B"),
+                  Call(BatchKind::kSync, "C")},
+                 std::nullopt},
+        PlanCase{"syncLast",
+                 {"/FETCH", "A", "/SYNC"},
+                 {Call(BatchKind::kFetch, "A")},
+                 "Incorrect /SYNC syntax!"},
+        PlanCase{"sendLast", {"/SEND"}, {}, "Incorrect /SEND syntax!"}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
 
 }  // namespace

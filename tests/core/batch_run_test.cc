@@ -37,7 +37,12 @@ bool RecordPack(int32_t days) {
   return true;
 }
 
-constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack};
+CallResult RecordCall(BatchKind kind, const std::string& bbsId) {
+  Calls().push_back(std::string(SwitchText(kind)) + " " + bbsId);
+  return CallResult::kDone;
+}
+
+constexpr BatchActions kRecording{&RecordExport, &RecordImport, &RecordPack, &RecordCall};
 
 struct RunCase {
   const char* name;
@@ -94,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "Fatal Error : Incorrect /PACK syntax!\n"},
-        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"}),
+        RunCase{"importLast", {"/IMPORT"}, {}, 1, "Fatal Error : Incorrect /IMPORT syntax!\n"},
+        RunCase{"networkCalls",
+                {"/SYNC", "A", "/IMPORT", "B", "/FETCH", "C", "/SEND", "D"},
+                {"/SYNC A", "import B", "/FETCH C", "/SEND D"},
+                -1,
+                ""}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -116,7 +126,7 @@ bool FailingExport(const std::string& bbsId) {
 
 TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
   Calls().clear();
-  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack};
+  const BatchActions failExport{&FailingExport, &RecordImport, &RecordPack, &RecordCall};
   EXPECT_FALSE(
       RunBatchPlan(ReadBatchPlan({"/EXPORT", "ONE", "/IMPORT", "TWO"}), failExport).AllDone());
   EXPECT_EQ(Calls(), (std::vector<std::string>{"failed export ONE", "import TWO"}));
@@ -125,7 +135,7 @@ TEST(BatchFailureTest, AFailedExportIsReportedAfterEveryOperationRan) {
 
 TEST(BatchTerminationTest, AskingToEndStopsBeforeTheNextOperation) {
   Calls().clear();
-  const BatchActions endAfterImport{&RecordExport, &ImportThenAskToEnd, &RecordPack};
+  const BatchActions endAfterImport{&RecordExport, &ImportThenAskToEnd, &RecordPack, &RecordCall};
   int signal = 0;
   try {
     RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), endAfterImport);
@@ -156,7 +166,7 @@ bool PackFailsSilently(int32_t days) {
 TEST(BatchOutcomeTest, FailuresAreNamedAndTheRestStillRuns) {
   Calls().clear();
   screen::SetHeadlessOutput(true);
-  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently};
+  const BatchActions failing{&RecordExport, &ImportRefused, &PackFailsSilently, &RecordCall};
   ::testing::internal::CaptureStderr();
   const BatchOutcome outcome = RunBatchPlan(
       ReadBatchPlan({"/IMPORT", "ONE", "/PACK", "7", "/EXPORT", "TWO", "/IMPORT", "X"}), failing);
@@ -189,7 +199,8 @@ bool ImportThatRunsOutOfMemoryWithABoxOpen(const std::string& bbsId) {
 TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
   tui::InstallHeadless(25);
   Calls().clear();
-  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack};
+  const BatchActions runsOut{&RecordExport, &ImportThatRunsOutOfMemoryWithABoxOpen, &RecordPack,
+                             &RecordCall};
   const BatchOutcome outcome =
       RunBatchPlan(ReadBatchPlan({"/IMPORT", "MYBBS", "/PACK", "7"}), runsOut);
   EXPECT_EQ(
@@ -198,6 +209,32 @@ TEST(BatchOutOfMemoryTest, TheOperationStopsWithAMessageAndTheRestRuns) {
   EXPECT_EQ(tui::Windows().Size(), 0);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"import MYBBS", "pack 7"}));
   tui::UninstallTerminal();
+}
+
+}  // namespace
+}  // namespace zr::core
+
+namespace zr::core {
+namespace {
+
+CallResult MisconfiguredCall(BatchKind kind, const std::string& bbsId) {
+  Calls().push_back(std::string(SwitchText(kind)) + " " + bbsId);
+  if (bbsId == "BAD") screen::ShowStatus("No network entry BAD.NET for BAD!");
+  return bbsId == "BAD" ? CallResult::kConfigurationError : CallResult::kFailed;
+}
+
+TEST(BatchCallTest, AConfigurationErrorIsToldApartFromAFailure) {
+  Calls().clear();
+  screen::SetHeadlessOutput(true);
+  const BatchActions actions{&RecordExport, &RecordImport, &RecordPack, &MisconfiguredCall};
+  BatchOutcome outcome = RunBatchPlan(ReadBatchPlan({"/FETCH", "OK", "/IMPORT", "X"}), actions);
+  EXPECT_FALSE(outcome.configurationError);
+  EXPECT_EQ(outcome.failures, std::vector<std::string>{"/FETCH OK failed."});
+  outcome = RunBatchPlan(ReadBatchPlan({"/SEND", "BAD", "/IMPORT", "X"}), actions);
+  EXPECT_TRUE(outcome.configurationError);
+  EXPECT_EQ(outcome.failures, std::vector<std::string>{"No network entry BAD.NET for BAD!"});
+  EXPECT_EQ(Calls().back(), "import X");  // the switches after it still run
+  screen::SetHeadlessOutput(false);
 }
 
 }  // namespace

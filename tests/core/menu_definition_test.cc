@@ -126,10 +126,10 @@ TEST_F(MenuDefinitionTest, ReaderMenuShowsItsEntriesAndHelpLines) {
 TEST(MainDispatchTest, DispatchesEveryOperationCodeOnce) {
   std::vector<int> codes;
   for (const MainDispatchEntry& entry : MainDispatchTable()) codes.push_back(entry.code);
-  EXPECT_EQ(codes, (std::vector<int>{kCmdRead, kCmdRepairPurge, kCmdExport, kCmdImport, kCmdAdd,
-                                     kCmdDelete, kCmdConfiguration, kCmdEditMacro, kCmdTagLines,
-                                     kCmdColors, kCmdDosShell}));
-  for (int code : std::vector<int>{0, kCmdBbs, kCmdUtilities, 4, kCmdQuit, 19, 255}) {
+  EXPECT_EQ(codes, (std::vector<int>{kCmdRead, kCmdRepairPurge, kCmdExport, kCmdImport, kCmdCall,
+                                     kCmdAdd, kCmdDelete, kCmdConfiguration, kCmdEditMacro,
+                                     kCmdTagLines, kCmdColors, kCmdDosShell}));
+  for (int code : std::vector<int>{0, kCmdBbs, kCmdUtilities, 4, kCmdQuit, 20, 255}) {
     EXPECT_FALSE(DispatchMainCommand(code)) << code;
   }
 }

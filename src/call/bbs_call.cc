@@ -1,0 +1,300 @@
+#include "call/bbs_call.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bbs/bbs_identifier.h"
+#include "door/export_screen.h"
+#include "door/import_screen.h"
+#include "door/qwk_import.h"
+#include "door/sent_packets.h"
+#include "fields/visible_text.h"
+#include "net/bbs_client.h"
+#include "net/net_entry.h"
+#include "net/netrc.h"
+#include "net/zip_directory.h"
+#include "platform/deferred_termination.h"
+#include "platform/directory.h"
+#include "platform/environment.h"
+#include "platform/file.h"
+#include "screen/windows.h"
+
+namespace zr::call {
+namespace {
+
+constexpr size_t kLargestEntry = 64 * 1024;
+constexpr size_t kLargestRep = 64 * 1024 * 1024;
+constexpr const char* kNothingToSend = "no replies to send";
+
+// What a step did: its outcome and, on success, its part of the summary line, else the
+// status text to show once the step has cleaned up after itself.
+struct StepResult {
+  CallOutcome outcome = CallOutcome::kDone;
+  std::string text;
+};
+
+// Stops a transfer when the program is asked to end (SIGTERM, SIGHUP, Ctrl-C held back
+// during the batch run), so that a call waiting minutes for a server ends at once.
+class EndOnRequest : public net::TransferWatcher {
+ public:
+  bool Progress(int64_t, int64_t, int64_t, int64_t) override {
+    return !platform::TerminationPending();
+  }
+};
+
+std::string Grouped(int64_t n) {
+  return fields::GroupedNumber(static_cast<uint64_t>(n < 0 ? 0 : n));
+}
+
+class Call {
+ public:
+  Call(std::string id, net::TransferWatcher* watcher)
+      : id_(std::move(id)), settings_(door::CurrentImportSettings()), watcher_(watcher) {}
+
+  CallOutcome Run(CallWork work) {
+    if (!bbs::IsValidBbsId(id_)) {
+      return Refused(CallOutcome::kConfigurationError, bbs::BbsIdRefusal(id_));
+    }
+    if (CallOutcome prepared = Prepare(); prepared != CallOutcome::kDone) return prepared;
+    std::vector<std::string> parts;
+    auto step = [&](StepResult result) {
+      if (result.outcome == CallOutcome::kDone) {
+        parts.push_back(result.text);
+      } else {
+        screen::ShowStatus(result.text);
+      }
+      return result.outcome;
+    };
+    CallOutcome outcome = CallOutcome::kDone;
+    if (work == CallWork::kSync) {
+      // Replies first, as the BBS software's own clients do. A reply packet still waiting
+      // from an earlier call goes out first, as it is, before the export makes a new one;
+      // a reply packet that could not be sent stops the call, since the import of a new
+      // packet would remove it.
+      if (WaitingRep() && step(Send()) != CallOutcome::kDone) return CallOutcome::kFailed;
+      if (!Export()) return CallOutcome::kFailed;
+    }
+    if (work != CallWork::kFetch) {
+      const bool sentBefore = !parts.empty();
+      outcome = step(Send());
+      if (sentBefore && parts.back() == kNothingToSend) parts.pop_back();
+    }
+    if (outcome == CallOutcome::kDone && work != CallWork::kSend) outcome = step(Fetch());
+    if (outcome != CallOutcome::kDone) return outcome;
+    std::string line = id_ + ":";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
+    screen::ShowSummary(line);
+    return CallOutcome::kDone;
+  }
+
+ private:
+  CallOutcome Refused(CallOutcome outcome, const std::string& text) {
+    screen::ShowStatus(text);
+    return outcome;
+  }
+  StepResult Failed(const std::string& text) const {
+    return {CallOutcome::kFailed, id_ + ": " + text};
+  }
+  static StepResult Misconfigured(const std::string& text) {
+    return {CallOutcome::kConfigurationError, text};
+  }
+
+  CallOutcome Prepare() {
+    const std::string name = net::NetEntryFileName(id_);
+    std::string onDisk;
+    if (!platform::FindNameCaseBlind(settings_.listDirectory, name, onDisk)) {
+      return Refused(CallOutcome::kConfigurationError,
+                     "No network entry " + name + " for " + id_ + "!");
+    }
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    const std::string path = platform::JoinPath(settings_.listDirectory, onDisk);
+    if (platform::ReadFileBounded(path, kLargestEntry, bytes, cut) != 0 || cut) {
+      return Refused(CallOutcome::kConfigurationError, "Unable to read " + name + "!");
+    }
+    net::NetEntryParse parse = net::ParseNetEntry(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parse.entry) return Refused(CallOutcome::kConfigurationError, name + ": " + parse.error);
+    entry_ = *parse.entry;
+    std::string netrc = entry_.netrc;
+    if (netrc.empty()) {
+      const std::optional<std::string> home = platform::GetEnvironmentValue("HOME");
+      if (!home || home->empty()) {
+        return Refused(CallOutcome::kConfigurationError,
+                       "HOME is not set: no ~/.netrc to read the login from.");
+      }
+      netrc = platform::JoinPath(*home, ".netrc");
+    }
+    net::NetrcRead login = net::ReadNetrcLogin(netrc, entry_.host, entry_.user);
+    if (!login.login) return Refused(CallOutcome::kConfigurationError, login.error);
+    client_ = net::MakeBbsClient(entry_, id_, {login.login->login, login.login->password},
+                                 watcher_ ? watcher_ : &endOnRequest_);
+    if (!client_) {
+      return Refused(
+          CallOutcome::kConfigurationError,
+          name + ": the kind " + std::string(net::NetKindName(entry_.kind)) + " is not supported.");
+    }
+    return CallOutcome::kDone;
+  }
+
+  std::optional<std::string> WaitingRep() const {
+    std::string onDisk;
+    if (settings_.uploadDir.empty() ||
+        !platform::FindNameCaseBlind(settings_.uploadDir, id_ + ".REP", onDisk)) {
+      return std::nullopt;
+    }
+    return platform::JoinPath(settings_.uploadDir, onDisk);
+  }
+
+  // The export of /SYNC, without a summary line of its own: the call's line counts the
+  // replies it packed.
+  bool Export() {
+    door::ScreenExportHost host;
+    door::PacketExport packetExport(door::CurrentExportSettings(), host);
+    const bool done = packetExport.ExportPacketBatch(id_);
+    if (done && packetExport.Summary())
+      exported_ = static_cast<int64_t>(packetExport.Summary()->replies);
+    return done;
+  }
+
+  StepResult Send() {
+    if (settings_.uploadDir.empty()) {
+      return Misconfigured("You must define your Upload Directory First!");
+    }
+    const std::optional<std::string> rep = WaitingRep();
+    if (!rep) return {CallOutcome::kDone, kNothingToSend};
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
+      return Failed("unable to read " + *rep + "; nothing was sent");
+    }
+    net::SendResult sent = client_->Send(bytes);
+    if (!sent.sent) return Failed(sent.message + "; " + id_ + ".REP is kept for the next call");
+    // The server has the replies: the packet whose bytes were sent goes to sent/ as it is.
+    std::string kept;
+    if (const int rc = door::KeepSentPacket(settings_.uploadDir, id_, *rep, kept); rc != 0) {
+      return Failed("the reply packet was sent, but it could not be moved into " +
+                    door::SentFolder(settings_.uploadDir) + ": " + std::strerror(rc) + "; " + id_ +
+                    ".REP stays");
+    }
+    if (!sent.posted && exported_ >= 0) sent.posted = exported_;
+    exported_ = -1;  // the count belongs to the packet just sent
+    return {CallOutcome::kDone, SentPart(sent)};
+  }
+
+  // "sent the reply packet", or with the server's counts "sent 3 replies (1 duplicate,
+  // 2 skipped)".
+  static std::string SentPart(const net::SendResult& sent) {
+    if (!sent.posted) return "sent the reply packet";
+    std::string part =
+        "sent " + Grouped(*sent.posted) + (*sent.posted == 1 ? " reply" : " replies");
+    std::string counts;
+    if (sent.duplicate > 0) counts = Grouped(sent.duplicate) + " duplicate";
+    if (sent.skipped > 0) {
+      counts += (counts.empty() ? "" : ", ") + Grouped(sent.skipped) + " skipped";
+    }
+    return counts.empty() ? part : part + " (" + counts + ")";
+  }
+
+  StepResult Fetch() {
+    if (settings_.downloadDir.empty() || !platform::IsWritableDirectory(settings_.downloadDir)) {
+      return Misconfigured("Your Download Directory is missing or not writable!");
+    }
+    // What the import will need is checked before the server lets go of the packet.
+    if (door::IsOwnDirectory(settings_.workDir, settings_.listDirectory)) {
+      return Misconfigured("Set a Work Directory of its own before importing QWK packets!");
+    }
+    if (settings_.pkunzipPath.empty() && !settings_.noZip) {
+      return Misconfigured("You must define a path to PKUNZIP Before Importing.");
+    }
+    if (WaitingRep()) {
+      // The import removes the previous reply packet; an unsent one would be lost.
+      return Failed(id_ + ".REP waits in the upload directory: send it first (/SEND " + id_ +
+                    "); nothing was fetched");
+    }
+    int64_t imported = 0;
+    std::string onDisk;
+    if (platform::FindNameCaseBlind(settings_.downloadDir, id_ + ".QWK", onDisk)) {
+      // A packet waiting from an earlier call goes in first, so the new one never meets it.
+      if (!Import(imported))
+        return Failed("the packet waiting could not be imported; nothing was fetched");
+    }
+    std::string room;
+    if (platform::MakePrivateDirectory(settings_.downloadDir, "zr-fetch-", room) != 0) {
+      return Failed("unable to make a private folder in the download directory");
+    }
+    const std::string temporary = platform::JoinPath(room, id_ + ".QWK");
+    StepResult result = FetchInto(temporary, imported);
+    if (platform::IsDirectory(room) && !keepRoom_) platform::RemoveTree(room);
+    return result;
+  }
+
+  StepResult FetchInto(const std::string& temporary, int64_t& imported) {
+    {
+      platform::File file;
+      if (platform::File::Open(temporary, platform::OpenMode::CreateExclusive, file) != 0) {
+        return Failed("unable to write into the download directory");
+      }
+    }
+    const net::FetchResult fetched = client_->Fetch(temporary);
+    if (fetched.status == net::FetchStatus::kFailed) {
+      return Failed(fetched.message + "; nothing was changed");
+    }
+    if (fetched.status == net::FetchStatus::kNoNewMail) {
+      return {CallOutcome::kDone, imported > 0 ? Fetched(imported) : "no new mail"};
+    }
+    const net::ZipDirectory zip = net::ReadZipFile(temporary);
+    if (!zip.error.empty() || !net::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
+      keepRoom_ = true;
+      const std::string why =
+          zip.error.empty() ? "it lacks CONTROL.DAT or MESSAGES.DAT" : zip.error;
+      return Failed("the download is no whole QWK packet (" + why + "); kept as " + temporary);
+    }
+    const std::string target = platform::JoinPath(settings_.downloadDir, id_ + ".QWK");
+    const int rc = platform::RenameNoReplace(temporary, target);
+    if (rc != 0) {
+      keepRoom_ = true;
+      return Failed(
+          "a packet appeared in the download directory meanwhile; the new one is kept as " +
+          temporary);
+    }
+    if (!Import(imported)) return Failed("the import failed; " + id_ + ".QWK is kept");
+    const std::string confirmed = client_->Confirm(fetched.bytes);
+    if (!confirmed.empty()) return Failed(confirmed);
+    return {CallOutcome::kDone, Fetched(imported)};
+  }
+
+  static std::string Fetched(int64_t imported) {
+    return "fetched " + Grouped(imported) +
+           (imported == 1 ? " new message; imported" : " new messages; imported");
+  }
+
+  bool Import(int64_t& imported) {
+    door::ScreenImportHost host;
+    door::PacketImport import(settings_, host);
+    const bool done = import.ImportPacketBatch(id_);
+    for (const door::ImportSummary& summary : import.Summaries()) {
+      imported += static_cast<int64_t>(summary.newMessages);
+    }
+    return done;
+  }
+
+  std::string id_;
+  door::ImportSettings settings_;
+  net::NetEntry entry_;
+  net::TransferWatcher* watcher_;
+  EndOnRequest endOnRequest_;
+  std::unique_ptr<net::BbsClient> client_;
+  bool keepRoom_ = false;
+  int64_t exported_ = -1;  // replies the export of this call packed, -1 before it
+};
+
+}  // namespace
+
+CallOutcome CallBbs(CallWork work, const std::string& parameter, net::TransferWatcher* watcher) {
+  return Call(door::BatchIdentifier(parameter), watcher).Run(work);
+}
+
+}  // namespace zr::call

@@ -1,0 +1,20 @@
+// Owns the little JSON the BBS servers answer with: the top-level fields of one flat
+// object read by name (strings unescaped, numbers and true/false as written), and the
+// quoting of a string for a request body. Nested values are skipped, never read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr::net {
+
+// The value of the top-level field `name` of the object `text`: a string's characters
+// (escapes resolved, \u to UTF-8), or a number, true, false or null as written. Nothing
+// when the field is absent, the text is no object or the value is an object or array.
+std::optional<std::string> JsonField(std::string_view text, std::string_view name);
+
+// `value` as a JSON string, quotes included; control characters as \u escapes.
+std::string JsonString(std::string_view value);
+
+}  // namespace zr::net

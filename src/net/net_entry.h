@@ -1,0 +1,56 @@
+// Owns the network entry of a QWK BBS, `<BBSID>.NET`: `key = value` lines that tell how
+// to call the BBS (the kind of server, its address, the user name, a pinned key and the
+// time-outs), read by a pure parser. The entry never holds a password: those come from
+// a netrc file (netrc.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr::net {
+
+enum class NetKind { kSynchronetFtp, kSynchronetHttp, kVision3Api, kBinktermHttp };
+
+// The kind as written in the entry: "synchronet-ftp", "synchronet-http", ...
+std::string_view NetKindName(NetKind kind);
+
+struct NetEntry {
+  NetKind kind = NetKind::kSynchronetHttp;
+  std::string url;        // scheme://host[:port][/path], as written
+  std::string scheme;     // "ftp", "ftps", "http" or "https", lower case
+  std::string host;       // the host part (without brackets for an IPv6 address)
+  std::string user;       // optional: picks the netrc entry when a host has several
+  std::string netrc;      // optional: the netrc file to use instead of ~/.netrc
+  std::string pinnedKey;  // optional: "sha256//<base64>" of the server's public key
+  // FTP: the packet to fetch and where the reply packet goes; "" = the kind's default
+  // (Synchronet: <bbsid>.qwk and <bbsid>.rep in the root).
+  std::string fetchPath;
+  std::string sendPath;
+  // Seconds. A server that builds the packet only when asked can take minutes before it
+  // answers, so the response time-out is long; a line that stalls is given up after
+  // stallTimeout seconds below one byte a second; deadline bounds the whole transfer.
+  long connectTimeout = 30;
+  long responseTimeout = 900;
+  long stallTimeout = 60;
+  long deadline = 3600;
+  bool operator==(const NetEntry&) const = default;
+};
+
+struct NetEntryParse {
+  std::optional<NetEntry> entry;
+  std::string error;  // when there is no entry: what is wrong, with its line number
+};
+
+// Reads the text of a network entry. Blank lines and lines starting with '#' or ';' are
+// skipped; keys are case-blind; values are trimmed. `kind` and `url` are required; a
+// `password` key, a user name or password inside the url, an unknown key, a key given
+// twice, a value with control characters, a url whose scheme does not fit the kind, a
+// pinned key not of the form "sha256//..." and a time-out outside 1 to 86400 seconds are
+// errors.
+NetEntryParse ParseNetEntry(std::string_view text);
+
+// The entry's file name for a BBS identifier: "<BBSID>.NET".
+std::string NetEntryFileName(const std::string& bbsId);
+
+}  // namespace zr::net

@@ -1,0 +1,502 @@
+// /FETCH, /SEND and /SYNC against fake BBS servers on 127.0.0.1 (tests/call/fake_bbs.py,
+// started here): the real program runs as a child process without a terminal, as cron
+// runs it, and the test reads its exit code, its two output streams, the directories,
+// the server's request log and, while it runs, its /proc/<pid>/cmdline and environ.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/reader_config.h"
+#include "support/packet_fixture.h"
+#include "support/temp_directory.h"
+
+namespace zr::call {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "s3cr3t-Pa55word";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text, mode_t mode = 0600) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Starts `argv` with its output into files and the working directory `dir`.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& dir, const std::string& out, const std::string& err) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || o < 0 || e < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// A fake BBS: the server process, its port and its request log.
+class FakeBbs {
+ public:
+  FakeBbs(const std::string& dir, const std::string& kind, const std::string& mode,
+          const std::string& password = kPassword)
+      : log_(dir + "/server.log") {
+    const std::string portFile = dir + "/server.port";
+    ::unlink(portFile.c_str());
+    pid_ = Spawn({"/usr/bin/python3", std::string(ZR_SOURCE_DIR) + "/tests/call/fake_bbs.py", kind,
+                  "MYBBS", "john", password, mode, log_},
+                 {"PATH=/usr/bin:/bin"}, dir, portFile, dir + "/server.err");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (port_.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::istringstream text(ReadText(portFile));
+      std::string line;
+      if (std::getline(text, line) && !text.eof()) std::istringstream(line) >> port_ >> pin_;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  ~FakeBbs() {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Port() const { return port_; }
+  const std::string& Pin() const { return pin_; }  // vision3-api: the certificate's key
+  std::string Log() const { return ReadText(log_); }
+  std::string Uploaded() const { return ReadText(log_ + ".rep"); }
+
+ private:
+  std::string log_;
+  pid_t pid_ = -1;
+  std::string port_;
+  std::string pin_;
+};
+
+struct ProgramResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  int samples = 0;            // /proc reads made while the program ran
+  bool passwordSeen = false;  // the password in its command line or environment
+};
+
+class CallProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"/dl", "/ul", "/work", "/home"}) {
+      ASSERT_EQ(::mkdir((dir_ + sub).c_str(), 0700), 0);
+    }
+    settings::ReaderConfig config;
+    config.DownloadDir = dir_ + "/dl";
+    config.UploadDir = dir_ + "/ul";
+    config.WorkDir = dir_ + "/work";
+    config.PkzipPath = "/usr/bin/zip";
+    config.PkunzipPath = "/usr/bin/unzip";
+    config.YourName = "JOHN DOE";
+    const settings::ConfigBytes bytes = settings::EncodeConfig(config);
+    testing::WriteBytes(dir_ + "/CONFIG.ZYR", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    WriteNetrc("machine 127.0.0.1 login john password " + std::string(kPassword) + "\n");
+  }
+
+  void WriteNetrc(const std::string& text, mode_t mode = 0600) {
+    WriteText(dir_ + "/home/.netrc", text, mode);
+  }
+  // A line that stalls for a second is given up, unless `more` sets another stall time.
+  void WriteEntry(const std::string& kind, const std::string& url, const std::string& more = "") {
+    const std::string stall =
+        more.find("stall_timeout") == std::string::npos ? "stall_timeout = 1\n" : "";
+    WriteText(dir_ + "/MYBBS.NET", "# the test BBS\nkind = " + kind + "\nurl = " + url +
+                                       "\nuser = john\ndeadline = 20\n" + stall + more);
+  }
+  void ServeVision3(FakeBbs& bbs, const std::string& pin) {
+    WriteEntry("vision3-api", "https://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
+  }
+  void ServeHttp(FakeBbs& bbs) { WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port()); }
+  void ServeFtp(FakeBbs& bbs) { WriteEntry("synchronet-ftp", "ftp://127.0.0.1:" + bbs.Port()); }
+
+  // Runs zephread with `arguments` (a deadline of 30 seconds), reading its command line
+  // and environment from /proc while it runs.
+  // When `endOnceAsked` is set, the program gets a SIGTERM as soon as the server has
+  // logged a request.
+  ProgramResult Run(const std::vector<std::string>& arguments,
+                    const FakeBbs* endOnceAsked = nullptr) {
+    std::vector<std::string> argv{ZR_ZEPHREAD_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const pid_t pid = Spawn(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
+                            dir_ + "/run.out", dir_ + "/run.err");
+    ProgramResult result;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "zephread did not end within its deadline";
+        break;
+      }
+      if (endOnceAsked && !endOnceAsked->Log().empty()) {
+        ::kill(pid, SIGTERM);
+        endOnceAsked = nullptr;
+      }
+      const std::string proc = "/proc/" + std::to_string(pid);
+      const std::string seen = ReadText(proc + "/cmdline") + ReadText(proc + "/environ");
+      if (!seen.empty()) ++result.samples;
+      if (seen.find(kPassword) != std::string::npos) result.passwordSeen = true;
+      std::this_thread::sleep_for(5ms);
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadText(dir_ + "/run.out");
+    result.err = ReadText(dir_ + "/run.err");
+    return result;
+  }
+
+  std::string Dl() const { return dir_ + "/dl"; }
+  std::string Ul() const { return dir_ + "/ul"; }
+  bool BaseHoldsMail() const { return testing::Exists(dir_ + "/MESSAGES.DAT"); }
+
+  testing::TempDirectory temp_{"zr-call"};
+  std::string dir_ = temp_.Path();
+};
+
+TEST_F(CallProgramTest, FetchOverHttpImportsThenConfirmsTheBytesReceived) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "mybbs"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+  EXPECT_EQ(run.err, "");  // quiet on success: one line on standard output
+  const std::string log = bbs.Log();
+  EXPECT_EQ(log.substr(0, 12), "GET\nCONFIRM ");
+  EXPECT_TRUE(BaseHoldsMail());
+  EXPECT_TRUE(FilesIn(Dl()).empty());  // imported, and no private room left behind
+}
+
+TEST_F(CallProgramTest, FetchOverFtpImportsThePacket) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\n");
+  EXPECT_TRUE(BaseHoldsMail());
+}
+
+TEST_F(CallProgramTest, NoNewMailIsDoneAndSaysSo) {
+  const struct {
+    const char* kind;
+    const char* scheme;
+    const char* log;  // nothing confirmed
+  } cases[] = {{"synchronet-http", "http", "GET\n"}, {"synchronet-ftp", "ftp", "LOGIN\nGET\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    FakeBbs bbs(dir_, c.kind, "nonew");
+    ASSERT_FALSE(bbs.Port().empty());
+    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port());
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "MYBBS: no new mail\n");
+    EXPECT_EQ(bbs.Log(), c.log);
+    EXPECT_TRUE(FilesIn(Dl()).empty());
+    ::unlink((dir_ + "/server.log").c_str());
+  }
+}
+
+TEST_F(CallProgramTest, ACutDownloadLeavesNothingAndIsNeverConfirmed) {
+  FakeBbs bbs(dir_, "synchronet-http", "cut:200");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
+  EXPECT_EQ(bbs.Log(), "GET\n");
+  EXPECT_TRUE(FilesIn(Dl()).empty());  // the temporary file went with its room
+  EXPECT_FALSE(BaseHoldsMail());
+}
+
+TEST_F(CallProgramTest, AWrongPasswordIsARefusalOfTheServer) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok", "another-password");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("refused the login"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(kPassword), std::string::npos);
+}
+
+TEST_F(CallProgramTest, ANetrcOthersCanReadIsRefusedBeforeAnyCall) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  for (mode_t mode : {0640, 0604, 0660}) {
+    SCOPED_TRACE(mode);
+    WriteNetrc("machine 127.0.0.1 login john password " + std::string(kPassword) + "\n", mode);
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("may be read by others"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(kPassword), std::string::npos);
+  }
+  EXPECT_EQ(bbs.Log(), "");
+}
+
+TEST_F(CallProgramTest, ConfigurationErrorsEndWithExitCodeOne) {
+  const struct {
+    const char* name;
+    std::string entry;  // "" = no MYBBS.NET
+    std::string message;
+  } cases[] = {
+      {"no entry", "", "No network entry MYBBS.NET for MYBBS!"},
+      {"a password in it", "kind = synchronet-http\nurl = http://127.0.0.1:1\npassword = x\n",
+       "MYBBS.NET: line 3: a password never goes in the network entry"},
+      {"no login for the host", "kind = synchronet-http\nurl = http://10.0.0.1:1\n",
+       "holds no login for 10.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink((dir_ + "/MYBBS.NET").c_str());
+    if (!c.entry.empty()) WriteText(dir_ + "/MYBBS.NET", c.entry);
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CallProgramTest, ThePasswordIsNeverInTheCommandLineNorTheEnvironment) {
+  FakeBbs bbs(dir_, "synchronet-http", "slow");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 10\n");
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_GT(run.samples, 10);  // read over and over while the server took its time
+  EXPECT_FALSE(run.passwordSeen);
+}
+
+TEST_F(CallProgramTest, SendKeepsTheBytesSentOnceTheServerTookThem) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const std::string rep = "PK\x05\x06" + std::string(18, '\0');  // an empty zip is bytes enough
+  WriteText(Ul() + "/MYBBS.REP", rep);
+  const ProgramResult run = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: sent the reply packet\n");
+  EXPECT_EQ(bbs.Uploaded(), rep);
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"sent"});
+  const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].size(), std::string("MYBBS-20270103-161500.REP").size());
+  EXPECT_EQ(kept[0].substr(0, 6), "MYBBS-");
+  EXPECT_EQ(ReadText(Ul() + "/sent/" + kept[0]), rep);
+}
+
+TEST_F(CallProgramTest, APendingRepOnTheServerKeepsOursWaiting) {
+  FakeBbs bbs(dir_, "synchronet-http", "rep409");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  const ProgramResult run = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("HTTP 409"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
+  EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+}
+
+TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);  // the conferences of the BBS first
+  const ProgramResult run = Run({"/SYNC", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // The export packed no reply (the base holds none of ours): its count is the line's.
+  EXPECT_EQ(run.out, "MYBBS: sent 0 replies; fetched 0 new messages; imported\n");
+  // The first fetch, then the reply packet before the second fetch, each in a session.
+  std::string log = bbs.Log();
+  const std::string first = "LOGIN\nGET\nLOGIN\nREP ";
+  ASSERT_EQ(log.substr(0, first.size()), first);
+  EXPECT_EQ(log.substr(log.find('\n', first.size()) + 1), "LOGIN\nGET\n");
+  EXPECT_EQ(FilesIn(Ul() + "/sent").size(), 1u);
+}
+
+TEST_F(CallProgramTest, AStalledLineIsGivenUpAndLeavesNothing) {
+  FakeBbs bbs(dir_, "synchronet-http", "stall");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+  EXPECT_FALSE(BaseHoldsMail());
+}
+
+TEST_F(CallProgramTest, Vision3LogsInAgainOnceOrWaitsOnceThenFetches) {
+  const struct {
+    const char* mode;
+    const char* log;
+  } cases[] = {
+      {"ok", "LOGIN\nGET\n"},
+      {"expired", "LOGIN\nGET\nLOGIN\nGET\n"},  // the BBS restarted: one new login
+      {"limited", "LOGIN\nGET\nGET\n"},         // 429: one wait of Retry-After
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakeBbs bbs(dir_, "vision3-api", c.mode);
+    ASSERT_FALSE(bbs.Pin().empty());
+    ServeVision3(bbs, bbs.Pin());
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 16), "MYBBS: fetched 3") << run.out;
+    EXPECT_EQ(bbs.Log(), c.log);
+    ::unlink((dir_ + "/MESSAGES.DAT").c_str());
+    ::unlink((dir_ + "/MESSAGES.IX").c_str());
+    ::unlink((dir_ + "/server.log").c_str());
+  }
+}
+
+TEST_F(CallProgramTest, Vision3WithAnotherKeyThanThePinnedOneIsRefused) {
+  FakeBbs bbs(dir_, "vision3-api", "ok");
+  ASSERT_FALSE(bbs.Pin().empty());
+  ServeVision3(bbs, "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the login failed"), std::string::npos) << run.err;
+  EXPECT_EQ(bbs.Log(), "");  // nothing was said to a server that is not the one pinned
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+}
+
+TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
+  for (const char* mode : {"ok", "wrongbbs"}) {
+    SCOPED_TRACE(mode);
+    FakeBbs bbs(dir_, "vision3-api", mode);
+    ASSERT_FALSE(bbs.Pin().empty());
+    ServeVision3(bbs, bbs.Pin());
+    WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    const ProgramResult run = Run({"/SEND", "MYBBS"});
+    EXPECT_EQ(bbs.Uploaded(), "reply bytes");
+    if (std::string(mode) == "ok") {
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, "MYBBS: sent 2 replies (1 duplicate)\n");
+      EXPECT_FALSE(testing::Exists(Ul() + "/MYBBS.REP"));
+    } else {
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_NE(run.err.find("wrongBBS"), std::string::npos) << run.err;
+      EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zr::call
+
+namespace zr::call {
+namespace {
+
+TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);
+  WriteText(Ul() + "/MYBBS.REP", "left from a call that failed");
+  const ProgramResult run = Run({"/SYNC", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "MYBBS: sent the reply packet; sent 0 replies; fetched 0 new messages; imported\n");
+  const std::string log = bbs.Log();
+  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
+  const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
+  ASSERT_EQ(kept.size(), 2u);
+  const std::string first = ReadText(Ul() + "/sent/" + kept[0]);
+  const std::string second = ReadText(Ul() + "/sent/" + kept[1]);
+  EXPECT_TRUE(first == "left from a call that failed" || second == "left from a call that failed");
+}
+
+TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
+  FakeBbs bbs(dir_, "binkterm-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("binkterm-http", "http://127.0.0.1:" + bbs.Port());
+  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  const ProgramResult send = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(send.exitCode, 0) << send.err;
+  EXPECT_EQ(send.out, "MYBBS: sent 2 replies (1 skipped)\n");
+  const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
+  EXPECT_EQ(fetch.out, "MYBBS: fetched 3 new messages; imported\n");
+  EXPECT_EQ(bbs.Log(), "REP 11 MYBBS.REP\nGET\n");
+}
+
+TEST_F(CallProgramTest, AServerThatPacksLongerThanTheStallTimeIsWaitedFor) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "packing");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);  // a stall time of one second
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+}
+
+TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
+  FakeBbs bbs(dir_, "synchronet-http", "hang");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 60\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
+  EXPECT_NE(run.err.find("MYBBS: the download failed: stopped on request"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+}
+
+TEST_F(CallProgramTest, AnFtpsAddressNeverLogsInWithoutTls) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");  // a server that knows no AUTH TLS
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-ftp", "ftps://127.0.0.1:" + bbs.Port());
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
+  EXPECT_EQ(bbs.Log(), "");  // no password went over the plain line
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+}
+
+}  // namespace
+}  // namespace zr::call
