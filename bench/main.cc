@@ -2,8 +2,7 @@
 // on three peers (SQLite as shipped, SQLite tuned, LMDB) over the same synthetic messages,
 // plus the references that bound what any engine can do on this disk, and prints the
 // median times, the ratios, the peak memory growth and the growth of time per message.
-// Usage:
-//   zephyrin_bench [--sizes 10000,100000] [--runs 3]
+// Usage: zephyrin_bench --help
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -17,11 +16,13 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "bench/build_paths.h"
 #include "bench/editor_typing.h"
 #include "bench/lmdb_side.h"
 #include "bench/measure.h"
 #include "bench/packet_import.h"
 #include "bench/reader_next.h"
+#include "bench/reader_packets.h"
 #include "bench/sqlite_side.h"
 #include "bench/synthetic_messages.h"
 #include "bench/zephyrin_side.h"
@@ -33,26 +34,57 @@
 namespace zr::bench {
 namespace {
 
+constexpr const char* kUsage =
+    "usage: zephyrin_bench [--sizes N,N...] [--runs R]\n"
+    "  Runs every workload on Zephyrin, SQLite (as shipped and tuned) and LMDB over the same\n"
+    "  synthetic messages, with the references (write, grep, copy, unzip), and prints the\n"
+    "  median times, the ratios, the peak memory growth and the growth of time per message.\n"
+    "  --sizes N,N...  the base sizes, in messages (default 10000,100000)\n"
+    "  --runs R        runs per figure, the median is printed (default 3)\n"
+    "  --help          prints this and ends\n"
+    "  The store files go to a directory of their own in /tmp: about 2.5 GB a copy at 1,000,000.\n";
+
 struct Options {
   std::vector<int> sizes = {10000, 100000};
   int runs = 3;
+  bool help = false;
+  std::string error;
 };
+
+bool ParseCount(const std::string& text, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 1 || v > 100000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i];
-    std::string value = argv[i + 1];
-    if (flag == "--sizes") {
+  for (int i = 1; i < argc && options.error.empty(); ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (flag != "--sizes" && flag != "--runs") {
+      options.error = "unknown option " + flag;
+    } else if (i + 1 == argc) {
+      options.error = flag + " needs a value";
+    } else if (const std::string value = argv[++i]; flag == "--runs") {
+      if (!ParseCount(value, options.runs)) options.error = "--runs wants a count: " + value;
+    } else {
       options.sizes.clear();
-      for (size_t start = 0; start <= value.size();) {
+      for (size_t start = 0; start <= value.size() && options.error.empty();) {
         size_t comma = value.find(',', start);
         if (comma == std::string::npos) comma = value.size();
-        options.sizes.push_back(std::atoi(value.substr(start, comma - start).c_str()));
+        int size = 0;
+        if (ParseCount(value.substr(start, comma - start), size))
+          options.sizes.push_back(size);
+        else
+          options.error = "--sizes wants counts separated by commas: " + value;
         start = comma + 1;
       }
-    } else if (flag == "--runs") {
-      options.runs = std::max(1, std::atoi(value.c_str()));
     }
   }
   return options;
@@ -208,41 +240,34 @@ void PrintRow(const char* workload, int n, const Summary& z, const PeerSummaries
   std::fflush(stdout);
 }
 
-// The files of a zipped door packet of the benchmark's messages, for the end-to-end import
-// through the program itself: the reader's configuration, a download directory and the
-// packet kept aside (the import deletes the one it reads).
-struct PacketSetup {
-  std::string dir, packet, download;
-};
-
-// The link, not its target: a rebuild while the benchmark runs leaves the target deleted.
-std::string BesideThisProgram(const std::string& relative) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / relative).string();
-}
-
-PacketSetup MakePacket(const Layout& layout) {
-  PacketSetup p;
-  p.dir = layout.dir + "/reader";
-  const std::string parts = p.dir + "/parts";
-  p.download = p.dir + "/download";
-  p.packet = layout.dir + "/BENCH.DL";
-  std::filesystem::create_directories(parts);
-  std::filesystem::create_directories(p.download);
-  std::filesystem::create_directories(p.dir + "/work");
-  const std::string demo = BesideThisProgram("../../demo-data/");
-  RunProgram({BesideThisProgram("../tools/zpacket"), "build", "BENCH", parts, "--conferences",
-              demo + "conferences.txt", "--report", demo + "report.txt"},
-             layout.dir);
-  std::filesystem::copy_file(layout.mailFile, parts + "/BENCH.ml",
-                             std::filesystem::copy_options::overwrite_existing);
-  RunProgram({BesideThisProgram("../tools/zpacket"), "demo-config", p.dir + "/CONFIG.ZYR",
-              "BENCH USER", p.dir},
-             layout.dir);
-  RunProgram({"/usr/bin/zip", "-q", "-j", p.packet, parts + "/BENCH.LST", parts + "/BENCH.ml",
-              parts + "/BENCH.TXT"},
-             layout.dir);
-  std::filesystem::remove_all(parts);
-  return p;
+// A packet import through the program itself (row 8 and 8q): zephread /IMPORT BENCH on a
+// fresh base with the packet `packet` in the download directory, against unzip of the same
+// packet plus the best peer's import of the same messages.
+void MeasurePacketRow(const char* workload, const char* boundLine, int n, int runs,
+                      const ReaderDirectory& reader, const std::string& packet,
+                      const std::string& scratch, const PeerSummaries& peerImport) {
+  const std::string name = std::filesystem::path(packet).filename().string();
+  Summary zPacket = MedianProgram(
+      runs,
+      [&] {
+        for (const char* file :
+             {"MESSAGES.DAT", "MESSAGES.IX", "MESSAGES.LCK", "BBS.LST", "BENCH.CNF", "BENCH.QCN"})
+          platform::RemoveFile(reader.dir + "/" + file);
+        CopyFile(packet, reader.download + "/" + name);
+      },
+      {ZephreadProgram(), "/IMPORT", "BENCH"}, reader.dir);
+  Reference unzip{"unzip", MedianProgram(
+                               runs, [&] { std::filesystem::remove_all(scratch); },
+                               {"/usr/bin/unzip", "-qq", "-o", packet, "-d", scratch}, reader.dir)};
+  std::filesystem::remove_all(scratch);
+  PrintRow(workload, n, zPacket, peerImport, unzip);
+  if (zPacket.Ok() && unzip.figure.Ok() && BestPeer(peerImport) >= 0) {
+    const double bound = unzip.figure.seconds + peerImport[BestPeer(peerImport)].seconds;
+    std::printf("%-22s %7d  zephread %.4f s, peak %lld KiB; unzip + %s import %.4f s; ratio %.2f\n",
+                boundLine, n, zPacket.seconds, static_cast<long long>(zPacket.peakKiB),
+                kPeerNames[BestPeer(peerImport)], bound, Ratio(zPacket.seconds, bound));
+    std::fflush(stdout);
+  }
 }
 
 void RunSize(int n, int runs) {
@@ -409,26 +434,16 @@ void RunSize(int n, int runs) {
 
   // 8. end to end: the program's own batch import of the zipped packet (unzip, listing,
   // mail file, base, flush), against unzip alone and the peers' import of the mail file.
-  const PacketSetup packet = MakePacket(layout);
-  Summary zPacket = MedianProgram(
-      runs,
-      [&] {
-        for (const char* name : {"MESSAGES.DAT", "MESSAGES.IX", "MESSAGES.LCK", "BBS.LST"})
-          platform::RemoveFile(packet.dir + "/" + name);
-        CopyFile(packet.packet, packet.download + "/BENCH.DL");
-      },
-      {BesideThisProgram("../programs/zephread"), "/IMPORT", "BENCH"}, packet.dir);
-  const std::string unzipped = layout.dir + "/unzipped";
-  Reference unzip{"unzip",
-                  MedianProgram(
-                      runs, [&] { std::filesystem::remove_all(unzipped); },
-                      {"/usr/bin/unzip", "-qq", "-o", packet.packet, "-d", unzipped}, layout.dir)};
-  PrintRow("8 packet import", n, zPacket, pMail, unzip);
-  if (zPacket.Ok() && unzip.figure.Ok() && BestPeer(pMail) >= 0) {
-    const double bound = unzip.figure.seconds + pMail[BestPeer(pMail)].seconds;
-    std::printf("%-22s %7d  zephread %.4f s, peak %lld KiB; unzip + %s import %.4f s; ratio %.2f\n",
-                "  packet vs bound", n, zPacket.seconds, static_cast<long long>(zPacket.peakKiB),
-                kPeerNames[BestPeer(pMail)], bound, Ratio(zPacket.seconds, bound));
+  // 8q. the same messages as a QWK packet with HEADERS.DAT.
+  try {
+    const ReaderDirectory reader = MakeReaderDirectory(layout.dir);
+    const std::string unzipped = layout.dir + "/unzipped";
+    MeasurePacketRow("8 packet import", "  packet vs bound", n, runs, reader,
+                     MakeDoorPacket(layout.dir, layout.mailFile), unzipped, pMail);
+    MeasurePacketRow("8q QWK packet import", "  QWK vs bound", n, runs, reader,
+                     MakeQwkPacket(layout.dir, messages), unzipped, pMail);
+  } catch (const std::exception& e) {
+    std::printf("%-22s %7d  failed: %s\n", "8 packet import", n, e.what());
   }
 
   // 9. the reader's Next, from the key to the finished screen: the time of many steps less
@@ -498,6 +513,14 @@ void PrintGrowth(const std::vector<int>& sizes) {
 
 int main(int argc, char** argv) {
   zr::bench::Options options = zr::bench::ParseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zephyrin_bench: %s\n%s", options.error.c_str(), zr::bench::kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(zr::bench::kUsage, stdout);
+    return 0;
+  }
   std::printf("cores: %u, runs per figure: %d (median); seconds; ratios are zephyrin / peer\n",
               std::thread::hardware_concurrency(), options.runs);
   zr::bench::PrintHeader();

@@ -171,6 +171,7 @@ void MessageBase::Create() {
     store_->Close();
     store_.reset();
   }
+  duplicates_.Clear();
   AllocateStoreBuffers();
   store_ = store::KeyedStore::Create(baseName_, kMessageSlotLength, MessageIndexDescriptions());
   if (!store_) {
@@ -191,6 +192,7 @@ void MessageBase::Create() {
 }
 
 void MessageBase::Close() {
+  duplicates_.Clear();
   if (!store_) {
     lock_.Release();
     return;
@@ -225,6 +227,8 @@ bool MessageBase::Flush() {
   const int threadCode = threads_.TakeFailure();
   const int code = flushed ? threadCode : storeCode;
   if (flushed && code == 0) return true;
+  // A group of adds the store took back is gone from the base.
+  if (!flushed) duplicates_.Clear();
   Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", code));
   return false;
 }
@@ -238,6 +242,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   const std::vector<uint8_t> bytes = EncodeRecord(record);
   const store::RecordRef ref = store_->AddRecord(bytes);
   if (ref == 0) {
+    duplicates_.Clear();
     Report().ShowStatus(
         WithCode("Unable to add message to base! -> Error Code = ", store::StoreErrorCode()));
     return 0;
@@ -248,6 +253,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
   BuildKeys(stored, addKeys_);
   for (int index = 1; index <= kIndexCount; ++index) {
     if (store_->AddKey(index, ref, addKeys_[static_cast<size_t>(index - 1)])) continue;
+    duplicates_.Clear();
     Report().ShowStatus(
         WithCode("Unable to add keys to base! -> Error Code = ", store::StoreErrorCode()));
     // A group taken back took the record and its keys with it.
@@ -255,6 +261,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     return 0;
   }
   threads_.Add(ref, stored, std::span(bytes).subspan(kRecordHeaderSize));
+  if (duplicates_.HasGroup(addKeys_[0])) duplicates_.AddMessage(IdentityHash(stored), ref);
   return ref;
 }
 
@@ -280,6 +287,7 @@ void MessageBase::TakeBackAdd(const MessageRecord& record, store::RecordRef ref,
 
 bool MessageBase::Rewrite(store::RecordRef ref, const MessageRecord& record) {
   if (!store_) return false;
+  duplicates_.Clear();
   if (store_->UpdateRecord(ref, EncodeRecord(record))) return true;
   Report().ShowStatus(
       WithCode("Unable to update message in base! -> Error Code = ", store::StoreErrorCode()));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/base_reporter.h"
+#include "base/duplicate_index.h"
 #include "base/keys.h"
 #include "base/message_base_lock.h"
 #include "base/message_identity.h"
@@ -107,10 +108,15 @@ class MessageBase {
   // or while the base is closed.
   bool BeginGroup();
   // True when a message the same as `record` by `identity` is in the base (a killed one
-  // too: re-import never brings back what the user killed). Candidates come from index 1,
-  // whose key holds the BBS, the conference and the number; only a candidate whose header
-  // matches is read whole. The search position is not touched.
+  // too: re-import never brings back what the user killed). The messages of its group of
+  // index 1 (BBS, conference, first four characters of the number) are read from the base
+  // the first time the group is asked about and kept in memory with every message added
+  // since (duplicate_index.h), so the check costs the same however many messages share a
+  // group; only a candidate of the same fingerprint is read and compared whole. The search
+  // position is not touched. What is kept is dropped by any change other than an add.
   bool Contains(const MessageRecord& record, MessageIdentity identity);
+  // Gives back the memory Contains keeps; an import calls it before it starts.
+  void ForgetDuplicateCheck() { duplicates_.Clear(); }
   // The next (previous) message after the search position that matches the example;
   // with first, the first one. On success the buffer holds the whole message.
   bool FindNext(bool first, const SearchExample& example, MessageRecord& buffer,
@@ -173,6 +179,8 @@ class MessageBase {
   }
   void ReportOpenFailure(int code);
   void TakeBackAdd(const MessageRecord& record, store::RecordRef ref, int keysAdded);
+  // Reads the headers of an index-1 group into duplicates_.
+  void NoteStoredGroup(const std::string& group);
 
   // `test`, when given, is asked about each message that matches the example.
   bool Find(Direction direction, bool first, const SearchExample& example, const RecordTest* test,
@@ -209,6 +217,9 @@ class MessageBase {
   // The keys of the message being added, kept from add to add so that their memory serves
   // the next one.
   KeySet addKeys_;
+  // What Contains has read of the base and what was added since; valid while nothing but
+  // adds changes the store, cleared by every other change.
+  DuplicateIndex duplicates_;
 };
 
 // The program-wide message base and its operations under their system names.

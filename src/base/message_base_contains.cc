@@ -24,24 +24,30 @@ bool MessageBase::Contains(const MessageRecord& record, MessageIdentity identity
   // Compare with the record as it would be stored: its strings cut to their fields.
   const std::vector<uint8_t> encoded = EncodeRecord(record);
   const MessageRecord incoming = DecodeHeader(std::span(encoded).first<kRecordHeaderSize>());
-  const std::string wanted = BuildKey(incoming, 1).substr(0, DeclaredKeyLength(1));
+  const std::string group = BuildKey(incoming, 1).substr(0, DeclaredKeyLength(1));
+  if (!duplicates_.HasGroup(group)) NoteStoredGroup(group);
+  return duplicates_.AnyCandidate(IdentityHash(incoming), [&](store::RecordRef ref) {
+    if (recordBytes_.size() < encoded.size()) recordBytes_.resize(encoded.size());
+    const std::span<uint8_t> bytes = std::span(recordBytes_).first(encoded.size());
+    if (store_->ReadRecord(ref, bytes) != bytes.size()) return false;
+    const auto header = std::span<const uint8_t>(bytes).first<kRecordHeaderSize>();
+    return SameHeader(DecodeHeader(header), incoming, identity) &&
+           std::equal(encoded.begin() + kRecordHeaderSize, encoded.end(),
+                      recordBytes_.begin() + kRecordHeaderSize);
+  });
+}
+
+void MessageBase::NoteStoredGroup(const std::string& group) {
+  duplicates_.AddGroup(group);
   store::RecordRef ref = 0;
   std::string key;
-  bool found = false;
+  std::array<uint8_t, kRecordHeaderSize> header{};
   store::KeyCursor cursor(*store_, 1);
-  for (bool more = cursor.Search(wanted, ref, key); more && key == wanted && !found;
+  for (bool more = cursor.Search(group, ref, key); more && key == group;
        more = cursor.Next(ref, key)) {
-    std::array<uint8_t, kRecordHeaderSize> header{};
     if (store_->ReadRecord(ref, header) < header.size()) continue;
-    if (!SameHeader(DecodeHeader(std::span<const uint8_t, kRecordHeaderSize>(header)), incoming,
-                    identity))
-      continue;
-    std::vector<uint8_t> bytes(encoded.size());
-    found = store_->ReadRecord(ref, bytes) == encoded.size() &&
-            std::equal(encoded.begin() + kRecordHeaderSize, encoded.end(),
-                       bytes.begin() + kRecordHeaderSize);
+    duplicates_.AddMessage(IdentityHash(DecodeHeader(header)), ref);
   }
-  return found;
 }
 
 }  // namespace zr::base

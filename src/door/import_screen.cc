@@ -35,6 +35,8 @@ ImportSettings CurrentImportSettings() {
 
 bool ScreenImportHost::OpenBase() {
   base::OpenMessageBase();
+  // What the last import's duplicate check kept is of no use to this one.
+  base::TheMessageBase().ForgetDuplicateCheck();
   return base::TheMessageBase().IsOpen();
 }
 bool ScreenImportHost::FlushBase() {

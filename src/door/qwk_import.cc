@@ -1,14 +1,18 @@
 #include "door/qwk_import.h"
 
+#include <set>
 #include <utility>
 
 #include "base/day_number.h"
 #include "bbs/bbs_list.h"
+#include "door/qwk_record_feed.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "qwk/qwk_cut_check.h"
 #include "qwk/qwk_door.h"
+#include "qwk/qwk_header_stream.h"
+#include "qwk/qwk_message_stream.h"
 
 namespace zr::door {
 
@@ -193,28 +197,32 @@ bool QwkImport::ReadControl(const std::string& id, qwk::QwkControl& control) {
   return true;
 }
 
-QwkImport::MessagesRead QwkImport::ReadMessages() const {
-  MessagesRead read;
-  std::vector<uint8_t> bytes;
-  if (std::string path = WorkFile(kHeadersName);
-      !path.empty() && platform::ReadWholeFile(path, bytes) == 0) {
-    read.headers = qwk::DecodeHeaders(bytes);
-  }
+QwkImport::MessagesScan QwkImport::ScanMessages(const std::vector<uint16_t>& listed) const {
+  MessagesScan scan;
+  qwk::QwkMessageStream messages;
   std::string path = WorkFile(kMessagesName);
-  read.present = !path.empty() && platform::ReadWholeFile(path, bytes) == 0;
-  if (!read.present) return read;
-  read.fileSize = bytes.size();
-  qwk::QwkMessageReader reader(bytes);
+  scan.present = !path.empty() && messages.Open(path) == 0;
+  if (!scan.present) return scan;
+  qwk::QwkHeaderStream headers;
+  if (std::string headersPath = WorkFile(kHeadersName); !headersPath.empty())
+    headers.Open(headersPath);
+  std::set<uint16_t> seen;
   qwk::QwkMessage message;
-  while ((read.status = reader.Next(message)) == qwk::QwkReadStatus::Message) {
-    read.headerOffsets.push_back(message.offset);
-    if (!message.deleted) read.messages.push_back(std::move(message));
+  while ((scan.status = messages.Next(message)) == qwk::QwkReadStatus::Message) {
+    scan.headerOffsets.push_back(message.offset);
+    if (message.deleted) continue;
+    ++scan.liveMessages;
+    const uint16_t conference =
+        qwk::MessageConference(message, headers.ValuesAt(message.offset), listed);
+    if (seen.insert(conference).second) scan.conferences.push_back(conference);
   }
-  read.stoppedAt = reader.Position();
-  return read;
+  scan.stoppedAt = messages.Position();
+  scan.fileSize = messages.Size();
+  scan.sectionOffsets = headers.SectionOffsets();
+  return scan;
 }
 
-std::string QwkImport::CutShort(const qwk::QwkControl& control, const MessagesRead& read) const {
+std::string QwkImport::CutShort(const qwk::QwkControl& control, const MessagesScan& scan) const {
   qwk::QwkSizeClaims claims;
   claims.controlTotal = control.totalMessages;
   std::vector<platform::DirectoryEntry> indexes;
@@ -229,30 +237,34 @@ std::string QwkImport::CutShort(const qwk::QwkControl& control, const MessagesRe
     }
     claims.ndxFiles.push_back(qwk::NdxHeaderBlocks(bytes));
   }
-  for (const auto& [offset, fields] : read.headers) claims.sectionOffsets.push_back(offset);
-  return qwk::CutShortEvidence(read.fileSize, read.headerOffsets, claims);
+  claims.sectionOffsets = scan.sectionOffsets;
+  return qwk::CutShortEvidence(scan.fileSize, scan.headerOffsets, claims);
 }
 
-size_t QwkImport::AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
+size_t QwkImport::AddMessages(const MessagesScan& scan, const std::vector<uint16_t>& listed,
+                              const qwk::QwkRecordContext& context,
                               const ConferenceNames& conferenceName, size_t& alreadyThere) {
   host_.ShowBusy("Adding Mail...");
   host_.OpenBase();
-  const qwk::QwkHeaderFields none;
+  // The messages are read again one at a time, each with its HEADERS.DAT section, on a
+  // thread of their own; the reading stops where the scan stopped.
+  QwkRecordFeed feed(scan.present ? WorkFile(kMessagesName) : "", WorkFile(kHeadersName),
+                     scan.present ? scan.liveMessages : 0, listed, std::cref(conferenceName),
+                     context);
   std::vector<std::string> cut;
   size_t added = 0;
-  for (const qwk::QwkMessage& m : read.messages) {
-    auto section = read.headers.find(m.offset);
-    qwk::QwkRecord r = QwkMessageToRecord(m, section == read.headers.end() ? none : section->second,
-                                          conferenceName(m.conference), context);
-    if (r.cut) cut.push_back(m.number);
+  FedRecord fed;
+  while (feed.Next(fed)) {
+    const base::MessageRecord& record = fed.record.record;
+    if (fed.record.cut) cut.push_back(fed.number);
     // A message the base holds already (a kept packet imported again) is not added twice;
     // the first add that fails stops the import, the packet is kept.
-    if (r.record.HasEmptyText()) continue;
-    if (host_.HasMessage(r.record, base::MessageIdentity::DoorMail)) {
+    if (record.HasEmptyText()) continue;
+    if (host_.HasMessage(record, base::MessageIdentity::DoorMail)) {
       ++alreadyThere;
       continue;
     }
-    if (!host_.AddMessage(r.record)) {
+    if (!host_.AddMessage(record)) {
       addFailed_ = true;
       break;
     }
@@ -273,22 +285,14 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   QwkImportResult result;
   qwk::QwkControl control;
   bool controlOk = ReadControl(id, control);
-  MessagesRead read = ReadMessages();
   std::vector<uint16_t> listed;
   for (const qwk::QwkConference& c : control.conferences) listed.push_back(c.number);
-  const qwk::QwkHeaderFields none;
-  std::vector<uint16_t> numbers;
-  for (qwk::QwkMessage& m : read.messages) {
-    auto section = read.headers.find(m.offset);
-    m.conference =
-        MessageConference(m, section == read.headers.end() ? none : section->second, listed);
-    numbers.push_back(m.conference);
-  }
+  const MessagesScan read = ScanMessages(listed);
   const ConferenceNames conferenceName(
-      controlOk ? UpdateConferences(id, control, numbers, SaveDoorConfig(id, control))
+      controlOk ? UpdateConferences(id, control, read.conferences, SaveDoorConfig(id, control))
                 : qwk::LoadQwkMap(id, s_.listDirectory));
-  size_t added =
-      AddMessages(read, {id, control.userName, base::Today()}, conferenceName, result.alreadyThere);
+  size_t added = AddMessages(read, listed, {id, control.userName, base::Today()}, conferenceName,
+                             result.alreadyThere);
   result.added = added;
 
   result.complete = controlOk && !addFailed_;
@@ -304,7 +308,7 @@ QwkImportResult QwkImport::Import(const std::string& id) {
   } else if (std::string cut = CutShort(control, read); !cut.empty()) {
     host_.ShowStatus("MESSAGES.DAT is cut short: " + cut + ".");
     result.complete = false;
-  } else if (read.messages.empty()) {
+  } else if (read.liveMessages == 0) {
     host_.ShowStatus("No Mail from BBS...");
   }
   if (!result.complete && !addFailed_) {

@@ -63,23 +63,31 @@ class QwkImport {
                                                  const qwk::QwkControl& control) const;
   // False when CONTROL.DAT is missing or damaged (the user is told).
   bool ReadControl(const std::string& id, qwk::QwkControl& control);
-  struct MessagesRead {
+  // What a first reading of MESSAGES.DAT tells before any message is added.
+  struct MessagesScan {
     bool present = false;  // MESSAGES.DAT is there
     qwk::QwkReadStatus status = qwk::QwkReadStatus::End;
-    size_t stoppedAt = 0;                   // where a damage stopped the reading
-    std::vector<qwk::QwkMessage> messages;  // the live messages before any damage
-    std::vector<size_t> headerOffsets;      // of every message read, deleted ones included
+    size_t stoppedAt = 0;               // where a damage stopped the reading
+    size_t liveMessages = 0;            // the messages not marked deleted before any damage
+    std::vector<uint16_t> conferences;  // their conference numbers, each once, in file order
+    // What the file says of its own size, for telling a whole file from a cut one: the
+    // offsets of every header read (deleted ones included), the file's length and the
+    // sections of HEADERS.DAT.
+    std::vector<size_t> headerOffsets;
     size_t fileSize = 0;
-    qwk::QwkHeaders headers;
+    std::vector<size_t> sectionOffsets;
   };
+  // `listed`: the conference numbers of CONTROL.DAT.
+  MessagesScan ScanMessages(const std::vector<uint16_t>& listed) const;
   // What shows that a MESSAGES.DAT read to its end is cut short (qwk_cut_check.h); "" when
   // nothing does.
-  std::string CutShort(const qwk::QwkControl& control, const MessagesRead& read) const;
-  MessagesRead ReadMessages() const;
-  // Adds the messages with text to the base; how many were added (and, in
-  // `alreadyThere`, how many the base held already).
-  size_t AddMessages(const MessagesRead& read, const qwk::QwkRecordContext& context,
-                     const ConferenceNames& conferenceName, size_t& alreadyThere);
+  std::string CutShort(const qwk::QwkControl& control, const MessagesScan& scan) const;
+  // Adds the live messages with text to the base, read again one at a time with their
+  // HEADERS.DAT values; how many were added (and, in `alreadyThere`, how many the base held
+  // already).
+  size_t AddMessages(const MessagesScan& scan, const std::vector<uint16_t>& listed,
+                     const qwk::QwkRecordContext& context, const ConferenceNames& conferenceName,
+                     size_t& alreadyThere);
   std::vector<uint8_t> CollectTexts(const std::vector<std::string>& names) const;
   void RemoveWorkFiles(const std::vector<std::string>& textFiles) const;
 

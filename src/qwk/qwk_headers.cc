@@ -39,22 +39,35 @@ int Digits(const std::string& text, size_t at, size_t count) {
 
 }  // namespace
 
+HeaderLine ParseHeaderLine(const std::string& raw) {
+  HeaderLine parsed;
+  std::string line = fields::TrimBlanks(raw);
+  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    parsed.kind = ParseHex(fields::TrimBlanks(line.substr(1, line.size() - 2)), parsed.offset)
+                      ? HeaderLine::Kind::Section
+                      : HeaderLine::Kind::BadSection;
+    return parsed;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return parsed;
+  parsed.kind = HeaderLine::Kind::Value;
+  parsed.key = LowerCase(fields::TrimBlanks(line.substr(0, colon)));
+  parsed.value = fields::TrimBlanks(line.substr(colon + 1));
+  return parsed;
+}
+
 QwkHeaders DecodeHeaders(std::span<const uint8_t> bytes) {
   QwkHeaders headers;
   QwkHeaderFields* section = nullptr;
   for (const std::string& raw : SplitTextLines(bytes)) {
-    std::string line = fields::TrimBlanks(raw);
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      size_t offset = 0;
-      section = ParseHex(fields::TrimBlanks(line.substr(1, line.size() - 2)), offset)
-                    ? &headers[offset]
-                    : nullptr;
-      continue;
+    HeaderLine line = ParseHeaderLine(raw);
+    if (line.kind == HeaderLine::Kind::Section) {
+      section = &headers[line.offset];
+    } else if (line.kind == HeaderLine::Kind::BadSection) {
+      section = nullptr;
+    } else if (line.kind == HeaderLine::Kind::Value && section != nullptr) {
+      section->emplace(std::move(line.key), std::move(line.value));
     }
-    size_t colon = line.find(':');
-    if (section == nullptr || colon == std::string::npos || colon == 0) continue;
-    std::string key = LowerCase(fields::TrimBlanks(line.substr(0, colon)));
-    section->emplace(key, fields::TrimBlanks(line.substr(colon + 1)));
   }
   return headers;
 }

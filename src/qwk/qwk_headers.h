@@ -24,6 +24,17 @@ using QwkHeaders = std::map<size_t, QwkHeaderFields>;
 // number are ignored; a key given twice keeps its first value.
 QwkHeaders DecodeHeaders(std::span<const uint8_t> bytes);
 
+// One line of the file (without its line end) as DecodeHeaders reads it, blanks trimmed:
+// a section name with its offset, a name that is no hexadecimal number (the lines after it
+// belong to no section), a value with its key in lower case, or anything else.
+struct HeaderLine {
+  enum class Kind { Other, Section, BadSection, Value };
+  Kind kind = Kind::Other;
+  size_t offset = 0;
+  std::string key, value;
+};
+HeaderLine ParseHeaderLine(const std::string& raw);
+
 // The value of `key` (lower case), if the section has it and it is not empty.
 std::optional<std::string> HeaderValue(const QwkHeaderFields& fields, const std::string& key);
 // True when the section says "Utf8: true" (or yes, or 1).

@@ -38,13 +38,27 @@ bool IsReadStatus(char status) {
   return std::string_view("-*`^#").find(status) != std::string_view::npos;
 }
 
+std::span<const uint8_t> QwkMessageReader::Rest() const {
+  const size_t at = position_ - windowOffset_;
+  return at < bytes_.size() ? bytes_.subspan(at) : std::span<const uint8_t>();
+}
+
+size_t QwkMessageReader::BytesWanted() const {
+  std::span<const uint8_t> rest = Rest();
+  if (rest.size() < kQwkBlockSize) return kQwkBlockSize;
+  std::string blocksText =
+      fields::TrimBlanks(Field(rest.first(kQwkBlockSize), qwk::kBlocks, qwk::kBlocksWidth));
+  if (!AllDigits(blocksText)) return kQwkBlockSize;
+  return std::max<size_t>(1, std::stoul(blocksText)) * kQwkBlockSize;
+}
+
 QwkReadStatus QwkMessageReader::Next(QwkMessage& message) {
-  if (position_ >= bytes_.size()) {
+  std::span<const uint8_t> rest = Rest();
+  if (rest.empty()) {
     // A file cut inside its first block (the notice) is damaged; an empty one holds nothing.
-    bool cutNotice = !bytes_.empty() && bytes_.size() < kQwkBlockSize;
+    bool cutNotice = windowOffset_ == 0 && !bytes_.empty() && bytes_.size() < kQwkBlockSize;
     return cutNotice ? QwkReadStatus::PastEnd : QwkReadStatus::End;
   }
-  std::span<const uint8_t> rest = bytes_.subspan(position_);
   if (rest.size() < kQwkBlockSize) {
     // A short tail of padding (or an end-of-file byte) is no message; anything else is a
     // header cut short.

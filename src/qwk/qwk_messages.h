@@ -83,14 +83,27 @@ bool IsReadStatus(char status);
 
 class QwkMessageReader {
  public:
+  // Over the whole file, from the first message on.
   explicit QwkMessageReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  // Over the part of a file that starts at byte `windowOffset`, from the message at
+  // `position` (a file offset, at least windowOffset) on. Next judges the end of `window`
+  // to be the end of the file unless the window holds BytesWanted() bytes from there.
+  QwkMessageReader(std::span<const uint8_t> window, size_t windowOffset, size_t position)
+      : bytes_(window), windowOffset_(windowOffset), position_(position) {}
 
   // Reads the next message; on anything but Message the reader stays where it is.
   QwkReadStatus Next(QwkMessage& message);
+  // The file offset of the next message.
   size_t Position() const { return position_; }
+  // How many bytes from Position() Next looks at: the header block, and once that is
+  // there the message's blocks as its header counts them.
+  size_t BytesWanted() const;
 
  private:
+  std::span<const uint8_t> Rest() const;
+
   std::span<const uint8_t> bytes_;
+  size_t windowOffset_ = 0;
   size_t position_ = kQwkBlockSize;
 };
 

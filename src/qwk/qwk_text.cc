@@ -1,6 +1,8 @@
 #include "qwk/qwk_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "base/kludge_lines.h"
 #include "base/message_record.h"
@@ -16,38 +18,45 @@ bool IsContinuation(uint8_t b) {
   return (b & 0xC0) == 0x80;
 }
 
-std::vector<std::string> QwkLines(std::span<const uint8_t> qwk, bool utf8) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool ended = false;
-  for (size_t i = 0; i < qwk.size(); ++i) {
-    uint8_t b = qwk[i];
-    bool utf8Character = utf8 && b == kQwkLineEnd && i + 2 < qwk.size() &&
-                         IsContinuation(qwk[i + 1]) && IsContinuation(qwk[i + 2]);
-    if ((b == kQwkLineEnd && !utf8Character) || b == '\n') {
-      if (b == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      line.clear();
-      ended = true;
+// The lines of a QWK text as views into it: 0xE3 (unless it starts a character of a
+// UTF-8 text) and LF end a line, a CR before the LF is dropped, and a last line without an
+// end counts when it is not empty.
+std::vector<std::string_view> QwkLines(std::span<const uint8_t> qwk, bool utf8) {
+  std::vector<std::string_view> lines;
+  const char* bytes = reinterpret_cast<const char*>(qwk.data());
+  const size_t size = qwk.size();
+  // The next 0xE3 and the next LF at or after `from` (size when there is none).
+  auto next = [&](int c, size_t from) {
+    const void* at = from < size ? std::memchr(bytes + from, c, size - from) : nullptr;
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes) : size;
+  };
+  size_t start = 0, e3 = next(kQwkLineEnd, 0), lf = next('\n', 0);
+  while (std::min(e3, lf) < size) {
+    const size_t i = std::min(e3, lf);
+    if (i == e3 && utf8 && i + 2 < size && IsContinuation(qwk[i + 1]) &&
+        IsContinuation(qwk[i + 2])) {
+      e3 = next(kQwkLineEnd, i + 3);  // a character, not a line end
+      if (lf < i + 3) lf = next('\n', i + 3);
       continue;
     }
-    line.push_back(static_cast<char>(b));
-    if (utf8Character) {
-      line.push_back(static_cast<char>(qwk[++i]));
-      line.push_back(static_cast<char>(qwk[++i]));
-    }
-    ended = false;
+    size_t end = i;
+    if (i == lf && end > start && bytes[end - 1] == '\r') --end;
+    lines.emplace_back(bytes + start, end - start);
+    start = i + 1;
+    if (e3 <= i) e3 = next(kQwkLineEnd, start);
+    if (lf <= i) lf = next('\n', start);
   }
-  if (!ended && !line.empty()) lines.push_back(std::move(line));
+  if (start < size) lines.emplace_back(bytes + start, size - start);
   return lines;
 }
 
 // The value of a QWKE line "Key: value" when its key is `key` (case-blind).
-std::optional<std::string> QwkeValue(const std::string& line, const std::string& key) {
+std::optional<std::string> QwkeValue(std::string_view line, const std::string& key) {
   if (line.size() <= key.size() + 1) return std::nullopt;
-  if (fields::UpperCase(line.substr(0, key.size())) != fields::UpperCase(key)) return std::nullopt;
+  if (fields::UpperCase(std::string(line.substr(0, key.size()))) != fields::UpperCase(key))
+    return std::nullopt;
   if (line[key.size()] != ':') return std::nullopt;
-  return fields::TrimBlanks(line.substr(key.size() + 1));
+  return fields::TrimBlanks(std::string(line.substr(key.size() + 1)));
 }
 
 // True when `value` repeats the header field: the field, trimmed, starts the value.
@@ -57,19 +66,19 @@ bool Repeats(const std::string& value, const std::string& field) {
          fields::UpperCase(value.substr(0, shown.size())) == fields::UpperCase(shown);
 }
 
-bool IsKludgeLine(const std::string& line) {
+bool IsKludgeLine(std::string_view line) {
   return !base::ReadKludges(line).lines.empty();
 }
 
 // Takes the QWKE lines off the top of `lines`, where kludge lines may stand among them
 // (they stay), together with the empty line after them.
-void TakeQwkeLines(std::vector<std::string>& lines, const QwkHeaderValues& header,
+void TakeQwkeLines(std::vector<std::string_view>& lines, const QwkHeaderValues& header,
                    QwkeValues& qwke) {
-  std::vector<std::string> kept;
+  std::vector<std::string_view> kept;
   size_t at = 0;
   bool took = false;
   for (; at < lines.size(); ++at) {
-    const std::string& line = lines[at];
+    const std::string_view line = lines[at];
     std::optional<std::string> value;
     if ((value = QwkeValue(line, "To")) && !qwke.to && Repeats(*value, header.to)) {
       qwke.to = value;
@@ -117,18 +126,25 @@ bool IsUtf8Record(const base::MessageRecord& record) {
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header) {
   BaseText result;
   const std::string_view bytes(reinterpret_cast<const char*>(qwk.data()), qwk.size());
-  std::vector<std::string> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
+  std::vector<std::string_view> lines = QwkLines(qwk, utf8 || tui::IsUtf8Text(bytes));
   TakeQwkeLines(lines, header, result.qwke);
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  std::vector<uint8_t>& text = result.text;
+  text.reserve(qwk.size() + lines.size() + 3);
+  for (const std::string_view line : lines) {
+    text.insert(text.end(), line.begin(), line.end());
+    text.push_back('\r');
+    text.push_back('\n');
+  }
   // The closing 26 counts against the limit; a cut text ends its last line.
   constexpr size_t kRoom = base::kMaxTextLength - 1;
   if (text.size() > kRoom) {
-    text = CutText(text, kRoom - 2, utf8) + "\r\n";
+    const std::string cut = CutText(std::string(text.begin(), text.end()), kRoom - 2, utf8);
+    text.assign(cut.begin(), cut.end());
+    text.push_back('\r');
+    text.push_back('\n');
     result.cut = true;
   }
-  result.text.assign(text.begin(), text.end());
-  result.text.push_back(base::kEndOfText);
+  text.push_back(base::kEndOfText);
   return result;
 }
 

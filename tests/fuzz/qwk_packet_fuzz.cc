@@ -4,20 +4,50 @@
 // TOREADER.EXT, and as a REP's <BBSID>.MSG. Whatever the bytes, no reader may fault,
 // every record must fit the base (a text of 1 to 40000 bytes closed by 26, fields of 30
 // that start its full values), and a REP's HEADERS.DAT holds no control byte but its
-// line ends.
+// line ends. The same bytes written to a file are read again by the streaming readers of
+// MESSAGES.DAT and HEADERS.DAT, which must give the same messages, values, damage and
+// position.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/full_fields.h"
+#include "platform/file.h"
 #include "qwk/qwk_control.h"
 #include "qwk/qwk_door.h"
+#include "qwk/qwk_header_stream.h"
 #include "qwk/qwk_headers.h"
+#include "qwk/qwk_message_stream.h"
 #include "qwk/qwk_messages.h"
 #include "qwk/qwk_record.h"
 #include "qwk/qwk_rep.h"
+
+namespace {
+
+void ExpectSameStreamed(std::span<const uint8_t> bytes, zr::qwk::QwkHeaders& headers) {
+  const std::string path = "qwk-stream-input.dat";
+  if (zr::platform::WriteWholeFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end())) != 0)
+    return;
+  zr::qwk::QwkMessageReader whole(bytes);
+  zr::qwk::QwkMessageStream stream;
+  zr::qwk::QwkHeaderStream headerStream;
+  if (stream.Open(path) != 0 || headerStream.Open(path) != 0) std::abort();
+  zr::qwk::QwkMessage a, b;
+  for (;;) {
+    const zr::qwk::QwkReadStatus sa = whole.Next(a), sb = stream.Next(b);
+    if (sa != sb || whole.Position() != stream.Position()) std::abort();
+    if (sa != zr::qwk::QwkReadStatus::Message) break;
+    if (a.offset != b.offset || a.number != b.number || a.text != b.text ||
+        a.subject != b.subject || a.conference != b.conference || a.deleted != b.deleted)
+      std::abort();
+    if (headerStream.ValuesAt(a.offset) != headers[a.offset]) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
@@ -51,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zr::qwk::DecodeToReaderAreas(bytes);
   zr::qwk::DecodeDoorConfig(bytes);
   zr::qwk::DecodeRep(bytes);
+  ExpectSameStreamed(bytes, headers);
   return 0;
 }
