@@ -7,6 +7,7 @@
 #include "composer/composer_keys.h"
 #include "composer/editor_menu.h"
 #include "composer/external_editor.h"
+#include "composer/message_coding.h"
 #include "composer/start_message.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
@@ -91,11 +92,16 @@ tui::MemoCommand CodeOfMenuChoice() {
 
 }  // namespace
 
-bool EditMessageHeader(const reader::ReaderState& state, base::MessageRecord& message, int field) {
+bool EditMessageHeader(const reader::ReaderState& state, Composition& composition, int field) {
   std::unique_ptr<tui::Window> own;
   if (state.headerHidden) own = reader::OpenHeaderWindow();
-  const bool accepted = reader::HeaderScreen(message, NameLimitOf(message.BbsId))->Edit(field) ==
-                        tui::EntryResult::kAccepted;
+  base::MessageRecord& message = composition.message;
+  reader::HeaderCoding coding;
+  coding.utf8 = composition.utf8;
+  coding.turnUtf8 = [&composition](char32_t ch) { return TurnUtf8ForCharacter(composition, ch); };
+  const bool accepted =
+      reader::HeaderScreen(message, NameLimitOf(message.BbsId), coding)->Edit(field) ==
+      tui::EntryResult::kAccepted;
   if (own) own->Close();
   return accepted;
 }
@@ -112,7 +118,7 @@ CommandOutcome CarryOutCommand(reader::ReaderState& state,
       Zoom(state, c);
       break;
     case cc::kEditHeader:
-      EditMessageHeader(state, c.message, reader::header_field::kTo);
+      EditMessageHeader(state, c, reader::header_field::kTo);
       c.lineLimit = bbs::FindBbsMaxLines(c.message.BbsId);
       break;
     case cc::kWhat: {

@@ -21,8 +21,10 @@ enum class CommandOutcome {
 CommandOutcome CarryOutCommand(reader::ReaderState& state,
                                std::unique_ptr<Composition>& composition, tui::MemoCommand code);
 
-// Enters the header screen over `message` with the cursor on `field`, in the header
-// window (a window of its own while the reader's header is hidden). False after Esc.
-bool EditMessageHeader(const reader::ReaderState& state, base::MessageRecord& message, int field);
+// Enters the header screen over the composition's message with the cursor on `field`, in
+// the header window (a window of its own while the reader's header is hidden), its To,
+// From and Subject in the composition's encoding: a character code page 437 lacks turns
+// the composition UTF-8 or is refused (TurnUtf8ForCharacter). False after Esc.
+bool EditMessageHeader(const reader::ReaderState& state, Composition& composition, int field);
 
 }  // namespace zr::composer

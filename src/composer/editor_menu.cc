@@ -28,7 +28,7 @@ const std::vector<tui::MenuItem>& EditorMenuItems() {
       {"Write Block   (Ctrl K,W)", 11, 1, kEditorWriteBlock,
        "Write Previously Marked Text to Disk."},
       {"Visual Edit   (Alt-V)", 12, 1, kEditorExternalEdit,
-       "Edit the Message Text in Your Own Editor ($VISUAL or $EDITOR)"},
+       "Edit the Message Text in Your Own Editor: $VISUAL, $EDITOR, editor or vi"},
       {"Para Refrmt   (Ctrl B)", 13, 1, kEditorParaReformat, "Reformat (word wrap) a Paragraph."},
       {"Global Refrmt (Alt R)", 14, 1, kEditorGlobalReformat, "Reformat Entire Message."},
   };

@@ -69,8 +69,14 @@ bool TurnUtf8ForCharacter(Composition& composition, char32_t ch) {
                        " takes no other characters!");
     return false;
   }
-  composition.editor->ConvertToUtf8();
-  if (!composition.editor->Utf8()) return false;  // no room: "Edit buffer is full"
+  if (composition.editor) {
+    composition.editor->ConvertToUtf8();
+    if (!composition.editor->Utf8()) return false;  // no room: "Edit buffer is full"
+  } else {
+    // The header screen before the editor is set up: the text (empty, or a quote) turns
+    // with the header, and the editor starts in UTF-8.
+    composition.message.SetText(tui::Cp437TextToUtf8(composition.message.Text));
+  }
   ConvertHeaderFields(composition.message, false, true);
   composition.utf8 = true;
   screen::ShowStatus("\"" + shown + "\" is not in code page 437: the message is now UTF-8.");

@@ -49,7 +49,7 @@ void EditAndCompose(reader::ReaderState& state, base::MessageRecord header, int 
   DecideEncoding(*composition, answered);
   state.viewer.reset();
   if (state.textWindow && state.textWindow->IsOpen()) state.textWindow->ClearWindow();
-  if (EditMessageHeader(state, composition->message, field)) {
+  if (EditMessageHeader(state, *composition, field)) {
     ComposeMessage(state, std::move(composition), false);
   } else {
     screen::ShowStatus(abortText);

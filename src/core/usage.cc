@@ -90,7 +90,7 @@ Editor keys (writing a reply or a new message):
   Alt-Q              quote the block marked last
   Alt-R              the header screen again (To, subject, BBS)
   Alt-W, Alt-A       the message answered, another reader
-  Alt-V              your own editor ($VISUAL, else $EDITOR)
+  Alt-V              your own editor ($VISUAL, $EDITOR, editor or vi)
   Alt-T, Alt-Z       the tag-line editor, zoom
   Ctrl-K B, Ctrl-K K (F7, F8)  block begin, end
   Ctrl-K C, Ctrl-K V, Ctrl-K Y, Ctrl-K H  copy, move, delete, hide the block

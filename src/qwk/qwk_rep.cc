@@ -98,7 +98,7 @@ void AppendQwkMessage(RepFiles& files, const base::MessageRecord& r, uint16_t co
   const size_t offset = files.msg.size();
   RepHeaderValues values = RepValuesOf(r);
   values.utf8 = values.utf8 || utf8;
-  std::vector<uint8_t> text = BaseToQwkText(base::MessageBody(r), QwkeLines(values));
+  std::vector<uint8_t> text = BaseToQwkText(base::MessageBody(r), QwkeLines(values), values.utf8);
   size_t textBlocks = std::max<size_t>(1, (text.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   text.resize(textBlocks * kQwkBlockSize, ' ');
 
@@ -183,16 +183,28 @@ std::string RequestKey(const std::string& line) {
   return fields::UpperCase(line.substr(0, second));
 }
 
+// The blocks of a UTF-8 reply as earlier versions wrote them, with 0xE3 line ends: an
+// outgoing text holds no LF but its line ends, and the header block (whose conference
+// bytes may be 10) stays as it is.
+std::vector<uint8_t> WithE3LineEnds(std::vector<uint8_t> chunk) {
+  for (size_t at = kQwkBlockSize; at < chunk.size(); ++at) {
+    if (chunk[at] == '\n') chunk[at] = kQwkLineEnd;
+  }
+  return chunk;
+}
+
 // True when the blocks of one reply (header and text, as `chunk`) stand in `msg` at the
-// start of a reply.
-bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chunk) {
+// start of a reply; a UTF-8 reply (`utf8`) also in the form with 0xE3 line ends.
+bool HoldsReply(const std::vector<uint8_t>& msg, const std::vector<uint8_t>& chunk, bool utf8) {
+  const std::vector<uint8_t> older = utf8 ? WithE3LineEnds(chunk) : std::vector<uint8_t>();
+  auto standsAt = [&msg](const std::vector<uint8_t>& blocks, size_t offset) {
+    return !blocks.empty() && offset + blocks.size() <= msg.size() &&
+           std::equal(blocks.begin(), blocks.end(), msg.begin() + offset);
+  };
   QwkMessageReader reader(msg);
   QwkMessage message;
   while (reader.Next(message) == QwkReadStatus::Message) {
-    if (message.offset + chunk.size() <= msg.size() &&
-        std::equal(chunk.begin(), chunk.end(), msg.begin() + message.offset)) {
-      return true;
-    }
+    if (standsAt(chunk, message.offset) || standsAt(older, message.offset)) return true;
   }
   return false;
 }
@@ -246,8 +258,8 @@ RepBuild PrepareRep(const std::string& bbsId, const std::vector<base::MessageRec
     alone.msg.assign(kQwkBlockSize, ' ');
     append(alone);
     if (waiting != nullptr &&
-        HoldsReply(held,
-                   std::vector<uint8_t>(alone.msg.begin() + kQwkBlockSize, alone.msg.end()))) {
+        HoldsReply(held, std::vector<uint8_t>(alone.msg.begin() + kQwkBlockSize, alone.msg.end()),
+                   IsUtf8Record(r))) {
       continue;
     }
     append(build.files);

@@ -17,8 +17,9 @@
 //               122    0xE1; 123-124 the conference number, uint16 little-endian;
 //               125-127 blanks
 //               then the text: the QWKE lines "To: ", "From: ", "Subject: " of values
-//               longer than 25 and an empty line, the text with 0xE3 line ends, blank
-//               padded to whole blocks (at least one)
+//               longer than 25 and an empty line, the text with 0xE3 line ends (LF in
+//               a UTF-8 reply: 0xE3 starts characters there), blank padded to whole
+//               blocks (at least one)
 //   HEADERS.DAT a section "[offset in hex]" per reply that is UTF-8, has a value longer
 //               than 25 or a thread identity: Utf8, Message-ID, In-Reply-To, the long To,
 //               From, Subject

@@ -149,20 +149,21 @@ BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderV
 }
 
 std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
-                                   const std::vector<std::string>& qwkeLines) {
+                                   const std::vector<std::string>& qwkeLines, bool utf8) {
+  const uint8_t lineEnd = utf8 ? uint8_t{'\n'} : kQwkLineEnd;
   std::vector<uint8_t> out;
   for (const std::string& line : qwkeLines) {
     out.insert(out.end(), line.begin(), line.end());
-    out.push_back(kQwkLineEnd);
+    out.push_back(lineEnd);
   }
-  if (!qwkeLines.empty()) out.push_back(kQwkLineEnd);
+  if (!qwkeLines.empty()) out.push_back(lineEnd);
   for (size_t i = 0; i < text.size() && text[i] != base::kEndOfText; ++i) {
     uint8_t b = text[i];
     if (b == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.push_back(kQwkLineEnd);
+      out.push_back(lineEnd);
     } else if (b == '\n') {
-      out.push_back(kQwkLineEnd);
+      out.push_back(lineEnd);
     } else {
       out.push_back(b);
     }

@@ -41,10 +41,12 @@ struct QwkHeaderValues {
 BaseText QwkToBaseText(std::span<const uint8_t> qwk, bool utf8, const QwkHeaderValues& header);
 
 // A base text for a REP: the lines of `qwkeLines` first, then an empty line if there were
-// any, then the text with every CR LF, lone CR or lone LF as 0xE3; the closing 26 and
-// whatever follows it left out.
+// any, then the text with every CR LF, lone CR or lone LF as a line end; the closing 26
+// and whatever follows it left out. A code page 437 text ends its lines with 0xE3; a
+// UTF-8 one (`utf8`) with LF, since there 0xE3 also starts every character from U+3000
+// to U+3FFF.
 std::vector<uint8_t> BaseToQwkText(std::span<const uint8_t> text,
-                                   const std::vector<std::string>& qwkeLines);
+                                   const std::vector<std::string>& qwkeLines, bool utf8 = false);
 
 // `text` cut to at most `width` bytes; a UTF-8 text (`utf8`, or well-formed UTF-8) is not
 // cut inside a character.

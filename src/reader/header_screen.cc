@@ -180,6 +180,17 @@ std::unique_ptr<tui::EntryScreen> BuildScreen(base::MessageRecord& record, bool 
   return screen;
 }
 
+constexpr int kNameFields[] = {hf::kTo, hf::kFrom, hf::kSubject};
+
+void MarkUtf8Fields(tui::EntryScreen& screen, const base::MessageRecord& record) {
+  for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
+                                  {hf::kFrom, &record.From},
+                                  {hf::kSubject, &record.Subject},
+                                  {hf::kConference, &record.Conference}}) {
+    screen.Field(id)->utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(*value));
+  }
+}
+
 void WriteHelpLine(int id) {
   tui::CellScreen& cells = tui::Screen();
   cells.Write(1, cells.Rows(), PadTo(kHelpLines[id], kHelpWidth),
@@ -196,6 +207,9 @@ void EnterExampleField(tui::EntryScreen& screen, int id) {
     const std::string bbs = fields::TrimBlanks(screen.FieldText(hf::kBbs));
     if (bbs.empty()) return;
     const std::string chosen = picks.selectConference ? picks.selectConference(bbs) : "";
+    // A conference named in UTF-8 is edited as UTF-8 from here on.
+    tui::EntryField& field = *screen.Field(hf::kConference);
+    field.utf8 = field.utf8 || tui::IsUtf8Text(chosen);
     screen.SetFieldText(hf::kConference, PadTo(chosen, 15));
   }
 }
@@ -240,18 +254,27 @@ tui::DateCalendar ProgramCalendar() {
   return calendar;
 }
 
-std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength) {
+std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength,
+                                               const HeaderCoding& coding) {
   auto screen = BuildScreen(record, false);
   if (nameLength > 0) {
-    for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) screen->Field(id)->maxLength = nameLength;
+    for (int id : kNameFields) screen->Field(id)->maxLength = nameLength;
   }
   // A name, subject or conference written in UTF-8 (a QWK packet, say) shows as UTF-8,
   // each field decided by itself; one cut inside its last character still counts.
-  for (const auto& [id, value] : {std::pair<int, const std::string*>{hf::kTo, &record.To},
-                                  {hf::kFrom, &record.From},
-                                  {hf::kSubject, &record.Subject},
-                                  {hf::kConference, &record.Conference}}) {
-    screen->Field(id)->utf8 = tui::IsUtf8Text(tui::WithoutCutSequence(*value));
+  MarkUtf8Fields(*screen, record);
+  tui::UnicodeHook turn;
+  if (coding.turnUtf8) {
+    turn = [turnUtf8 = coding.turnUtf8](tui::EntryScreen& s, int, char32_t ch) {
+      if (!turnUtf8(ch)) return false;
+      for (int id : kNameFields) s.Field(id)->utf8 = true;
+      return true;
+    };
+  }
+  for (int id : kNameFields) {
+    tui::EntryField& field = *screen->Field(id);
+    field.utf8 = field.utf8 || coding.utf8;
+    field.onUnicode = turn;
   }
   return screen;
 }
@@ -269,8 +292,14 @@ void DrawMessageHeader(const base::MessageRecord& record) {
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example) {
   auto screen = BuildScreen(example, true);
   // A name or subject longer than its field is looked for in its full form.
-  for (int id : {hf::kTo, hf::kFrom, hf::kSubject}) {
+  for (int id : kNameFields) {
     screen->Field(id)->maxLength = static_cast<int>(base::kMaxFullValueLength);
+  }
+  // What is typed is looked for as typed: a character code page 437 lacks makes the value
+  // UTF-8, which matches the UTF-8 fields of messages.
+  MarkUtf8Fields(*screen, example);
+  for (int id : {hf::kTo, hf::kFrom, hf::kSubject, hf::kConference}) {
+    screen->Field(id)->onUnicode = [](tui::EntryScreen&, int, char32_t) { return true; };
   }
   for (const FieldLayout& layout : kLayout) {
     if (layout.id == hf::kLevel) continue;

@@ -37,12 +37,26 @@ struct HeaderPickLists {
 };
 HeaderPickLists& HeaderPicks();
 
+// The encoding of the To, From and Subject a header screen edits: each as its value is
+// (a field written in UTF-8 is shown and edited as UTF-8), or UTF-8 throughout (`utf8`, a
+// UTF-8 composition). A character code page 437 lacks typed into a code page 437 one asks
+// `turnUtf8`: true when the message turned UTF-8 (the three fields turn with it), false
+// when it refused the character; without it such characters are refused.
+struct HeaderCoding {
+  bool utf8 = false;
+  std::function<bool(char32_t ch)> turnUtf8;
+};
+
 // The screens over a record the caller keeps alive while the screen exists. To, From and
-// Subject take up to `nameLength` bytes (0: their 30), scrolling within their field.
-std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength = 0);
+// Subject take up to `nameLength` bytes (0: their 30), scrolling within their field,
+// whose 30 columns count cells.
+std::unique_ptr<tui::EntryScreen> HeaderScreen(base::MessageRecord& record, int nameLength = 0,
+                                               const HeaderCoding& coding = {});
 // The header screen of a message as the reader shows it: its full To, From and Subject
 // (longer than their fields, the start shown), drawn without entering it.
 void DrawMessageHeader(const base::MessageRecord& record);
+// Its BBS and conference fields open pick lists; To, From, Subject and Conference take
+// any character (a UTF-8 word typed stays UTF-8, to match UTF-8 fields).
 std::unique_ptr<tui::EntryScreen> ExampleScreen(base::SearchExample& example);
 
 // The day-number calendar that the date fields use (day 0 to today).

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "tui/cp437.h"
 #include "tui/entry_picture.h"
+#include "tui/text_coding.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -68,28 +71,44 @@ int64_t CycleToggle(const EntryField& field, int64_t value, int direction) {
   return field.toggleTexts[static_cast<size_t>(next)].value;
 }
 
-void FieldEditor::Start(const FieldLayout& layout, const std::string& text) {
+void FieldEditor::Start(const FieldLayout& layout, const std::string& text, bool utf8) {
   layout_ = layout;
-  text_ = text.substr(0, layout_.maxLength);
-  if (IsSlotted()) text_ = Padded(text_, layout_.width);
+  utf8 = utf8 && layout_.kind == FieldKind::kText;
+  // A UTF-8 value cut inside its last character (a 30-byte field of a longer one) is
+  // taken without the piece.
+  std::string kept = CutWhole(utf8 ? WithoutCutSequence(text) : text, layout_.maxLength, utf8);
+  if (IsSlotted()) kept = Padded(kept, layout_.width);
+  text_ = CharacterLine(kept, utf8);
   cursor_ = 0;
   scroll_ = 0;
   fresh_ = layout_.kind == FieldKind::kNumber || layout_.kind == FieldKind::kText;
 }
 
-std::string FieldEditor::Shown(bool editing) const {
+void FieldEditor::TurnUtf8() {
+  if (layout_.kind == FieldKind::kText) text_.TurnUtf8();
+}
+
+void FieldEditor::Draw(CellScreen& screen, int column, int row, uint8_t attr, bool editing) const {
   if (layout_.kind == FieldKind::kNumber && !(editing && !fresh_)) {
-    std::string digits = text_.substr(0, layout_.width);
-    return std::string(layout_.width - digits.size(), ' ') + digits;
+    const std::string digits = text_.Text().substr(0, layout_.width);
+    screen.Write(column, row, std::string(layout_.width - digits.size(), ' ') + digits, attr);
+    return;
   }
-  return Padded(text_.substr(std::min(scroll_, text_.size())), layout_.width);
+  text_.Draw(screen, column, row, text_.Scrolled(scroll_, ShownCursor(), Width()),
+             static_cast<int>(layout_.width), attr, std::nullopt);
+}
+
+size_t FieldEditor::ShownCursor() const {
+  const bool full = text_.Bytes() >= layout_.maxLength;
+  return full && cursor_ > 0 && cursor_ >= text_.Length() ? text_.Length() - 1 : cursor_;
 }
 
 int FieldEditor::CursorOffset() const {
   if (layout_.kind == FieldKind::kNumber && fresh_)
-    return static_cast<int>(layout_.width - std::min(text_.size(), layout_.width));
-  // A full field keeps the cursor after its last character on the last column.
-  return static_cast<int>(std::min(cursor_ - scroll_, layout_.width - 1));
+    return static_cast<int>(layout_.width - std::min(text_.Length(), layout_.width));
+  const size_t cursor = ShownCursor();
+  const size_t first = text_.Scrolled(scroll_, cursor, static_cast<int>(layout_.width));
+  return std::min(text_.CellsBetween(first, cursor), static_cast<int>(layout_.width) - 1);
 }
 
 bool FieldEditor::IsSlotted() const {
@@ -102,11 +121,7 @@ bool FieldEditor::IsSlot(size_t index) const {
 
 void FieldEditor::MoveTo(size_t position) {
   cursor_ = position;
-  if (cursor_ < scroll_) scroll_ = cursor_;
-  if (cursor_ >= scroll_ + layout_.width) scroll_ = cursor_ - layout_.width + 1;
-  // Never scroll further than the longest text needs.
-  size_t widest = layout_.maxLength > layout_.width ? layout_.maxLength - layout_.width : 0;
-  scroll_ = std::min(scroll_, widest);
+  scroll_ = text_.Scrolled(scroll_, ShownCursor(), static_cast<int>(layout_.width));
 }
 
 bool FieldEditor::MoveSlot(int direction) {
@@ -119,22 +134,25 @@ bool FieldEditor::MoveSlot(int direction) {
   return false;
 }
 
-bool FieldEditor::Type(uint8_t ch) {
-  char picture = layout_.kind == FieldKind::kNumber ? '9' : PictureAt(layout_.picture, cursor_);
-  std::optional<uint8_t> c = ApplyPicture(picture, ch);
-  if (!c) return false;
+bool FieldEditor::Type(char32_t ch) {
+  const char picture =
+      layout_.kind == FieldKind::kNumber ? '9' : PictureAt(layout_.picture, cursor_);
+  std::string typed;
+  if (!text_.Utf8()) {
+    const std::optional<uint8_t> byte = FitsCp437(ch) ? UnicodeToCp437(ch) : std::nullopt;
+    const std::optional<uint8_t> c = byte ? ApplyPicture(picture, *byte) : std::nullopt;
+    if (c) typed.push_back(static_cast<char>(*c));
+  } else if (picture != '9' || (ch >= '0' && ch <= '9')) {
+    // Upper case only for ASCII and the code page's letters; other letters keep theirs.
+    typed = text_.Encoded(ch, picture == '!');
+  }
+  if (typed.empty()) return false;
   if (fresh_) {
-    text_.clear();
+    text_.Clear();
     MoveTo(0);
     fresh_ = false;
   }
-  char typed = static_cast<char>(*c);
-  if (insert_ || cursor_ >= text_.size()) {
-    if (text_.size() >= layout_.maxLength) return false;
-    text_.insert(cursor_, 1, typed);
-  } else {
-    text_[cursor_] = typed;
-  }
+  if (!text_.Put(cursor_, std::move(typed), !insert_, layout_.maxLength)) return false;
   MoveTo(cursor_ + 1);
   return true;
 }
@@ -143,14 +161,15 @@ bool FieldEditor::TypeInSlot(uint8_t ch) {
   std::optional<uint8_t> c =
       layout_.kind == FieldKind::kDate ? DateSlotChar(cursor_, ch) : TimeSlotChar(cursor_, ch);
   if (!c) return false;
-  text_[cursor_] = static_cast<char>(*c);
+  text_.Replace(cursor_, std::string(1, static_cast<char>(*c)));
   MoveSlot(1);
   return true;
 }
 
 bool FieldEditor::HandleKey(KeyCode key) {
-  size_t last = text_.size();
-  if (!IsPrintable(key)) fresh_ = false;
+  const size_t last = text_.Length();
+  const char32_t typed = TypedCharacter(key);
+  if (typed == 0) fresh_ = false;
   if (IsSlotted()) {
     switch (key) {
       case kLeft:
@@ -166,8 +185,8 @@ bool FieldEditor::HandleKey(KeyCode key) {
         if (!IsSlot(cursor_)) MoveSlot(-1);
         return true;
       case kDel:
-        if (text_[cursor_] < '0' || text_[cursor_] > '9') return false;
-        text_[cursor_] = ' ';
+        if (ByteAt(cursor_) < '0' || ByteAt(cursor_) > '9') return false;
+        text_.Replace(cursor_, " ");
         return true;
       default:
         return IsPrintable(key) && TypeInSlot(CharOf(key));
@@ -193,20 +212,20 @@ bool FieldEditor::HandleKey(KeyCode key) {
       return true;
     case kBackspace:
       if (cursor_ == 0) return false;
-      text_.erase(cursor_ - 1, 1);
+      text_.Erase(cursor_ - 1);
       MoveTo(cursor_ - 1);
       return true;
     case kDel:
-      if (cursor_ >= text_.size()) return false;
-      text_.erase(cursor_, 1);
+      if (cursor_ >= last) return false;
+      text_.Erase(cursor_);
       return true;
     default:
       if (key == CtrlKey('Y')) {
-        text_.clear();
+        text_.Clear();
         MoveTo(0);
         return true;
       }
-      return IsPrintable(key) && Type(CharOf(key));
+      return typed != 0 && Type(typed);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "tui/entry_picture.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
-#include "tui/unicode_text.h"
 
 namespace zr::tui {
 
@@ -108,7 +107,7 @@ void EntryScreen::LoadField(size_t index) {
   FieldLayout layout = LayoutOf(f);
   switch (f.kind) {
     case FieldKind::kText:
-      s.editor.Start(layout, f.text.get ? f.text.get() : std::string());
+      s.editor.Start(layout, f.text.get ? f.text.get() : std::string(), f.utf8);
       break;
     case FieldKind::kNumber:
       s.editor.Start(layout, f.number.get ? std::to_string(f.number.get()) : std::string());
@@ -133,13 +132,13 @@ bool EntryScreen::StoreField(size_t index, bool reportErrors) {
     if (reportErrors) ReportError(text);
     return false;
   };
-  const std::string& text = s.editor.Text();
+  const std::string text = s.editor.Text();
   if (reportErrors && f.required && IsBlank(text)) return refuse(kRequired);
   switch (f.kind) {
     case FieldKind::kText: {
       std::string value = f.trim ? Trimmed(text) : text;
       if (f.text.set) f.text.set(value);
-      s.editor.Start(LayoutOf(f), value);
+      s.editor.Start(LayoutOf(f), value, s.editor.Utf8());
       return true;
     }
     case FieldKind::kNumber: {
@@ -175,16 +174,7 @@ bool EntryScreen::StoreField(size_t index, bool reportErrors) {
 void EntryScreen::DrawField(CellScreen& screen, size_t index, bool editing) {
   const EntryField& f = fields_[index];
   const FieldEditor& editor = states_[index].editor;
-  uint8_t attr = editing ? f.colors.editing : f.colors.field;
-  const std::string shown = editor.Shown(editing);
-  if (!editing && f.utf8 && f.kind == FieldKind::kText && f.text.get) {
-    const int width = static_cast<int>(shown.size());
-    screen.Fill(f.column, f.row, f.column + width - 1, f.row, Cell{' ', attr});
-    const std::string value = f.text.get();
-    screen.WriteUtf8(f.column, f.row, WithoutCutSequence(value), attr, width);
-    return;
-  }
-  screen.Write(f.column, f.row, shown, attr);
+  editor.Draw(screen, f.column, f.row, editing ? f.colors.editing : f.colors.field, editing);
   // The cursor marks the field being edited, a toggle too (on its first column), so that
   // the terminal's cursor never stays behind wherever the last text was drawn.
   if (editing) {
@@ -275,6 +265,16 @@ void EntryScreen::HandleKey(KeyCode key, size_t index) {
   const EntryField& f = fields_[index];
   State& s = states_[index];
   if (f.kind != FieldKind::kToggle) {
+    // A character code page 437 lacks: the field turns UTF-8 when its hook lets it.
+    if (IsUnicodeKey(key) && f.kind == FieldKind::kText && !s.editor.Utf8()) {
+      if (!f.onUnicode) {
+        Bell();
+        return;
+      }
+      if (!f.onUnicode(*this, f.id, UnicodeOf(key))) return;
+      fields_[index].utf8 = true;
+      s.editor.TurnUtf8();
+    }
     if (!s.editor.HandleKey(key)) Bell();
     return;
   }
@@ -297,7 +297,7 @@ void EntryScreen::SetFieldText(int id, const std::string& text) {
   if (index < 0) return;
   size_t i = static_cast<size_t>(index);
   if (fields_[i].kind == FieldKind::kToggle) return;  // toggles are stepped, not typed
-  states_[i].editor.Start(LayoutOf(fields_[i]), text);
+  states_[i].editor.Start(LayoutOf(fields_[i]), text, fields_[i].utf8);
   if (index == current_) return;
   StoreField(i, false);
   DrawField(Screen(), i, false);

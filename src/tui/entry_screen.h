@@ -18,6 +18,12 @@
 // its text does not convert (a date that does not exist, a number out of range) or a
 // required field is empty; the field stays in editing and the error routine is called.
 // On cancel the field being edited is stored when its text converts, and dropped if not.
+//
+// A text field's value may be UTF-8 (EntryField::utf8): it is then shown and edited by
+// whole characters, its width counting cells (a wide character two) and its maxLength
+// bytes. A character code page 437 lacks typed into a code page 437 text field asks the
+// field's onUnicode hook: when it agrees the field turns UTF-8 and takes the character,
+// else (or without a hook) the key is refused.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +87,10 @@ struct ToggleText {
 class EntryScreen;
 // Runs when the cursor enters or leaves a field (after its value was stored).
 using FieldHook = std::function<void(EntryScreen& screen, int fieldId)>;
+// Asked for a character code page 437 lacks typed into a code page 437 text field: true
+// lets the field turn UTF-8 and take it (the hook may turn other fields too, through
+// Field()), false refuses it (the hook tells the user why).
+using UnicodeHook = std::function<bool(EntryScreen& screen, int fieldId, char32_t ch)>;
 // The forward (+1) or back (-1) step of a toggle: the value that follows `value`.
 using ToggleStep = std::function<int64_t(int64_t value, int direction)>;
 
@@ -102,7 +112,7 @@ struct EntryField {
   bool required = false;                // may not be left empty (blanks count as empty)
   bool isProtected = false;             // shown, never entered
   bool trim = false;                    // text: blanks at both ends are removed when it is stored
-  bool utf8 = false;                    // text: the value is UTF-8, shown as such while not edited
+  bool utf8 = false;                    // text: the value is UTF-8, shown and edited as such
   TextBinding text;                     // kText
   NumberBinding number;                 // every other kind
   int64_t minimum = 0, maximum = 0;     // kNumber's range
@@ -110,6 +120,7 @@ struct EntryField {
   ToggleStep step;                      // kToggle; empty = cycle through toggleTexts in their order
   FieldHook onEnter;
   FieldHook onLeave;
+  UnicodeHook onUnicode;  // text: a character code page 437 lacks was typed
 };
 
 enum class EntryResult { kAccepted, kCancelled };

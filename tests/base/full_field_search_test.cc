@@ -14,14 +14,19 @@ namespace {
 const std::string kLong = "A rather long subject line that goes on well past thirty";
 const std::string kOther = "A rather long subject line that ends elsewhere entirely";
 const std::string kName = "Bartholomew Fitzgerald-Montgomery III";
+// "Grüße aus 日本 – こんにちは und schöne": 50 bytes, に across byte 30.
+const std::string kUtf8 =
+    "Gr\xc3\xbc\xc3\x9f"
+    "e aus \xe6\x97\xa5\xe6\x9c\xac \xe2\x80\x93 "
+    "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf und sch\xc3\xb6ne";
 
-MessageRecord Message(const std::string& conference, const FullValues& full) {
+MessageRecord Message(const std::string& conference, const FullValues& full, bool utf8 = false) {
   MessageRecord r = MakeMessage({"MYBBS", conference, "1", "ALL"});
   r.SetText({'H', 'i', '\r', '\n', kEndOfText});
-  r.To = CutValue(full.to, field::kToWidth, false);
-  r.From = CutValue(full.from, field::kFromWidth, false);
-  r.Subject = CutValue(full.subject, field::kSubjectWidth, false);
-  AddFullValues(r, full, false);
+  r.To = CutValue(full.to, field::kToWidth, utf8);
+  r.From = CutValue(full.from, field::kFromWidth, utf8);
+  r.Subject = CutValue(full.subject, field::kSubjectWidth, utf8);
+  AddFullValues(r, full, utf8);
   return r;
 }
 
@@ -37,6 +42,7 @@ class FullFieldSearchTest : public MessageBaseTest {
         Message("General", {"ALL", "SYSOP", kOther, "", ""}),
         Message("Tech", {kName, "SYSOP", kLong.substr(0, 30), "", ""}),
         Message("Tech", {"ALL", "SYSOP", kLong, "", ""}),
+        Message("Tech", {"ALL", "YAMADA", kUtf8, "", ""}, true),
     };
     for (const MessageRecord& r : records) ASSERT_NE(base_.Add(r), 0);
   }
@@ -79,6 +85,16 @@ TEST_F(FullFieldSearchTest, ExampleValuesLongerThanTheFieldMatchTheFullForm) {
       {"full From", "", "", kName, "", {1}},
       {"full To in a conference (keyed)", "Tech", kName, "", "", {3}},
       {"longer than any full value", "", "", "", kLong + "!", {}},
+      // As typed on the Find screen: Latin letters upper-cased, the rest as they are.
+      {"full UTF-8 subject, upper case",
+       "",
+       "",
+       "",
+       "GR\xc3\x9c\xc3\x9f"
+       "E AUS \xe6\x97\xa5\xe6\x9c\xac \xe2\x80\x93 "
+       "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf UND SCH\xc3\x96NE",
+       {5}},
+      {"the start of a UTF-8 full subject", "", "", "", kUtf8.substr(0, 32), {}},
   };
   for (const Case& c : cases) {
     SearchExample example = ClearedExample();

@@ -93,6 +93,25 @@ TEST(SearchExample, MatchTable) {
       {"read wanted", [](SearchExample& e) { e.PersonalRead = 1; }, none, false},
       {"echo", [](SearchExample& e) { e.EchoFlag = 1; }, none, true},
       {"local wanted", [](SearchExample& e) { e.EchoFlag = 0; }, none, false},
+      // UTF-8 values typed on the Find screen: folded as UTF-8, never by the code page.
+      {"utf8 subject any case",
+       [](SearchExample& e) {
+         e.Subject =
+             "GR\xc3\x9c\xc3\x9f"
+             "E \xe6\x97\xa5";
+       },
+       [](MessageRecord& m) {
+         m.Subject =
+             "Gr\xc3\xbc\xc3\x9f"
+             "e \xe6\x97\xa5";
+       },
+       true},
+      {"utf8 subject, another character", [](SearchExample& e) { e.Subject = "\xd0\x81"; },
+       [](MessageRecord& m) { m.Subject = "\xd0\x9a"; }, false},
+      {"utf8 to exact", [](SearchExample& e) { e.To = "\xe5\xb1\xb1\xe7\x94\xb0"; },
+       [](MessageRecord& m) { m.To = "\xe5\xb1\xb1\xe7\x94\xb0"; }, true},
+      {"utf8 conference any case", [](SearchExample& e) { e.Conference = "CAF\xc3\x89"; },
+       [](MessageRecord& m) { m.Conference = "caf\xc3\xa9"; }, true},
       {"several fields all equal",
        [](SearchExample& e) {
          e.BbsId = "MYBBS";

@@ -92,12 +92,13 @@ ExportedRep ExportRep(const ProgramHarness& harness) {
   return {{msg.begin(), msg.end()}, {headers.begin(), headers.end()}};
 }
 
-// No byte of the replies' text blocks (after block 1 and the first header) is a control
-// byte: the QWK line ends are 0xE3.
+// No byte of a UTF-8 reply's text blocks (after block 1 and the first header) is a
+// control byte but its LF line ends.
 void ExpectNoControlByte(const std::string& msg) {
   ASSERT_GT(msg.size(), 256u);
   for (size_t at = 256; at < msg.size(); ++at) {
-    EXPECT_GE(static_cast<uint8_t>(msg[at]), 0x20) << "byte " << at;
+    const auto byte = static_cast<uint8_t>(msg[at]);
+    EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "byte " << at;
   }
 }
 
@@ -148,7 +149,43 @@ TEST(UnicodeMailTest, ReplyToAUtf8MessageTypedInUtf8) {
   EXPECT_EQ(rep.headers, "[80]\r\nUtf8: true\r\nSubject: Re: " + kSubject + "\r\n");
   ExpectNoControlByte(rep.msg);
   EXPECT_EQ(rep.msg.substr(128 + 71, 25), "Re: " + kSubject.substr(0, 21));
-  EXPECT_NE(rep.msg.find("\xc3\x96W> Zweite Zeile\xe3" + typed + "\xe3"), std::string::npos);
+  EXPECT_NE(rep.msg.find("\xc3\x96W> Zweite Zeile\n" + typed + "\n"), std::string::npos);
+}
+
+// The subject of a reply to the UTF-8 message edited on the header screen with UTF-8
+// keys, wide characters among them: stored whole (its 30-byte field cut between
+// characters, the full value in the kludge line), and exported with LF line ends, the
+// full subject in HEADERS.DAT and the long-form line, 25 bytes in the header block.
+TEST(UnicodeMailTest, ReplySubjectEditedOnTheHeaderScreenInUtf8) {
+  ProgramHarness harness;
+  PrepareQwkImport(harness);
+  const std::string added =
+      " \xe6\x97\xa5\xe6\x9c\xac \xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf";
+  const std::string subject = "Re: " + kSubject + added;  // 52 bytes
+  ProgramSetup setup;
+  setup.keys = Keys{'r', AltKey('R'), tui::kEnd, tui::kBackspace} +
+               TypedUtf8("\xe2\x9c\x93" + added) + Keys{tui::kF10} + Typed("Hallo") +
+               Keys{tui::kEsc, tui::kEnter} + kLeave;
+  const ProgramRun run = harness.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+  // Before F10 the field shows the end of what was typed, as UTF-8.
+  const size_t f10 = 4 + TypedUtf8("\xe2\x9c\x93" + added).size();
+  ASSERT_EQ(setup.keys[f10], tui::kF10);
+  EXPECT_TRUE(ScreenShows(run.screensBeforeKey[f10], "\xe6\x97\xa5\xe6\x9c\xac \xe3\x81\x93"));
+  {
+    BaseOutside outside(harness, ProgramSetup{}.now);
+    const std::vector<base::MessageRecord> messages = outside.Messages();
+    const base::MessageRecord* reply = Written(messages);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->Subject, subject.substr(0, 30));
+    EXPECT_EQ(TextOf(*reply), "\x01Subject: " + subject + "\r\nHallo" + kTagBlock);
+  }
+  const ExportedRep rep = ExportRep(harness);
+  EXPECT_EQ(rep.headers, "[80]\r\nUtf8: true\r\nSubject: " + subject + "\r\n");
+  ExpectNoControlByte(rep.msg);
+  EXPECT_EQ(rep.msg.substr(128 + 71, 25), "Re: " + kSubject.substr(0, 21));
+  EXPECT_EQ(rep.msg.substr(256, 9 + subject.size() + 8), "Subject: " + subject + "\n\nHallo\n");
 }
 
 struct TypedCase {
@@ -187,6 +224,48 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\"\xe2\x82\xac\" is not in code page 437: MYBBS takes no other",
                                 "Caf\x82 5 each"}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+
+struct HeaderCase {
+  const char* name;
+  bool qwk;
+  std::string told;
+  std::string to, text;  // as stored
+};
+
+class HeaderCharacterTest : public ::testing::TestWithParam<HeaderCase> {};
+
+// A character code page 437 lacks typed into To on the header screen of a new message:
+// the message turns UTF-8 on the QWK BBS (the text typed afterwards is UTF-8 too), and is
+// refused with a message on the native one.
+TEST_P(HeaderCharacterTest, TypedIntoTheHeaderOfANewMessage) {
+  const HeaderCase& c = GetParam();
+  ProgramHarness harness;
+  PrepareBbs(harness, c.qwk);
+  ProgramSetup setup;
+  setup.keys = Keys{'r', AltKey('E'), tui::kEnter, tui::kEnter} + Typed("ALL ") +
+               TypedUtf8("\xe2\x82\xac") + Keys{tui::kF10} + Typed("Caf\x82") +
+               Keys{tui::kEsc, tui::kEnter} + kLeave;
+  const ProgramRun run = harness.Run(setup);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_FALSE(run.scriptExhausted);
+  EXPECT_NE(FindWait(run, c.told), nullptr) << c.told;
+  BaseOutside outside(harness, ProgramSetup{}.now);
+  const std::vector<base::MessageRecord> messages = outside.Messages();
+  const base::MessageRecord* written = Written(messages);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->To, c.to);
+  EXPECT_EQ(TextOf(*written), c.text + kTagBlock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderCharacterTest,
+    ::testing::Values(HeaderCase{"qwkTurnsUtf8", true,
+                                 "is not in code page 437: the message is now UTF-8.",
+                                 "ALL \xe2\x82\xac", "Caf\xc3\xa9"},
+                      HeaderCase{"nativeRefuses", false,
+                                 "\"\xe2\x82\xac\" is not in code page 437: MYBBS takes no other",
+                                 "ALL", "Caf\x82"}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 // An editor script (as VISUAL) that keeps the file it was given and writes `text`, or
 // ends with exit code 3.

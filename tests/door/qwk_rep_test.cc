@@ -9,6 +9,7 @@
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "qwk/qwk_fixture.h"
+#include "qwk/qwk_text.h"
 #include "support/packet_fixture.h"
 
 namespace zr::door {
@@ -331,6 +332,54 @@ TEST(QwkRepTest, PrepareRepMarksUtf8Replies) {
   qwk::RepContents back = qwk::DecodeRep(build.files.msg);
   ASSERT_EQ(back.messages.size(), 3u);
   EXPECT_NE(S(back.messages[1].text).find("Sch\xc3\xb6n \xe6\x97\xa5"), std::string::npos);
+}
+
+// A UTF-8 reply ends its lines with LF, its QWKE lines too: こ is E3 81 93, so a 0xE3
+// line end could not be told from a character. A code page 437 reply keeps 0xE3. The REP's own
+// reader and the text reader take both forms back, and a waiting REP written with 0xE3 line ends
+// still holds the same reply.
+TEST(QwkRepTest, Utf8RepliesEndTheirLinesWithLf) {
+  const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本
+  const std::string konnichiwa = "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf";
+  const std::string subject = "Re: " + konnichiwa + " " + nihon + " und mehr";  // 34 bytes
+  base::MessageRecord utf8 = Reply(
+      "SYSOP", subject.substr(0, 30), "12", 0,
+      "\x01Subject: " + subject + "\r\n" + nihon + "\r\n" + konnichiwa + "\r\n\r\nEnde\r\n\x1a");
+  base::MessageRecord cp437 = Reply("SYSOP", "Caf\x82", "13", 0,
+                                    "Gr\x81\xe1"
+                                    "e\r\nx\r\n\x1a");
+  qwk::RepFiles files = qwk::EncodeRep("MYBBS", {{utf8, 300}, {cp437, 300}});
+  ASSERT_EQ(files.msg.size(), 128u * 5);
+  const std::string msg = S(files.msg);
+  EXPECT_EQ(msg.substr(128 + 71, 25), Field(subject.substr(0, 23), 25));  // cut before 本
+  EXPECT_EQ(msg.substr(256, 128),
+            Field("Subject: " + subject + "\n\n" + nihon + "\n" + konnichiwa + "\n\nEnde\n", 128));
+  EXPECT_EQ(msg.substr(512, 128), Field("Gr\x81\xe1"
+                                        "e\xE3x\xE3",
+                                        128));
+  EXPECT_EQ(S(files.headers), "[80]\r\nUtf8: true\r\nSubject: " + subject + "\r\n");
+
+  qwk::RepContents back = qwk::DecodeRep(files.msg);
+  ASSERT_EQ(back.status, qwk::QwkReadStatus::End);
+  ASSERT_EQ(back.messages.size(), 2u);
+  qwk::BaseText base = qwk::QwkToBaseText(back.messages[0].text, true,
+                                          {"SYSOP", "JOHN DOE", back.messages[0].subject});
+  EXPECT_EQ(S(base.text), nihon + "\r\n" + konnichiwa + "\r\n\r\nEnde\r\n\x1a");
+  EXPECT_EQ(base.qwke.subject, subject);
+  // The same reply in an earlier REP, its lines ended with 0xE3, is not written again.
+  std::vector<uint8_t> older = files.msg;
+  for (size_t at = 256; at < 384; ++at) {
+    if (older[at] == '\n') older[at] = 0xE3;
+  }
+  older.resize(3 * 128);
+  qwk::WaitingRep waiting;
+  ASSERT_TRUE(qwk::ReadWaitingRep("MYBBS", older, {}, {}, waiting));
+  std::vector<qwk::QwkMapEntry> map = {{300, "General", 1}};
+  std::vector<bbs::ConferenceRecord> cnf = {{"General", "", bbs::kAllNewMail, 0, 1}};
+  qwk::RepBuild build = PrepareRep("MYBBS", {utf8}, map, cnf, std::nullopt, &waiting);
+  EXPECT_EQ(build.included.size(), 1u);
+  EXPECT_EQ(build.replies, 1u);
+  EXPECT_EQ(build.files.msg, older);
 }
 
 }  // namespace

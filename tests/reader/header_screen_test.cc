@@ -78,6 +78,30 @@ TEST_F(HeaderScreenTest, ExampleScreenPicksTrimsAndToggles) {
             "Enter the Date of Import to Search on (if any)" + std::string(24, ' '));
 }
 
+// Find's fields take what a UTF-8 terminal sends: a conference picked by its UTF-8 name
+// stays UTF-8, and a subject typed with a character code page 437 lacks is kept as UTF-8,
+// its code page letters upper-cased, the rest as typed.
+TEST_F(HeaderScreenTest, ExampleScreenKeepsUtf8Values) {
+  const HeaderPickLists programPicks = HeaderPicks();
+  const std::string conference = "Caf\xc3\xa9 \xe6\x97\xa5";  // "Café 日"
+  HeaderPicks().selectBbs = [](const std::string&) { return std::string("UNIBBS"); };
+  HeaderPicks().selectConference = [&](const std::string&) { return conference; };
+  base::SearchExample example = base::ClearedExample();
+  auto form = ExampleScreen(example);
+  // BBS and conference picked, then Imported, To, Number, Date, From, Reference, Time.
+  Keys keys(9, tui::kEnter);
+  keys.insert(keys.end(), {tui::UnicodeKey(0x65E5), tui::KeyOfChar(0x81), tui::KeyOfChar('b'),
+                           tui::UnicodeKey(0x044F), tui::kF10});
+  tui::EntryResult result = tui::EntryResult::kCancelled;
+  Run([&] { result = form->Edit(header_field::kBbs); }, keys);
+  HeaderPicks() = programPicks;
+  EXPECT_EQ(result, tui::EntryResult::kAccepted);
+  EXPECT_EQ(example.Conference, conference);
+  EXPECT_EQ(example.Subject,
+            "\xe6\x97\xa5\xc3\x9c"
+            "B\xd1\x8f");  // "日ÜBя"
+}
+
 struct FieldColorCase {
   const char* name;
   int labelRow, labelColumn;

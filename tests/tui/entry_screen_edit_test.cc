@@ -7,6 +7,7 @@
 #include "tui/entry_screen.h"
 #include "tui/key_reader.h"
 #include "tui/ui.h"
+#include "tui/unicode_text.h"
 
 namespace zr::tui {
 namespace {
@@ -485,9 +486,39 @@ TEST_F(EntryScreenTest, RandomKeysKeepEveryFieldWithinItsRules) {
   time.row = 6;
   screen_.AddField(time);
   screen_.AddField(ToggleField(7, toggle));
-  const KeyCode keys[] = {kLeft,     kRight, kHome, kEnd,         kBackspace, kDel, kIns,   kTab,
-                          kShiftTab, kUp,    kDown, CtrlKey('Y'), ' ',        '+',  '-',    '0',
-                          '5',       '9',    'a',   'P',          'z',        0xE1, 0x0000, kPgUp};
+  // A code page 437 field that turns UTF-8 at the first character the code page lacks.
+  std::string unicode;
+  EntryField turning = TextField(8, 7, unicode, "!", 4);
+  turning.maxLength = 9;
+  turning.onUnicode = [](EntryScreen&, int, char32_t) { return true; };
+  screen_.AddField(turning);
+  const KeyCode keys[] = {kLeft,
+                          kRight,
+                          kHome,
+                          kEnd,
+                          kBackspace,
+                          kDel,
+                          kIns,
+                          kTab,
+                          kShiftTab,
+                          kUp,
+                          kDown,
+                          CtrlKey('Y'),
+                          ' ',
+                          '+',
+                          '-',
+                          '0',
+                          '5',
+                          '9',
+                          'a',
+                          'P',
+                          'z',
+                          0xE1,
+                          0x0000,
+                          kPgUp,
+                          UnicodeKey(0x65E5),
+                          UnicodeKey(0x20AC),
+                          KeyOfChar(0x81)};
   uint32_t state = 12345;
   for (int i = 0; i < 3000; ++i) {
     state = state * 1103515245u + 12345u;
@@ -508,6 +539,120 @@ TEST_F(EntryScreenTest, RandomKeysKeepEveryFieldWithinItsRules) {
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 86400);
   EXPECT_LE(toggle, 1);
+  EXPECT_LE(unicode.size(), 9u);
+  for (size_t at = 0; at < unicode.size(); at += DecodeUtf8(unicode, at).length) {
+    ASSERT_NE(DecodeUtf8(unicode, at).length, 0u) << "whole UTF-8 characters only";
+  }
+}
+
+}  // namespace
+}  // namespace zr::tui
+
+namespace zr::tui {
+namespace {
+
+// A UTF-8 text field (or one that turns UTF-8 through its hook) edits whole characters,
+// upper-cases only ASCII and code page 437 letters under "!", and keeps its byte limit
+// between characters; a code page 437 field without a hook refuses such keys.
+TEST_F(EntryScreenTest, Utf8TextFields) {
+  struct Case {
+    const char* name;
+    std::string value;
+    bool utf8 = true;
+    int hook = 0;  // 0 none, 1 agrees, -1 refuses
+    std::vector<KeyCode> keys;
+    std::string stored;
+    int bells = 0;
+    int maxLength = 30;
+  };
+  const KeyCode nichi = UnicodeKey(0x65E5), hon = UnicodeKey(0x672C), ya = UnicodeKey(0x044F);
+  const Case cases[] = {
+      {"backspace takes a whole character", "a\xe6\x97\xa5", true, 0, {kEnd, kBackspace}, "a"},
+      {"del and overtype take whole characters",
+       "\xe6\x97\xa5\xc3\xbc"
+       "b",
+       true,
+       0,
+       {kDel, kIns, KeyOfChar(0x81)},
+       "\xc3\x9c"
+       "b"},
+      {"upper case for code page letters only",
+       "",
+       true,
+       0,
+       {KeyOfChar('a'), KeyOfChar(0x81), ya, nichi},
+       "A\xc3\x9c\xd1\x8f\xe6\x97\xa5"},
+      {"the limit counts bytes, cut between characters",
+       "",
+       true,
+       0,
+       {KeyOfChar('a'), nichi, hon},
+       "A\xe6\x97\xa5",
+       1,
+       6},
+      {"an offered value longer than the limit is cut between characters",
+       "\xe6\x97\xa5\xe6\x9c\xac",
+       true,
+       0,
+       {kEnd},
+       "\xe6\x97\xa5",
+       0,
+       5},
+      {"code page 437 field turns utf-8 through its hook",
+       "Caf\x82",
+       false,
+       1,
+       {kEnd, nichi},
+       "Caf\xc3\xa9\xe6\x97\xa5"},
+      {"a refusing hook keeps the field", "Caf\x82", false, -1, {kEnd, nichi}, "Caf\x82"},
+      {"no hook: refused with the bell", "x", false, 0, {kEnd, nichi}, "x", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryScreen screen;
+    std::string value = c.value;
+    EntryField f = TextField(1, 3, value, "!", 10);
+    f.maxLength = c.maxLength;
+    f.utf8 = c.utf8;
+    std::vector<char32_t> asked;
+    if (c.hook != 0) {
+      f.onUnicode = [&](EntryScreen&, int, char32_t ch) {
+        asked.push_back(ch);
+        return c.hook > 0;
+      };
+    }
+    screen.AddField(f);
+    const int bellsBefore = term_->BellCount();
+    term_->PushKeys({kHome});
+    for (KeyCode key : c.keys) term_->PushKeys({key});
+    term_->PushKeys({kEnter});
+    EXPECT_EQ(screen.Edit(), EntryResult::kAccepted);
+    EXPECT_EQ(value, c.stored);
+    EXPECT_EQ(term_->BellCount() - bellsBefore, c.bells);
+    EXPECT_EQ(asked.size(), c.hook != 0 ? 1u : 0u);
+  }
+}
+
+// The field's columns count cells: a wide character takes two, the cursor stands after
+// it, and a text wider than the field scrolls by characters.
+TEST_F(EntryScreenTest, Utf8FieldWidthCountsCells) {
+  std::string value = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本: four cells
+  EntryField f = TextField(1, 3, value, "X", 6);
+  f.utf8 = true;
+  f.maxLength = 30;
+  screen_.AddField(f);
+  screen_.Draw();
+  EXPECT_EQ(Screen().RowUtf8(3).substr(5, 8), "\xe6\x97\xa5\xe6\x9c\xac  ");
+  Type({kEnd});
+  Type({UnicodeKey(0x8A9E)});  // 語: six cells, the cursor past the field's end
+  Type({KeyOfChar('x')});
+  Type({kEnter});
+  EXPECT_EQ(screen_.Edit(), EntryResult::kAccepted);
+  EXPECT_EQ(value,
+            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"
+            "x");
+  // Left again, the field shows its start: 日本語 in six cells, x beyond them.
+  EXPECT_EQ(Screen().RowUtf8(3).substr(5, 9), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
 }
 
 }  // namespace
