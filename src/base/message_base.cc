@@ -129,6 +129,7 @@ void MessageBase::Open() {
   store_ = store::KeyedStore::Open(baseName_, wanted);
   if (store_) {
     openedSafe_ = wanted == store::StoreMode::Safe;
+    threads_.Attach(baseName_, *store_, wanted);
     return;
   }
   const int code = store::StoreErrorCode();
@@ -166,6 +167,7 @@ void MessageBase::Create() {
     return;
   }
   if (store_) {
+    threads_.Detach();
     store_->Close();
     store_.reset();
   }
@@ -179,6 +181,7 @@ void MessageBase::Create() {
     return;
   }
   openedSafe_ = false;
+  threads_.Attach(baseName_, *store_, store::StoreMode::Normal);
   if (!store::AllocateRecordBuffer(static_cast<size_t>(store_->SlotLength()))) {
     Report().FatalError("Unable to Allocate Variable Record Buffer!");
   }
@@ -194,7 +197,11 @@ void MessageBase::Close() {
     lock_.Release();
     return;
   }
-  const bool closed = store_->Close();
+  // Closing writes back what was added since the last flush: the index first, stamped.
+  if (store_->GroupLost()) threads_.MarkStale();
+  threads_.WriteStamp(StampOf(*store_));
+  threads_.Close();
+  const bool closed = store_->Close() && threads_.TakeFailure() == 0;
   store_.reset();
   lock_.Release();
   if (closed) {
@@ -207,11 +214,22 @@ void MessageBase::Close() {
 
 bool MessageBase::Flush() {
   if (!store_) return false;
-  if (store::FlushAllStores()) return true;
+  // A group taken back leaves the thread index with entries the base no longer has. The
+  // index goes to the disk first: cut short between the two, its stamp no longer names
+  // the base's state and it is rebuilt.
+  if (store_->GroupLost()) threads_.MarkStale();
+  threads_.WriteStamp(StampOf(*store_));
+  threads_.Flush();
+  // The mail goes to the disk whatever became of the index; a failed write of the index
+  // is told all the same (saving again then only flushes, and the index is rebuilt).
+  const bool flushed = store::FlushAllStores();
+  const int storeCode = store::StoreErrorCode();
+  const int threadCode = threads_.TakeFailure();
+  const int code = flushed ? threadCode : storeCode;
+  if (flushed && code == 0) return true;
   // A group of adds the store took back is gone from the base.
-  duplicates_.Clear();
-  Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ",
-                               store::StoreErrorCode()));
+  if (!flushed) duplicates_.Clear();
+  Report().ShowStatus(WithCode("Unable to write MESSAGES Files to disk! -> Error Code = ", code));
   return false;
 }
 
@@ -242,6 +260,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
     if (!store_->GroupLost()) TakeBackAdd(stored, ref, index - 1);
     return 0;
   }
+  threads_.Add(ref, stored, std::span(bytes).subspan(kRecordHeaderSize));
   if (duplicates_.HasGroup(addKeys_[0])) duplicates_.AddMessage(IdentityHash(stored), ref);
   return ref;
 }
@@ -249,6 +268,7 @@ store::RecordRef MessageBase::Add(const MessageRecord& record) {
 bool MessageBase::BeginGroup() {
   if (!store_ || store_->Mode() != store::StoreMode::Safe) return false;
   store_->BeginGroup();
+  threads_.BeginGroup();
   return true;
 }
 

@@ -10,7 +10,9 @@
 //      left in the store (the record and every key added are taken back).
 //   2. A search that finds nothing leaves the caller's buffer and the SearchPosition as
 //      they were.
-//   3. While the base is open (and while it is packed) this program holds the base's
+//   3. The thread index beside the base either matches it (its stamp names the base's
+//      state at the last flush) or is rebuilt before it is used.
+//   4. While the base is open (and while it is packed) this program holds the base's
 //      advisory lock, so a second program gets a clear message instead of a shared base.
 #pragma once
 
@@ -29,6 +31,8 @@
 #include "base/message_identity.h"
 #include "base/message_record.h"
 #include "base/search_example.h"
+#include "base/thread_index.h"
+#include "base/thread_tree.h"
 #include "store/key_cursor.h"
 #include "store/keyed_store.h"
 
@@ -153,7 +157,17 @@ class MessageBase {
   // created or reorganised; the program ends when they cannot be had.
   void AllocateStoreBuffers();
 
-  // The open store (nullptr while closed), for tests and the benchmark.
+  // The thread index of the open base, rebuilt first (under a busy notice) when it does
+  // not match the base; nullptr while the base is closed or when it cannot be built.
+  ThreadIndex* Threads();
+  // The tree of the thread of `message` (stored at `ref`) from the thread index; false
+  // while the base is closed or the index cannot be had.
+  bool ThreadOf(RecordRef ref, const MessageRecord& message, ThreadTree& tree);
+  // The message `message` (stored at `ref`, 0 for one not stored) answers, found by the
+  // thread index; 0 when none is.
+  RecordRef AnsweredByThread(RecordRef ref, const MessageRecord& message);
+
+  // The open store (nullptr while closed), for tests, the benchmark and the thread tree.
   store::KeyedStore* Store() { return store_.get(); }
   BaseLock& Lock() { return lock_; }
 
@@ -192,6 +206,8 @@ class MessageBase {
   bool safetyMode_ = false;
   bool openedSafe_ = false;
   std::unique_ptr<store::KeyedStore> store_;
+  // Written with every add, made durable by the same flush as the base (its stamp).
+  ThreadIndex threads_;
   BaseLock lock_;
   SearchPosition position_;
   // The bytes of a whole message being read (a candidate a RecordTest looks at, a match

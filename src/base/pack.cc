@@ -6,6 +6,7 @@
 #include "base/damaged_records.h"
 #include "base/day_number.h"
 #include "base/keys.h"
+#include "base/thread_index.h"
 #include "fields/visible_text.h"
 #include "store/keyed_store.h"
 
@@ -76,6 +77,9 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
       BuildKeyOfStoredRecord);
   if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();
+  // Records have new references: the thread index is built afresh from the packed base
+  // (a failure is reported; the index is then rebuilt when it is next used).
+  if (packed) RebuildThreadIndexOf(base.BaseName(), report);
   store::FreePageBuffers();
   store::FreeRecordBuffer();
   base.Lock().Release();

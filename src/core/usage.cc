@@ -106,7 +106,7 @@ Files (in the current directory unless configured otherwise):
   <bbsid>.NET, ~/.netrc                            how to call a QWK BBS; its login
   <bbsid>.QCN                                      a QWK BBS's conference numbers
   MESSAGES.DAT, MESSAGES.IX, MESSAGES.LCK          the message base and its lock
-  MESSAGES.THR                                     the thread index beside the base
+  MESSAGES.THR.DAT, MESSAGES.THR.IX                the thread index beside the base
   MESSAGES.DIA, MESSAGES.SAV, MESSAGES.MSG         safe-mode journal and repair files
   MESSAGES.BAD                                     damaged records a pack took out
   download directory: <bbsid>.DL, <bbsid>.QWK      packets imported (deleted after)

@@ -210,14 +210,7 @@ void QuickScan(ReaderState& state) {
     // that walked the index step by step would leave it.
     messageBase.PlaceKeyedWalk(kScanIndex, position.RecordRef, position.CurrentKey);
   }
-  if (!picked) position.RecordRef = remembered;
-  base::ReadMessage(position.RecordRef, state.message);
-  // The reference first, so that the read flag set on display goes to the message shown.
-  state.currentRef = position.RecordRef;
-  ShowMessage(state);
-  if (position.IndexNumber >= 1 && position.IndexNumber <= 7) {
-    position.CurrentKey = base::BuildKey(state.message, position.IndexNumber);
-  }
+  ShowPickedMessage(state, picked ? position.RecordRef : remembered);
 }
 
 }  // namespace zr::reader

@@ -8,6 +8,7 @@
 #include "reader/save_print.h"
 #include "reader/scans.h"
 #include "reader/text_search.h"
+#include "reader/thread_window.h"
 #include "screen/colors.h"
 #include "screen/editor_keys.h"
 #include "screen/program_values.h"
@@ -122,6 +123,13 @@ bool CarryOut(ReaderState& state, ReaderCommand command) {
       break;
     case ReaderCommand::kTextSearchBack:
       TextSearchCommand(state, false);
+      break;
+    case ReaderCommand::kThread:
+      ThreadWindow(state);
+      break;
+    case ReaderCommand::kNextInThread:
+    case ReaderCommand::kPrevInThread:
+      StepInThread(state, command == ReaderCommand::kNextInThread);
       break;
     case ReaderCommand::kBlockBegin:
       MarkReaderBlock(state, true);

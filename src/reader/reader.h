@@ -18,6 +18,9 @@ void ReadMail();
 // flags in memory, and a new viewer over the text.
 void ShowMessage(ReaderState& state);
 void MarkDisplayed(ReaderState& state);
+// Reads and shows the message at `ref` on this level, picked from a list (the quick scan,
+// the thread window); the search position's key becomes its key on the walk's index.
+void ShowPickedMessage(ReaderState& state, base::RecordRef ref);
 
 // Writes (update) or forgets the pending read flags; the list is empty afterwards.
 void WriteReadFlags(ReaderState& state, bool update);

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/full_fields.h"
+#include "base/keys.h"
+#include "base/message_base.h"
 #include "reader/header_screen.h"
 #include "reader/reader.h"
 #include "screen/colors.h"
@@ -110,6 +112,18 @@ void ShowMessage(ReaderState& state) {
   }
   MarkDisplayed(state);
   ShowText(state);
+}
+
+void ShowPickedMessage(ReaderState& state, base::RecordRef ref) {
+  base::SearchPosition& position = base::CurrentSearchPosition();
+  position.RecordRef = ref;
+  base::ReadMessage(ref, state.message);
+  // The reference first, so that the read flag set on display goes to the message shown.
+  state.currentRef = ref;
+  ShowMessage(state);
+  if (position.IndexNumber >= 1 && position.IndexNumber <= 7) {
+    position.CurrentKey = base::BuildKey(state.message, position.IndexNumber);
+  }
 }
 
 void ToggleRawText(ReaderState& state) {

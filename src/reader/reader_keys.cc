@@ -42,6 +42,9 @@ constexpr CodeCommand kViewerCodes[] = {
     {reader_code::kRawText, ReaderCommand::kRawText},
     {reader_code::kTextSearch, ReaderCommand::kTextSearch},
     {reader_code::kTextSearchBack, ReaderCommand::kTextSearchBack},
+    {reader_code::kThread, ReaderCommand::kThread},
+    {reader_code::kNextInThread, ReaderCommand::kNextInThread},
+    {reader_code::kPrevInThread, ReaderCommand::kPrevInThread},
     {reader_code::kMenu, ReaderCommand::kMenu},
     {reader_code::kMenuMouse, ReaderCommand::kMenu},
 };
@@ -71,6 +74,7 @@ constexpr MenuCommandCode kMenuCodes[] = {
     {kReaderBlockWrite, ReaderCommand::kBlockWrite},
     {kReaderRawText, ReaderCommand::kRawText},
     {kReaderTextSearch, ReaderCommand::kTextSearch},
+    {kReaderThread, ReaderCommand::kThread},
 };
 
 }  // namespace
@@ -110,6 +114,9 @@ void AddReaderKeys(tui::KeyTable& table) {
       {rc::kRawText, 1, AltKey('V'), 0, kCommandText},
       {rc::kTextSearch, 1, tui::kAltSlash, 0, kCommandText},
       {rc::kTextSearchBack, 1, tui::kShiftAltSlash, 0, kCommandText},
+      {rc::kThread, 1, AltKey('H'), 0, kCommandText},
+      {rc::kNextInThread, 1, AltKey('N'), 0, kCommandText},
+      {rc::kPrevInThread, 1, AltKey('P'), 0, kCommandText},
   };
   screen::AddEditorBindings(table, bindings);
 }

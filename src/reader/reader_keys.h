@@ -1,5 +1,5 @@
 // Owns the reader's commands and their keys: the codes the reader adds to the memo key
-// table (codes 35 to 60, handed back by the viewer), the translation of viewer codes and
+// table (codes 35 to 63, handed back by the viewer), the translation of viewer codes and
 // of the command menu's item codes into one command set, and the adding of the bindings
 // with the fatal texts for a full table. Relies on tui/key_table.h and reader_menu.h.
 #pragma once
@@ -35,6 +35,9 @@ enum class ReaderCommand {
   kRawText,
   kTextSearch,
   kTextSearchBack,
+  kThread,
+  kNextInThread,
+  kPrevInThread,
   kMenu,
   kLeave,
 };
@@ -45,8 +48,9 @@ inline constexpr tui::MemoCommand kNext = 35, kQuickScan = 36, kPrev = 37, kRepl
                                   kWhat = 40, kFind = 41, kClear = 42, kAnother = 43, kUnread = 44,
                                   kBlockBegin = 45, kBlockEnd = 46, kExit = 47, kYours = 48,
                                   kBlockWrite = 49, kKill = 50, kSave = 51, kHideBlock = 52,
-                                  kMenu = 57, kMenuMouse = 58, kTagLines = 59, kZoom = 60,
-                                  kRawText = 61, kTextSearch = 62, kTextSearchBack = 63;
+                                  kThread = 53, kNextInThread = 54, kPrevInThread = 55, kMenu = 57,
+                                  kMenuMouse = 58, kTagLines = 59, kZoom = 60, kRawText = 61,
+                                  kTextSearch = 62, kTextSearchBack = 63;
 }  // namespace reader_code
 
 // Adds the reader's bindings to `table` in their fixed order. A binding that does not fit

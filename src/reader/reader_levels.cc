@@ -40,34 +40,50 @@ void StartAnotherReader(ReaderState& state) {
   ShowMessage(state);
 }
 
+namespace {
+
+// Follows the Reference of `message` (stored at `from`, 0 for the composer's), else the
+// message it answers by the thread index (its In-Reply-To, say, naming a message of
+// another conference or packet).
+void FollowReference(ReaderState& state, base::RecordRef from, const base::MessageRecord& message) {
+  int32_t reference = 0;
+  const bool numbered = fields::TryParseNumber(message.Reference, reference);
+  base::ClearExample(state.example);
+  if (numbered && reference != 0) {
+    state.example.Conference = message.Conference;
+    state.example.BbsId = message.BbsId;
+    state.example.Number = message.Reference;
+    base::RecordRef ref = 0;
+    state.found = base::FindNextMatch(true, state.example, state.message, ref);
+    if (state.found) {
+      state.currentRef = ref;
+      ShowMessage(state);
+      return;
+    }
+  }
+  const base::RecordRef answered = base::TheMessageBase().AnsweredByThread(from, message);
+  if (answered != 0) {
+    base::ClearExample(state.example);
+    state.found = true;
+    ShowPickedMessage(state, answered);
+    return;
+  }
+  if (numbered && reference == 0) {
+    screen::ShowStatus("This message isn't in Reference to Another Message!");
+  } else if (numbered) {
+    screen::ShowStatus("Message Not in Reader!");
+  }
+  PopLevel(state);
+}
+
+}  // namespace
+
 void GoToReference(ReaderState& state) {
-  GoToReference(state, state.message);
+  FollowReference(state, state.currentRef, state.message);
 }
 
 void GoToReference(ReaderState& state, const base::MessageRecord& message) {
-  int32_t reference = 0;
-  if (!fields::TryParseNumber(message.Reference, reference)) {
-    PopLevel(state);
-    return;
-  }
-  if (reference == 0) {
-    screen::ShowStatus("This message isn't in Reference to Another Message!");
-    PopLevel(state);
-    return;
-  }
-  base::ClearExample(state.example);
-  state.example.Conference = message.Conference;
-  state.example.BbsId = message.BbsId;
-  state.example.Number = message.Reference;
-  base::RecordRef ref = 0;
-  state.found = base::FindNextMatch(true, state.example, state.message, ref);
-  if (state.found) {
-    state.currentRef = ref;
-    ShowMessage(state);
-    return;
-  }
-  screen::ShowStatus("Message Not in Reader!");
-  PopLevel(state);
+  FollowReference(state, 0, message);
 }
 
 }  // namespace zr::reader

@@ -1,6 +1,9 @@
 #include "reader/reader_menu.h"
 
+#include <algorithm>
+
 #include "screen/colors.h"
+#include "screen/program_values.h"
 
 namespace zr::reader {
 namespace {
@@ -42,6 +45,8 @@ const std::vector<tui::MenuItem>& ReaderMenuItems() {
        "Show the Message's ANSI Colour Codes as They Are, or Rendered as Colours"},
       {"Text Search (Alt-/)", 19, 1, kReaderTextSearch,
        "Search Subject, From, To and Text for a Word (a Leading - Searches Backwards)"},
+      {"tHread      (Alt-H)", 20, 2, kReaderThread,
+       "Show the Current Message's Thread (Alt-N / Alt-P: Next / Previous in the Thread)"},
   };
   return items;
 }
@@ -59,7 +64,9 @@ tui::Menu BuildCommandMenu(int left, int top, const std::vector<tui::MenuItem>& 
 }
 
 tui::Menu BuildReaderMenu() {
-  return BuildCommandMenu(kReaderMenuLeft, kReaderMenuTop, ReaderMenuItems());
+  const std::vector<tui::MenuItem>& items = ReaderMenuItems();
+  const int fitting = static_cast<int>(screen::ScreenRows) - 2 - static_cast<int>(items.size());
+  return BuildCommandMenu(kReaderMenuLeft, std::max(1, std::min(kReaderMenuTop, fitting)), items);
 }
 
 void ProgramMenu::Install() {

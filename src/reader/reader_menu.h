@@ -33,13 +33,15 @@ enum ReaderMenuCode : uint16_t {
   kReaderBlockWrite = 18,
   kReaderRawText = 19,
   kReaderTextSearch = 20,
+  kReaderThread = 21,
 };
 
-// Top-left corner of the menu's frame.
+// Top-left corner of the menu's frame; on a screen too short for the entries below it the
+// frame moves up, so that the last row stays the help line's.
 inline constexpr int kReaderMenuLeft = 2;
 inline constexpr int kReaderMenuTop = 4;
 
-// The 19 entries, row 1 first. "Enter" and "Block End" share the pick character E, and
+// The 20 entries, row 1 first. "Enter" and "Block End" share the pick character E, and
 // "What" and "Block Write" share W: the menu component's rule decides (the first such
 // entry after the highlighted one).
 const std::vector<tui::MenuItem>& ReaderMenuItems();

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 
 #include "base/damaged_records.h"
 #include "base/message_base.h"
@@ -55,6 +56,19 @@ std::string NothingToConvert(const std::string& baseName, const BaseSurvey& surv
   return baseName + ".DAT holds no messages; nothing was changed.";
 }
 
+// Tells the user on standard error; the update has no screen.
+class StreamReporter : public base::Reporter {
+ public:
+  explicit StreamReporter(std::ostream& err) : err_(err) {}
+  void ShowStatus(const std::string& text) override { err_ << text << "\n"; }
+  void ShowBusy(const std::string&) override {}
+  void CloseBusy() override {}
+  [[noreturn]] void FatalError(const std::string& text) override { throw std::runtime_error(text); }
+
+ private:
+  std::ostream& err_;
+};
+
 // Allocates the store's buffers for one step; false (told on `err`) when they cannot be.
 bool AllocateBuffers(std::ostream& err) {
   if (!store::AllocateRecordBuffer(base::kMessageSlotLength)) {
@@ -92,6 +106,10 @@ bool Convert(const std::string& baseName, std::ostream& err) {
   }
   if (std::string summary = damaged.Summary(); !summary.empty()) err << summary << "\n";
   const int code = store::StoreErrorCode();
+  // The records moved: the thread index beside the base is built afresh (a failure is
+  // told; the reader rebuilds it when it is next used).
+  StreamReporter reporter(err);
+  if (converted) base::RebuildThreadIndexOf(baseName, reporter);
   FreeBuffers();
   if (!converted) {
     Fatal(err, "Unable to convert " + baseName + " -> Error Code = " + std::to_string(code));

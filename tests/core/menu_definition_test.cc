@@ -55,19 +55,21 @@ TEST_P(ReaderMenuPickTest, ChoosesByThePickCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReaderMenuPickTest,
-    ::testing::Values(PickCase{"next", {Key('n')}, reader::kReaderNext},
-                      PickCase{"eChoosesEnterFirst", {Key('e')}, reader::kReaderEnter},
-                      PickCase{"wChoosesWhatFirst", {Key('W')}, reader::kReaderWhat},
-                      PickCase{"eBelowEnterIsBlockEnd",
-                               {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('e')},
-                               reader::kReaderBlockEnd},
-                      PickCase{"wBelowWhatIsBlockWrite",
-                               {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('w')},
-                               reader::kReaderBlockWrite},
-                      PickCase{"xIsTheSecondCharacterOfExit", {Key('x')}, reader::kReaderExit},
-                      PickCase{"bIsBlockBegin", {Key('b')}, reader::kReaderBlockBegin},
-                      PickCase{"quickScan", {Key('q')}, reader::kReaderQuickScan},
-                      PickCase{"enterOnSecondRow", {tui::kDown, tui::kEnter}, reader::kReaderPrev}),
+    ::testing::Values(
+        PickCase{"next", {Key('n')}, reader::kReaderNext},
+        PickCase{"eChoosesEnterFirst", {Key('e')}, reader::kReaderEnter},
+        PickCase{"wChoosesWhatFirst", {Key('W')}, reader::kReaderWhat},
+        PickCase{"eBelowEnterIsBlockEnd",
+                 {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('e')},
+                 reader::kReaderBlockEnd},
+        PickCase{"wBelowWhatIsBlockWrite",
+                 {tui::kEnd, tui::kUp, tui::kUp, tui::kUp, tui::kUp, tui::kUp, Key('w')},
+                 reader::kReaderBlockWrite},
+        PickCase{"xIsTheSecondCharacterOfExit", {Key('x')}, reader::kReaderExit},
+        PickCase{"hIsTheSecondCharacterOfThread", {Key('h')}, reader::kReaderThread},
+        PickCase{"bIsBlockBegin", {Key('b')}, reader::kReaderBlockBegin},
+        PickCase{"quickScan", {Key('q')}, reader::kReaderQuickScan},
+        PickCase{"enterOnSecondRow", {tui::kDown, tui::kEnter}, reader::kReaderPrev}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
 
 class UtilitiesPickTest : public MenuDefinitionTest,
@@ -110,11 +112,14 @@ TEST_F(MenuDefinitionTest, ReaderMenuShowsItsEntriesAndHelpLines) {
   tui::Menu menu = reader::BuildReaderMenu();
   terminal_->PushKey(tui::kEsc);
   menu.Choose();
-  // What was shown while the menu waited for Esc: the frame at column 2, line 4.
+  // What was shown while the menu waited for Esc: the frame at column 2, line 3 (line 4
+  // leaves no room for its 20 entries above the help line of a 25-line screen).
   const tui::CellScreen& shown = terminal_->Shown();
-  EXPECT_EQ(shown.Get(2, 4).ch, 0xC9);
-  EXPECT_EQ(shown.TextAt(4, 5, 25), "Next        (Right Arrow)");
-  EXPECT_EQ(shown.TextAt(4, 21, 22), "Block Write (Ctrl-K,W)");
+  EXPECT_EQ(shown.Get(2, 3).ch, 0xC9);
+  EXPECT_EQ(shown.TextAt(4, 4, 25), "Next        (Right Arrow)");
+  EXPECT_EQ(shown.TextAt(4, 20, 22), "Block Write (Ctrl-K,W)");
+  EXPECT_EQ(shown.TextAt(4, 23, 19), "tHread      (Alt-H)");
+  EXPECT_EQ(shown.Get(2, 24).ch, 0xC8);
   EXPECT_EQ(shown.TextAt(1, 25, 58), "Display Next Message Matching Current Search Specification");
 }
 

@@ -284,9 +284,10 @@ TEST(BatchPackTest, PackOfZeroDaysKeepsOnlyTodaysMessages) {
 }
 
 // Read, then F1 in the viewer: the reader's command menu with its frame at column 2,
-// line 4, every label on its row, the help line of the highlighted entry on the last row
-// and the pick characters (the second of "eXit", the seventh of "Block End") in the pick
-// colour; "x" then chooses eXit, which writes the read flags and ends the program.
+// line 3 (its 20 entries leave the last line to the help line), every label on its row, the help
+// line of the highlighted entry on the last row and the pick characters (the second of "eXit", the
+// seventh of "Block End") in the pick colour; "x" then chooses eXit, which writes the read flags
+// and ends the program.
 TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
   ProgramHarness harness;
   const ProgramSetup setup;
@@ -298,7 +299,7 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_FALSE(run.scriptExhausted);
   const tui::CellScreen& menu = run.screensBeforeKey.at(2);
-  EXPECT_EQ(menu.Get(2, 4).ch, 0xC9);
+  EXPECT_EQ(menu.Get(2, 3).ch, 0xC9);
   EXPECT_EQ(menu.Get(2, 24).ch, 0xC8);
   const std::vector<std::string> labels = {
       "Next        (Right Arrow)", "Prev        (Left Arrow)", "Reply       (Alt-R)",
@@ -307,19 +308,20 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
       "Kill        (Alt-K)",       "Save        (Alt-S)",      "Another     (Alt-A)",
       "What        (Alt-W)",       "eXit        (Alt-X)",      "Block Begin (Ctrl-K,B)",
       "Block End   (Ctrl-K,K)",    "Block Write (Ctrl-K,W)",   "View Raw    (Alt-V)",
-      "Text Search (Alt-/)"};
+      "Text Search (Alt-/)",       "tHread      (Alt-H)"};
   for (size_t i = 0; i < labels.size(); ++i) {
-    const int row = 5 + static_cast<int>(i);
+    const int row = 4 + static_cast<int>(i);
     EXPECT_EQ(menu.TextAt(4, row, static_cast<int>(labels[i].size())), labels[i]) << row;
   }
   const std::string help = "Display Next Message Matching Current Search Specification";
   EXPECT_EQ(menu.RowText(25), BottomRowWithClock(help, ProgramSetup{}.now));
   const auto& colors = settings::kColorDefaults;
-  EXPECT_EQ(menu.Get(4, 5).attr, colors.Attr(screen::color::kMenuBar));
-  EXPECT_EQ(menu.Get(5, 18).attr, colors.Attr(screen::color::kMenuPick));   // X of eXit
-  EXPECT_EQ(menu.Get(4, 18).attr, colors.Attr(screen::color::kMenuText));   // e of eXit
-  EXPECT_EQ(menu.Get(10, 20).attr, colors.Attr(screen::color::kMenuPick));  // E of Block End
-  EXPECT_EQ(menu.Get(4, 20).attr, colors.Attr(screen::color::kMenuText));
+  EXPECT_EQ(menu.Get(4, 4).attr, colors.Attr(screen::color::kMenuBar));
+  EXPECT_EQ(menu.Get(5, 17).attr, colors.Attr(screen::color::kMenuPick));   // X of eXit
+  EXPECT_EQ(menu.Get(4, 17).attr, colors.Attr(screen::color::kMenuText));   // e of eXit
+  EXPECT_EQ(menu.Get(10, 19).attr, colors.Attr(screen::color::kMenuPick));  // E of Block End
+  EXPECT_EQ(menu.Get(4, 19).attr, colors.Attr(screen::color::kMenuText));
+  EXPECT_EQ(menu.Get(5, 23).attr, colors.Attr(screen::color::kMenuPick));  // H of tHread
   EXPECT_EQ(menu.Get(1, 25).attr, colors.Attr(screen::color::kMenuHelp));
 
   BaseOutside outside(harness, setup.now);

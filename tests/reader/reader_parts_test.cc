@@ -199,8 +199,9 @@ TEST(ReaderKeysTest, MenuCodesGiveTheSameCommands) {
       {14, ReaderCommand::kQuickScan},  {15, ReaderCommand::kExit},
       {16, ReaderCommand::kBlockBegin}, {17, ReaderCommand::kBlockEnd},
       {18, ReaderCommand::kBlockWrite}, {19, ReaderCommand::kRawText},
-      {20, ReaderCommand::kTextSearch}, {1, ReaderCommand::kNone},
-      {21, ReaderCommand::kNone},       {99, ReaderCommand::kNone},
+      {20, ReaderCommand::kTextSearch}, {21, ReaderCommand::kThread},
+      {1, ReaderCommand::kNone},        {22, ReaderCommand::kNone},
+      {99, ReaderCommand::kNone},
   };
   for (const Expect& e : expected) {
     EXPECT_EQ(CommandOfMenuCode(e.code), e.command) << "code " << e.code;

@@ -1,0 +1,354 @@
+#include "base/thread_index.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
+#include "base/kludge_lines.h"
+#include "platform/file.h"
+#include "store/key_cursor.h"
+#include "store/store_io.h"
+
+namespace zr::base {
+
+namespace {
+
+constexpr int kThreadSlotLength = 48;
+// The base's index 1 holds a key of every message, killed or not.
+constexpr int kMessageKeyIndex = 1;
+constexpr store::RecordRef kStampRef = 1;
+constexpr std::array<uint8_t, 4> kMagic = {'Z', 'T', 'H', 'R'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kStampSize = 17;
+constexpr size_t kEntryHead = 6;
+// The bytes of a message read to find its kludge lines while rebuilding.
+constexpr size_t kRebuildReadSize = 8192;
+
+std::vector<store::IndexDescription> ThreadIndexDescriptions() {
+  return {{static_cast<int>(kThreadKeyLength), true}, {static_cast<int>(kThreadKeyLength), true}};
+}
+
+void PutInt32(std::vector<uint8_t>& out, size_t at, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+int32_t GetInt32(std::span<const uint8_t> in, size_t at) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < 4; ++i) bits |= uint32_t{in[at + i]} << (8 * i);
+  return static_cast<int32_t>(bits);
+}
+
+std::vector<uint8_t> EncodeStamp(const BaseStamp& stamp) {
+  std::vector<uint8_t> bytes(kStampSize, 0);
+  std::copy(kMagic.begin(), kMagic.end(), bytes.begin() + 4);
+  bytes[8] = kVersion;
+  PutInt32(bytes, 9, stamp.highestSlot);
+  PutInt32(bytes, 13, stamp.messageCount);
+  return bytes;
+}
+
+// A stamp no base has: written while the index does not match its base.
+constexpr BaseStamp kNeverMatches{-1, -1};
+
+std::vector<uint8_t> EncodeEntry(store::RecordRef message, const ThreadKeys& keys) {
+  std::vector<uint8_t> bytes(kEntryHead +
+                             kThreadKeyLength * (keys.own.size() + keys.answers.size()));
+  PutInt32(bytes, 0, message);
+  bytes[4] = static_cast<uint8_t>(keys.own.size());
+  bytes[5] = static_cast<uint8_t>(keys.answers.size());
+  size_t at = kEntryHead;
+  for (const std::vector<ThreadKey>* list : {&keys.own, &keys.answers}) {
+    for (ThreadKey key : *list) {
+      const std::string key8 = ThreadKeyBytes(key);
+      std::copy(key8.begin(), key8.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+      at += kThreadKeyLength;
+    }
+  }
+  return bytes;
+}
+
+bool DecodeEntry(std::span<const uint8_t> bytes, ThreadEntry& entry) {
+  if (bytes.size() < kEntryHead) return false;
+  const size_t own = bytes[4];
+  const size_t answers = bytes[5];
+  if (own > kMaxThreadKeys || answers > kMaxThreadKeys) return false;
+  if (bytes.size() < kEntryHead + kThreadKeyLength * (own + answers)) return false;
+  entry.message = GetInt32(bytes, 0);
+  if (entry.message <= 0) return false;
+  entry.keys = {};
+  const auto keyAt = [&bytes](size_t i) {
+    const auto* at =
+        reinterpret_cast<const char*>(bytes.data() + kEntryHead + i * kThreadKeyLength);
+    return ThreadKeyOfBytes(std::string_view(at, kThreadKeyLength));
+  };
+  for (size_t i = 0; i < own; ++i) entry.keys.own.push_back(keyAt(i));
+  for (size_t i = 0; i < answers; ++i) entry.keys.answers.push_back(keyAt(own + i));
+  return true;
+}
+
+// True when the kludge block at the top of the text bytes read so far reaches their end
+// while the text goes on: more of the message is needed to know its identities.
+bool KludgesMayGoOn(const MessageRecord& header, std::span<const uint8_t> text) {
+  if (text.size() >= header.TextLength) return false;
+  const std::string_view read(reinterpret_cast<const char*>(text.data()), text.size());
+  return ReadKludges(read).bodyStart >= read.size();
+}
+
+struct KeyPair {
+  ThreadKey key;
+  store::RecordRef ref;
+  bool operator<(const KeyPair& other) const {
+    return key != other.key ? key < other.key : ref < other.ref;
+  }
+};
+
+// Adds the pairs in key order, so that the B-tree fills page after page.
+bool AddSorted(store::KeyedStore& store, int index, std::vector<KeyPair>& pairs) {
+  std::sort(pairs.begin(), pairs.end());
+  for (const KeyPair& pair : pairs) {
+    if (!store.AddKey(index, pair.ref, ThreadKeyBytes(pair.key))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BaseStamp StampOf(store::KeyedStore& base) {
+  return {base.HighestSlot(), base.KeyCount(kMessageKeyIndex)};
+}
+
+std::string ThreadIndexName(const std::string& baseName) {
+  return baseName + ".THR";
+}
+
+ThreadIndex::~ThreadIndex() {
+  Detach();
+}
+
+void ThreadIndex::Detach() {
+  if (store_) store_->Close();
+  store_.reset();
+  current_ = false;
+  written_ = kUnknownStamp;
+}
+
+void ThreadIndex::Attach(const std::string& baseName, store::KeyedStore& base,
+                         store::StoreMode mode) {
+  Detach();
+  name_ = ThreadIndexName(baseName);
+  mode_ = mode;
+  const BaseStamp stamp = StampOf(base);
+  const bool present = platform::IsRegularFile(store::StoreFileName(name_, "DAT")) &&
+                       platform::IsRegularFile(store::StoreFileName(name_, "IX"));
+  if (stamp.highestSlot == 0) {
+    // An empty base: its index starts empty and current.
+    auto fresh = store::KeyedStore::Create(name_, kThreadSlotLength, ThreadIndexDescriptions());
+    if (!fresh || fresh->AddRecord(EncodeStamp(stamp)) != kStampRef || !fresh->Flush()) return;
+    store_ = std::move(fresh);
+    current_ = Reopen(mode);
+    written_ = stamp;
+    return;
+  }
+  if (!present) return;
+  store_ = store::KeyedStore::Open(name_, mode);
+  if (!store_) return;
+  if (store_->IndexCount() != 2 || store_->KeyLength(1) != kThreadKeyLength ||
+      store_->KeyLength(2) != kThreadKeyLength) {
+    Detach();
+    return;
+  }
+  std::array<uint8_t, kStampSize> bytes{};
+  current_ = store_->ReadRecord(kStampRef, bytes) == kStampSize &&
+             std::equal(bytes.begin(), bytes.end(), EncodeStamp(stamp).begin());
+  if (current_) written_ = stamp;
+}
+
+bool ThreadIndex::Reopen(store::StoreMode mode) {
+  if (store_->Mode() == mode) return true;
+  store_->Close();
+  store_ = store::KeyedStore::Open(name_, mode);
+  return store_ != nullptr;
+}
+
+bool ThreadIndex::MakeCurrent(store::KeyedStore& base, Reporter& report) {
+  return Current() || Rebuild(base, report);
+}
+
+bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBusy) {
+  if (showBusy) report.ShowBusy(kThreadBusyText);
+  Detach();
+  auto fresh = store::KeyedStore::Create(name_, kThreadSlotLength, ThreadIndexDescriptions());
+  bool written = fresh && fresh->AddRecord(EncodeStamp(kNeverMatches)) == kStampRef;
+  std::vector<KeyPair> own;
+  std::vector<KeyPair> answers;
+  std::vector<uint8_t> buffer(kRebuildReadSize);
+  MessageRecord header;
+  const int32_t highest = base.HighestSlot();
+  std::vector<bool> seen(static_cast<size_t>(std::max(highest, 0)) + 1);
+  int64_t found = 0;
+  // Adds the entry of the message at `ref` whose header is in `header` (its bytes read so
+  // far in `bytes`); false when the index cannot take it.
+  const auto addEntry = [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+    if (KludgesMayGoOn(header, bytes.subspan(kRecordHeaderSize))) {
+      const size_t length = base.ReadRecord(ref, buffer);
+      if (length < kRecordHeaderSize) return true;  // a damaged chain: not a message
+      bytes = std::span<const uint8_t>(buffer.data(), length);
+    }
+    const ThreadKeys keys = ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize));
+    const store::RecordRef entry = fresh->AddRecord(EncodeEntry(ref, keys));
+    if (entry == 0) return false;
+    for (const ThreadKey& key : keys.own) own.push_back({key, entry});
+    for (const ThreadKey& key : keys.answers) answers.push_back({key, entry});
+    return true;
+  };
+  if (written) {
+    // Only the first slot of each message is read, unless its kludge lines run on beyond.
+    base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+      if (bytes.size() < kRecordHeaderSize || ref > highest) return false;  // not a message
+      DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
+      seen[static_cast<size_t>(ref)] = true;
+      ++found;
+      written = addEntry(ref, bytes);
+      return !written;
+    });
+  }
+  // The scan sees live messages only, but killed ones keep their place in their threads.
+  // Every message has a key in the base's first index: when it holds more keys than the
+  // scan found messages, the killed ones are read through it.
+  store::RecordRef ref = 0;
+  std::string key;
+  store::KeyCursor walk(base, kMessageKeyIndex);
+  bool more = written && found < base.KeyCount(kMessageKeyIndex) && walk.Search("", ref, key);
+  for (; more && written; more = walk.Next(ref, key)) {
+    if (ref <= 0 || ref > highest || seen[static_cast<size_t>(ref)]) continue;
+    seen[static_cast<size_t>(ref)] = true;
+    const size_t length = base.ReadRecord(ref, buffer);
+    if (length < kRecordHeaderSize) continue;
+    DecodeHeaderInto(std::span(buffer).first<kRecordHeaderSize>(), header);
+    if (header.Deleted != 0) written = addEntry(ref, std::span(buffer.data(), length));
+  }
+  written = written && AddSorted(*fresh, kOwnIndex, own) &&
+            AddSorted(*fresh, kAnswerIndex, answers) &&
+            fresh->UpdateRecord(kStampRef, EncodeStamp(StampOf(base))) && fresh->Flush();
+  const int code = store::StoreErrorCode();
+  if (written) {
+    store_ = std::move(fresh);
+    written = Reopen(mode_);
+  }
+  current_ = written;
+  if (written) written_ = StampOf(base);
+  if (showBusy) report.CloseBusy();
+  if (!written) {
+    if (fresh) fresh->Close();
+    store_.reset();
+    report.ShowStatus("Unable to build the Thread Index! -> Error Code = " + std::to_string(code));
+  }
+  return written;
+}
+
+void ThreadIndex::Add(store::RecordRef message, const MessageRecord& header,
+                      std::span<const uint8_t> text) {
+  if (!Current()) return;
+  const ThreadKeys keys = ThreadKeysOf(header, text);
+  const store::RecordRef entry = store_->AddRecord(EncodeEntry(message, keys));
+  bool added = entry != 0;
+  for (ThreadKey key : keys.own)
+    added = added && store_->AddKey(kOwnIndex, entry, ThreadKeyBytes(key));
+  for (ThreadKey key : keys.answers) {
+    added = added && store_->AddKey(kAnswerIndex, entry, ThreadKeyBytes(key));
+  }
+  if (!added) Failed();
+}
+
+void ThreadIndex::Failed() {
+  current_ = false;
+  if (failure_ == 0) failure_ = store::StoreErrorCode();
+  if (failure_ == 0) failure_ = store::store_code::kWriteShort;
+}
+
+void ThreadIndex::Discard() {
+  Detach();
+  // Best effort: files that stay are out of step with the base and rebuilt when used.
+  for (const char* extension : {"DAT", "IX", "DIA"}) {
+    store::CurrentStoreFileSystem().Remove(store::StoreFileName(name_, extension));
+  }
+}
+
+int ThreadIndex::TakeFailure() {
+  return std::exchange(failure_, 0);
+}
+
+void ThreadIndex::BeginGroup() {
+  if (store_) store_->BeginGroup();
+}
+
+void ThreadIndex::WriteStamp(const BaseStamp& stamp) {
+  if (!store_) return;
+  // Unchanged since it was written, it is not written again: a close after a flush with
+  // nothing added writes nothing.
+  const BaseStamp wanted = current_ ? stamp : kNeverMatches;
+  if (wanted == written_) return;
+  if (!store_->UpdateRecord(kStampRef, EncodeStamp(wanted))) {
+    Failed();
+    return;
+  }
+  written_ = wanted;
+}
+
+void ThreadIndex::Flush() {
+  if (!store_) return;
+  if (failure_ == 0 && store_->Flush()) return;
+  if (failure_ == 0) Failed();
+  Discard();
+}
+
+void ThreadIndex::Close() {
+  if (!store_) return;
+  if (failure_ == 0 && store_->Close()) {
+    Detach();
+    return;
+  }
+  if (failure_ == 0) Failed();
+  Discard();
+}
+
+std::vector<ThreadEntry> ThreadIndex::Lookup(int index, ThreadKey key) {
+  std::vector<ThreadEntry> entries;
+  if (!store_) return entries;
+  const std::string wanted = ThreadKeyBytes(key);
+  store::RecordRef ref = 0;
+  std::string found;
+  store::KeyCursor cursor(*store_, index);
+  if (!cursor.Search(wanted, ref, found)) return entries;
+  while (found == wanted) {
+    ThreadEntry entry;
+    if (ReadEntry(ref, entry)) entries.push_back(std::move(entry));
+    if (!cursor.Next(ref, found)) break;
+  }
+  return entries;
+}
+
+bool ThreadIndex::ReadEntry(store::RecordRef ref, ThreadEntry& entry) {
+  std::array<uint8_t, kEntryHead + 2 * kMaxThreadKeys * kThreadKeyLength> bytes{};
+  const size_t length = store_->ReadRecord(ref, bytes);
+  return DecodeEntry(std::span(bytes.data(), length), entry);
+}
+
+bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report) {
+  auto base = store::KeyedStore::Open(baseName, store::StoreMode::Normal);
+  if (!base) {
+    report.ShowStatus("Unable to build the Thread Index! -> Error Code = " +
+                      std::to_string(store::StoreErrorCode()));
+    return false;
+  }
+  ThreadIndex threads;
+  threads.Attach(baseName, *base, store::StoreMode::Normal);
+  const bool built = threads.Rebuild(*base, report, false);
+  threads.Detach();
+  base->Close();
+  return built;
+}
+
+}  // namespace zr::base
