@@ -13,12 +13,12 @@
 namespace zr::base::thtest {
 
 struct Mail {
-  std::string subject;
-  std::string number = "0";                                  // (BBS ALPHA, conference General)
-  std::string reference = "0";                               // the number it answers, "0" for none
-  std::vector<std::pair<std::string, std::string>> kludges;  // ^A key, value
-  std::vector<std::string> atLines;                          // whole "@KEY: value" lines
-  int32_t date = 0;                                          // day offset from today
+  std::string subject{};
+  std::string number = "0";     // (BBS ALPHA, conference General)
+  std::string reference = "0";  // the number it answers, "0" for none
+  std::vector<std::pair<std::string, std::string>> kludges{};  // ^A key, value
+  std::vector<std::string> atLines{};                          // whole "@KEY: value" lines
+  int32_t date = 0;                                            // day offset from today
   int32_t time = 0;
   std::string bbs = "ALPHA";
   std::string conference = "General";
