@@ -13,6 +13,7 @@
 #include "screen/pick.h"
 #include "screen/program_values.h"
 #include "screen/windows.h"
+#include "tui/text_coding.h"
 #include "tui/unicode_text.h"
 #include "tui/utf8_text.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr size_t kLineWidth = 74;
 constexpr size_t kDateWidth = 10;
+constexpr size_t kFromWidth = 20;
 constexpr int kMaxIndentLevels = 20;
 
 // The tree of the current message; nothing (the user told) when the index cannot serve.
@@ -44,13 +46,17 @@ void ShowThreadMessage(ReaderState& state, base::RecordRef ref) {
   }
 }
 
-// A header field as the list shows it: one written in UTF-8 (a QWK header, say) in the code
-// page's characters, those it lacks left out; the list draws code page 437 bytes.
-std::string ShownField(const std::string& field) {
-  const std::string_view whole = tui::WithoutCutSequence(field);
-  if (!tui::IsUtf8Text(whole)) return field;
-  const std::optional<std::vector<uint8_t>> bytes = tui::Utf8ToMemoText(whole);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : field;
+// A header field in exactly `cells` display cells, as UTF-8 (a code page 437 byte as its
+// character), cut between characters: for a line that holds a field written in UTF-8 (a QWK
+// header, say), which the list then draws as UTF-8, as the quick scan does.
+std::string Utf8Column(const std::string& field, size_t cells) {
+  const std::string utf8 = tui::MixedToUtf8(tui::WithoutCutSequence(field));
+  const tui::TextPrefix prefix = tui::Utf8PrefixWithin(utf8, cells);
+  return utf8.substr(0, prefix.bytes) + std::string(cells - prefix.cells, ' ');
+}
+
+bool IsUtf8Field(const std::string& field) {
+  return tui::IsUtf8Text(tui::WithoutCutSequence(field));
 }
 
 }  // namespace
@@ -63,9 +69,15 @@ std::string ThreadLineText(const base::ThreadLine& line) {
   text += h.Deleted != 0 ? 'K' : line.copies > 1 ? '=' : ' ';
   text += ' ';
   text += std::string(2 * static_cast<size_t>(std::min(line.depth, kMaxIndentLevels)), ' ');
-  text += base::PadExact(ShownField(h.From), 20) + " " + ShownField(h.Subject);
   const size_t room = kLineWidth - kDateWidth - 1;
-  text = base::PadExact(text, room);
+  if (IsUtf8Field(h.From) || IsUtf8Field(h.Subject)) {
+    const size_t used = text.size() + kFromWidth + 1;
+    text +=
+        Utf8Column(h.From, kFromWidth) + " " + Utf8Column(h.Subject, room - std::min(room, used));
+  } else {
+    text += base::PadExact(h.From, kFromWidth) + " " + h.Subject;
+    text = base::PadExact(text, room);
+  }
   return text + " " + PrintDate(h.Date);
 }
 

@@ -41,14 +41,33 @@ TEST(ThreadLineTest, MarksIndentationAndFields) {
       {"killed", killed, " K     KIM                  Gone"},
       {"came twice", twice, " =   TWO                  Twice"},
       {"deep lines stop indenting", Line("DEEP", "x", 10000), " " + std::string(42, ' ') + "DEEP"},
-      {"UTF-8 shown in the code page", Line("Ren\xc3\xa9", "Caf\xc3\xa9 \xe2\x98\x83", 0),
-       "   Ren\x82                 Caf\x82 "},
   };
   for (const LineCase& c : cases) {
     const std::string text = ThreadLineText(c.line);
     EXPECT_EQ(text.size(), 74u) << c.name;
     EXPECT_EQ(text.substr(0, c.expectedStart.size()), c.expectedStart) << c.name;
     EXPECT_EQ(text.substr(64), "12/22/2026") << c.name;
+  }
+}
+
+// A line holding a field written in UTF-8 is UTF-8 throughout, as the quick scan shows
+// such fields: a code page 437 field beside it is converted, a wide character takes two
+// cells, and the date keeps its column.
+TEST(ThreadLineTest, AUtf8FieldMakesAUtf8LineOfTheSameCells) {
+  const struct {
+    const char* name;
+    base::ThreadLine line;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8 From, code page 437 subject", Line("Ren\xc3\xa9", "Caf\x82 \x9c", 0),
+       "   Ren\xc3\xa9" + std::string(16, ' ') + " Caf\xc3\xa9 \xc2\xa3" + std::string(33, ' ')},
+      {"wide characters count two", Line("ANNE", "\xe6\x97\xa5\xe6\x9c\xac \xe2\x98\x83", 0),
+       "   ANNE" + std::string(16, ' ') + " \xe6\x97\xa5\xe6\x9c\xac \xe2\x98\x83" +
+           std::string(33, ' ')},
+  };
+  for (const auto& c : cases) {
+    const std::string text = ThreadLineText(c.line);
+    EXPECT_EQ(text, c.expected + " 12/22/2026") << c.name;
   }
 }
 
