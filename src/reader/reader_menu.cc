@@ -18,14 +18,14 @@ ProgramMenu& Instance() {
 const std::vector<tui::MenuItem>& ReaderMenuItems() {
   static const std::vector<tui::MenuItem> items = {
       {"Next        (Right Arrow)", 1, 1, kReaderNext,
-       "Display Next Message Matching Current Search Specification"},
+       "Display Next Message Matching Current Search Example"},
       {"Prev        (Left Arrow)", 2, 1, kReaderPrev,
-       "Display Previous Message Matching Current Search Specifications"},
+       "Display Previous Message Matching Current Search Example"},
       {"Reply       (Alt-R)", 3, 1, kReaderReply, "Reply to the Current Message"},
       {"Enter       (Alt-E)", 4, 1, kReaderEnter, "Enter a New Message"},
       {"Quick Scan  (Alt-Q)", 5, 1, kReaderQuickScan, "Quick Scan (Headers Only) the Messages."},
-      {"Find        (Alt-F)", 6, 1, kReaderFind, "Set the Current Search Specifications"},
-      {"Clear       (Alt-C)", 7, 1, kReaderClear, "Clear the Current Search Specifications"},
+      {"Find        (Alt-F)", 6, 1, kReaderFind, "Set the Current Search Example"},
+      {"Clear       (Alt-C)", 7, 1, kReaderClear, "Clear the Current Search Example"},
       {"Unread      (Alt-U)", 8, 1, kReaderUnread, "Search for \"unread\" Mail"},
       {"Yours       (Alt-Y)", 9, 1, kReaderYours, "Search for Mail Addressed to YOU"},
       {"Kill        (Alt-K)", 10, 1, kReaderKill, "Remove the Current Message from the Reader"},

@@ -120,7 +120,7 @@ TEST_F(MenuDefinitionTest, ReaderMenuShowsItsEntriesAndHelpLines) {
   EXPECT_EQ(shown.TextAt(4, 20, 22), "Block Write (Ctrl-K,W)");
   EXPECT_EQ(shown.TextAt(4, 23, 19), "tHread      (Alt-H)");
   EXPECT_EQ(shown.Get(2, 24).ch, 0xC8);
-  EXPECT_EQ(shown.TextAt(1, 25, 58), "Display Next Message Matching Current Search Specification");
+  EXPECT_EQ(shown.TextAt(1, 25, 52), "Display Next Message Matching Current Search Example");
 }
 
 TEST(MainDispatchTest, DispatchesEveryOperationCodeOnce) {

@@ -313,7 +313,7 @@ TEST(ReaderMenuTest, F1ShowsTheCommandMenuAndItsPickCharactersChoose) {
     const int row = 4 + static_cast<int>(i);
     EXPECT_EQ(menu.TextAt(4, row, static_cast<int>(labels[i].size())), labels[i]) << row;
   }
-  const std::string help = "Display Next Message Matching Current Search Specification";
+  const std::string help = "Display Next Message Matching Current Search Example";
   EXPECT_EQ(menu.RowText(25), BottomRowWithClock(help, ProgramSetup{}.now));
   const auto& colors = settings::kColorDefaults;
   EXPECT_EQ(menu.Get(4, 4).attr, colors.Attr(screen::color::kMenuBar));
