@@ -324,6 +324,55 @@ TEST_F(PackTest, APackMovesRecordsThatAreNotValidMessagesIntoTheBadFile) {
   EXPECT_EQ(kept, expected);
 }
 
+// A pack stopped after it kept a damaged record but before its rewrite finds the record
+// again when run again: the file keeps it once, and a record damaged since is added.
+TEST_F(PackTest, APackRunAgainKeepsEachDamagedRecordOnceInTheBadFile) {
+  const std::vector<store::RecordRef> refs = Fill({{"ALPHA", "General", "1", "YOU"},
+                                                   {"ALPHA", "General", "2", "YOU"},
+                                                   {"ALPHA", "General", "3", "YOU"}});
+  auto damage = [&](size_t i) {
+    std::vector<uint8_t> damaged = EncodeRecord(added_[i]);
+    fields::PutInt16(damaged.data() + field::kTextLength, 40001);
+    MessageBase base(&reporter_);
+    InitOn(base);
+    base.Open();
+    EXPECT_TRUE(base.Store()->UpdateRecord(refs[i], damaged));
+    base.Close();
+    return damaged;
+  };
+  auto entry = [](const std::vector<uint8_t>& record) {
+    std::vector<uint8_t> bytes(4);
+    fields::PutInt32(bytes.data(), static_cast<int32_t>(record.size()));
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+  };
+  const std::vector<uint8_t> first = damage(0);
+  const std::vector<uint8_t> dat = *dir_.ReadFile("MESSAGES.DAT");
+  const std::vector<uint8_t> ix = *dir_.ReadFile("MESSAGES.IX");
+  const std::string bad = BaseName() + ".BAD";
+  MessageBase base(&reporter_);
+  InitOn(base);
+  ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  // The stop: the base comes back as it was before the rewrite.
+  dir_.WriteFile("MESSAGES.DAT", dat);
+  dir_.WriteFile("MESSAGES.IX", ix);
+  const std::vector<uint8_t> second = damage(1);
+  reporter_.statuses.clear();
+  ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  EXPECT_EQ(reporter_.statuses,
+            std::vector<std::string>{"2 damaged record(s) could not be read; their bytes are "
+                                     "kept in " +
+                                     bad + "."});
+  std::vector<uint8_t> expected = entry(first);
+  const std::vector<uint8_t> added = entry(second);
+  expected.insert(expected.end(), added.begin(), added.end());
+  std::vector<uint8_t> kept;
+  ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
+  EXPECT_EQ(kept, expected);
+  base.Open();
+  EXPECT_EQ(Contents(base), Live({2}));
+}
+
 // Records of random bytes that look live (first four bytes 0): a search either finds a
 // valid message or ends fatally with its text, never reads outside its buffers, and a pack
 // keeps exactly the valid messages.
