@@ -52,8 +52,8 @@ struct ZipDirectory {
 // present before the directory. A member's data is not looked at.
 ZipDirectory ListZipMembers(const ZipReader& read, int64_t fileSize);
 
-// ListZipMembers over bytes in memory; false (and `members` empty or partial) when they
-// are no complete single-disk zip archive.
+// ListZipMembers over bytes in memory; false (and `members` empty) when they are no
+// complete single-disk zip archive.
 bool ListZipMembers(std::span<const uint8_t> archive, std::vector<ZipMember>& members);
 
 // ListZipMembers, and also every member's data lying before the directory: the archive
