@@ -7,7 +7,8 @@ self-signed certificate made here, serving a QWK packet it builds itself.
 Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
   KIND   synchronet-http | synchronet-ftp | binkterm-http | vision3-api |
          synchronet-ftps (the FTP service with AUTH TLS required on the control and
-         the data connections, a self-signed certificate made here)
+         the data connections, each data connection resuming the control connection's
+         TLS session; a self-signed certificate made here)
   MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
          slow (answer the download after 1.5 seconds) | hang (after 30 seconds) |
          packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
@@ -163,6 +164,15 @@ def serve_ftp():
             # the TLS handshake on it as soon as it connects (curl does).
             def readable(self):
                 return self._ssl_accepting or TLS_DTPHandler.readable(self)
+
+            # As vsftpd does by default (require_ssl_reuse), a data connection must resume
+            # the control connection's TLS session: proof that it comes from the client
+            # that logged in.
+            def handle_ssl_established(self):
+                from OpenSSL._util import lib
+                if not lib.SSL_session_reused(self.socket._ssl):
+                    self.cmd_channel.respond("522 SSL connection failed: session reuse required")
+                    self.close()
 
     home = LOG + ".ftp"
     os.makedirs(home, exist_ok=True)
