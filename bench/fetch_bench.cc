@@ -31,8 +31,8 @@
 #include "net/bbs_client.h"
 #include "net/net_entry.h"
 #include "net/transfer.h"
-#include "net/zip_directory.h"
 #include "platform/file.h"
+#include "zip/zip_file.h"
 
 namespace zr::bench {
 namespace {
@@ -155,9 +155,9 @@ void CurlFetch(const std::string& dir, const std::string& url, const std::string
 }
 
 void CheckWholePacket(const std::string& path) {
-  const net::ZipDirectory zip = net::ReadZipFile(path);
-  if (!zip.error.empty() || !net::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
-    throw std::runtime_error("the fetched packet is no whole QWK packet: " + zip.error);
+  const zip::ZipDirectory directory = zip::ReadZipFile(path);
+  if (!directory.error.empty() || !zip::HoldsMembers(directory, {"CONTROL.DAT", "MESSAGES.DAT"})) {
+    throw std::runtime_error("the fetched packet is no whole QWK packet: " + directory.error);
   }
 }
 
