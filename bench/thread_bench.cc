@@ -195,16 +195,23 @@ void RunSize(int count, int runs) {
               count, static_cast<long long>(thrBytes), static_cast<long long>(dat),
               100.0 * static_cast<double>(thrBytes) / static_cast<double>(dat));
 
-  const auto pack = [&] {
+  // Without the index the pack reports that it could not build one (its files are
+  // blocked); the packed base must still be whole.
+  const auto pack = [&](bool withThreads) {
     base::MessageBase base(&reporter);
     base.Init({"/BASENAME", work});
     base.Open();
-    if (!base::PackMessageBase(base, base::PurgeChoices{})) throw std::runtime_error("pack");
+    const bool packed = base::PackMessageBase(base, base::PurgeChoices{});
+    if (withThreads ? !packed
+                    : std::filesystem::exists(store::StoreFileName(work, "SAV")) ||
+                          !std::filesystem::exists(store::StoreFileName(work, "DAT")))
+      throw std::runtime_error("pack");
   };
   const double packWithout = Timed(
-      runs, [&] { RemoveBase(work), CopyBase(ref, work, false), BlockThreadIndex(work); }, pack);
+      runs, [&] { RemoveBase(work), CopyBase(ref, work, false), BlockThreadIndex(work); },
+      [&] { pack(false); });
   const double packWith = Timed(
-      runs, [&] { RemoveBase(work), CopyBase(ref, work, true); }, pack);
+      runs, [&] { RemoveBase(work), CopyBase(ref, work, true); }, [&] { pack(true); });
   std::printf("threads %8d  pack without index   %8.2f s  with %8.2f s  ratio %.3f (target 1.2)\n",
               count, packWithout, packWith, packWith / packWithout);
 

@@ -14,12 +14,13 @@ namespace zr::base {
 
 namespace {
 
-// The keep routine of the reorganisation sees the stored bytes. A record that is no
-// message goes to the damaged records' file, or stays when it cannot be written there.
+// The keep routine of the reorganisation sees the stored bytes, decoded into `record`
+// (`decoded` false when they are no message). A record that is no message goes to the
+// damaged records' file, or stays when it cannot be written there.
 bool KeepStoredRecord(const PurgeChoices& choices, std::span<const uint8_t> bytes,
-                      DamagedRecords& damaged) {
-  MessageRecord record;
-  if (!DecodeRecord(bytes, record)) return !damaged.Keep(bytes);
+                      DamagedRecords& damaged, MessageRecord& record, bool& decoded) {
+  decoded = DecodeRecord(bytes, record);
+  if (!decoded) return !damaged.Keep(bytes);
   return KeepMessage(choices, record);
 }
 
@@ -67,20 +68,27 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
   base.AllocateStoreBuffers();
   DamagedRecords damaged(base.BaseName());
   PackCounts counted;
+  // Records get new references: the thread index is built afresh from the messages as
+  // they are copied, each record kept handing its thread keys over with its reference.
+  ThreadIndexBuild threads;
+  MessageRecord record;
+  bool decoded = false;
   const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
       [&](std::span<const uint8_t> bytes) {
-        const bool keep = KeepStoredRecord(choices, bytes, damaged);
+        const bool keep = KeepStoredRecord(choices, bytes, damaged, record, decoded);
         ++(keep ? counted.kept : counted.dropped);
         return keep;
       },
-      BuildKeyOfStoredRecord);
+      BuildKeyOfStoredRecord,
+      [&](store::RecordRef ref, std::span<const uint8_t>) {
+        if (decoded) threads.Add(ref, ThreadKeysOf(record));
+      });
   if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();
-  // Records have new references: the thread index is built afresh from the packed base.
   // A failure is reported and makes the pack a failure, though the mail is packed and
   // whole: the index is then rebuilt when it is next used.
-  const bool threadsBuilt = packed && RebuildThreadIndexOf(base.BaseName(), report);
+  const bool threadsBuilt = packed && WriteThreadIndexOf(base.BaseName(), threads, report);
   store::FreePageBuffers();
   store::FreeRecordBuffer();
   base.Lock().Release();

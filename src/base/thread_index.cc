@@ -52,20 +52,26 @@ std::vector<uint8_t> EncodeStamp(const BaseStamp& stamp) {
 // A stamp no base has: written while the index does not match its base.
 constexpr BaseStamp kNeverMatches{-1, -1};
 
-std::vector<uint8_t> EncodeEntry(store::RecordRef message, const ThreadKeys& keys) {
-  std::vector<uint8_t> bytes(kEntryHead +
-                             kThreadKeyLength * (keys.own.size() + keys.answers.size()));
-  PutInt32(bytes, 0, message);
-  bytes[4] = static_cast<uint8_t>(keys.own.size());
-  bytes[5] = static_cast<uint8_t>(keys.answers.size());
-  size_t at = kEntryHead;
+size_t EntrySize(size_t own, size_t answers) {
+  return kEntryHead + kThreadKeyLength * (own + answers);
+}
+
+// Appends the entry record of the message to `bytes`.
+void AppendEntry(std::vector<uint8_t>& bytes, store::RecordRef message, const ThreadKeys& keys) {
+  const size_t start = bytes.size();
+  bytes.resize(start + EntrySize(keys.own.size(), keys.answers.size()));
+  PutInt32(bytes, start, message);
+  bytes[start + 4] = static_cast<uint8_t>(keys.own.size());
+  bytes[start + 5] = static_cast<uint8_t>(keys.answers.size());
+  auto at = bytes.begin() + static_cast<ptrdiff_t>(start + kEntryHead);
   for (const std::vector<ThreadKey>* list : {&keys.own, &keys.answers}) {
-    for (ThreadKey key : *list) {
-      const std::string key8 = ThreadKeyBytes(key);
-      std::copy(key8.begin(), key8.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
-      at += kThreadKeyLength;
-    }
+    for (const ThreadKey& key : *list) at = std::copy(key.begin(), key.end(), at);
   }
+}
+
+std::vector<uint8_t> EncodeEntry(store::RecordRef message, const ThreadKeys& keys) {
+  std::vector<uint8_t> bytes;
+  AppendEntry(bytes, message, keys);
   return bytes;
 }
 
@@ -74,7 +80,7 @@ bool DecodeEntry(std::span<const uint8_t> bytes, ThreadEntry& entry) {
   const size_t own = bytes[4];
   const size_t answers = bytes[5];
   if (own > kMaxThreadKeys || answers > kMaxThreadKeys) return false;
-  if (bytes.size() < kEntryHead + kThreadKeyLength * (own + answers)) return false;
+  if (bytes.size() < EntrySize(own, answers)) return false;
   entry.message = GetInt32(bytes, 0);
   if (entry.message <= 0) return false;
   entry.keys = {};
@@ -94,23 +100,6 @@ bool KludgesMayGoOn(const MessageRecord& header, std::span<const uint8_t> text) 
   if (text.size() >= header.TextLength) return false;
   const std::string_view read(reinterpret_cast<const char*>(text.data()), text.size());
   return ReadKludges(read).bodyStart >= read.size();
-}
-
-struct KeyPair {
-  ThreadKey key;
-  store::RecordRef ref;
-  bool operator<(const KeyPair& other) const {
-    return key != other.key ? key < other.key : ref < other.ref;
-  }
-};
-
-// Adds the pairs in key order, so that the B-tree fills page after page.
-bool AddSorted(store::KeyedStore& store, int index, std::vector<KeyPair>& pairs) {
-  std::sort(pairs.begin(), pairs.end());
-  for (const KeyPair& pair : pairs) {
-    if (!store.AddKey(index, pair.ref, ThreadKeyBytes(pair.key))) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -179,69 +168,54 @@ bool ThreadIndex::MakeCurrent(store::KeyedStore& base, Reporter& report) {
 bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBusy) {
   if (showBusy) report.ShowBusy(kThreadBusyText);
   Detach();
-  auto fresh = store::KeyedStore::Create(name_, kThreadSlotLength, ThreadIndexDescriptions());
-  bool written = fresh && fresh->AddRecord(EncodeStamp(kNeverMatches)) == kStampRef;
-  std::vector<KeyPair> own;
-  std::vector<KeyPair> answers;
+  ThreadIndexBuild entries;
   std::vector<uint8_t> buffer(kRebuildReadSize);
   MessageRecord header;
   const int32_t highest = base.HighestSlot();
   std::vector<bool> seen(static_cast<size_t>(std::max(highest, 0)) + 1);
   int64_t found = 0;
-  // Adds the entry of the message at `ref` whose header is in `header` (its bytes read so
-  // far in `bytes`); false when the index cannot take it.
+  // Gathers the entry of the message at `ref` whose header is in `header` (its bytes read
+  // so far in `bytes`).
   const auto addEntry = [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
     if (KludgesMayGoOn(header, bytes.subspan(kRecordHeaderSize))) {
       const size_t length = base.ReadRecord(ref, buffer);
-      if (length < kRecordHeaderSize) return true;  // a damaged chain: not a message
+      if (length < kRecordHeaderSize) return;  // a damaged chain: not a message
       bytes = std::span<const uint8_t>(buffer.data(), length);
     }
-    const ThreadKeys keys = ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize));
-    const store::RecordRef entry = fresh->AddRecord(EncodeEntry(ref, keys));
-    if (entry == 0) return false;
-    for (const ThreadKey& key : keys.own) own.push_back({key, entry});
-    for (const ThreadKey& key : keys.answers) answers.push_back({key, entry});
-    return true;
+    entries.Add(ref, ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize)));
   };
-  if (written) {
-    // Only the first slot of each message is read, unless its kludge lines run on beyond.
-    base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
-      if (bytes.size() < kRecordHeaderSize || ref > highest) return false;  // not a message
-      DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
-      seen[static_cast<size_t>(ref)] = true;
-      ++found;
-      written = addEntry(ref, bytes);
-      return !written;
-    });
-  }
+  // Only the first slot of each message is read, unless its kludge lines run on beyond.
+  base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+    if (bytes.size() < kRecordHeaderSize || ref > highest) return false;  // not a message
+    DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
+    seen[static_cast<size_t>(ref)] = true;
+    ++found;
+    addEntry(ref, bytes);
+    return false;
+  });
   // The scan sees live messages only, but killed ones keep their place in their threads.
   // Every message has a key in the base's first index: when it holds more keys than the
   // scan found messages, the killed ones are read through it.
   store::RecordRef ref = 0;
   std::string key;
   store::KeyCursor walk(base, kMessageKeyIndex);
-  bool more = written && found < base.KeyCount(kMessageKeyIndex) && walk.Search("", ref, key);
-  for (; more && written; more = walk.Next(ref, key)) {
+  bool more = found < base.KeyCount(kMessageKeyIndex) && walk.Search("", ref, key);
+  for (; more; more = walk.Next(ref, key)) {
     if (ref <= 0 || ref > highest || seen[static_cast<size_t>(ref)]) continue;
     seen[static_cast<size_t>(ref)] = true;
     const size_t length = base.ReadRecord(ref, buffer);
     if (length < kRecordHeaderSize) continue;
     DecodeHeaderInto(std::span(buffer).first<kRecordHeaderSize>(), header);
-    if (header.Deleted != 0) written = addEntry(ref, std::span(buffer.data(), length));
+    if (header.Deleted != 0) addEntry(ref, std::span(buffer.data(), length));
   }
-  written = written && AddSorted(*fresh, kOwnIndex, own) &&
-            AddSorted(*fresh, kAnswerIndex, answers) &&
-            fresh->UpdateRecord(kStampRef, EncodeStamp(StampOf(base))) && fresh->Flush();
+  const BaseStamp stamp = StampOf(base);
+  store_ = entries.Write(name_, stamp);
   const int code = store::StoreErrorCode();
-  if (written) {
-    store_ = std::move(fresh);
-    written = Reopen(mode_);
-  }
+  const bool written = store_ != nullptr && Reopen(mode_);
   current_ = written;
-  if (written) written_ = StampOf(base);
+  if (written) written_ = stamp;
   if (showBusy) report.CloseBusy();
   if (!written) {
-    if (fresh) fresh->Close();
     store_.reset();
     report.ShowStatus("Unable to build the Thread Index! -> Error Code = " + std::to_string(code));
   }
@@ -349,6 +323,53 @@ bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report) {
   threads.Detach();
   base->Close();
   return built;
+}
+
+void ThreadIndexBuild::Add(store::RecordRef message, const ThreadKeys& keys) {
+  AppendEntry(entries_, message, keys);
+  ++count_;
+}
+
+std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Write(const std::string& indexName,
+                                                           const BaseStamp& stamp) const {
+  auto fresh = store::KeyedStore::Create(indexName, kThreadSlotLength, ThreadIndexDescriptions());
+  if (!fresh || fresh->AddRecord(EncodeStamp(kNeverMatches)) != kStampRef) return nullptr;
+  store::KeyEntries own(static_cast<int>(kThreadKeyLength));
+  store::KeyEntries answers(static_cast<int>(kThreadKeyLength));
+  const auto keyAt = [](const uint8_t* at) {
+    return std::string_view(reinterpret_cast<const char*>(at), kThreadKeyLength);
+  };
+  for (size_t at = 0; at < entries_.size();) {
+    const size_t ownCount = entries_[at + 4];
+    const size_t size = EntrySize(ownCount, entries_[at + 5]);
+    const store::RecordRef entry = fresh->AddRecord(std::span(entries_).subspan(at, size));
+    if (entry == 0) return nullptr;
+    for (size_t k = kEntryHead, i = 0; k < size; k += kThreadKeyLength, ++i) {
+      (i < ownCount ? own : answers).Add(keyAt(&entries_[at + k]), entry);
+    }
+    at += size;
+  }
+  // The stamp that matches goes in last, so that the index is current only once whole.
+  if (!fresh->LoadEmptyIndex(ThreadIndex::kOwnIndex, own) ||
+      !fresh->LoadEmptyIndex(ThreadIndex::kAnswerIndex, answers) ||
+      !fresh->UpdateRecord(kStampRef, EncodeStamp(stamp)) || !fresh->Flush())
+    return nullptr;
+  return fresh;
+}
+
+bool WriteThreadIndexOf(const std::string& baseName, const ThreadIndexBuild& entries,
+                        Reporter& report) {
+  auto base = store::KeyedStore::Open(baseName, store::StoreMode::Normal);
+  std::unique_ptr<store::KeyedStore> written;
+  if (base) {
+    const BaseStamp stamp = StampOf(*base);
+    base->Close();
+    written = entries.Write(ThreadIndexName(baseName), stamp);
+  }
+  if (written && written->Close()) return true;
+  report.ShowStatus("Unable to build the Thread Index! -> Error Code = " +
+                    std::to_string(store::StoreErrorCode()));
+  return false;
 }
 
 }  // namespace zr::base

@@ -49,8 +49,30 @@ struct ThreadEntry {
 
 std::string ThreadIndexName(const std::string& baseName);  // "<baseName>.THR"
 
+// Gathers the entries of a new index one message at a time and then writes the index
+// whole: the entries in one sequential run of its data file, both indexes built bottom-up
+// from their sorted pairs (the trees the store's bulk load writes).
+class ThreadIndexBuild {
+ public:
+  // The message at `message` of the base has `keys`.
+  void Add(store::RecordRef message, const ThreadKeys& keys);
+  size_t Count() const { return count_; }
+  // Writes the index files of `indexName` afresh with the entries and `stamp`, durable;
+  // the store open in normal mode, nullptr on failure (the store's error code set).
+  std::unique_ptr<store::KeyedStore> Write(const std::string& indexName,
+                                           const BaseStamp& stamp) const;
+
+ private:
+  std::vector<uint8_t> entries_;  // the entry records one after another
+  size_t count_ = 0;
+};
+
 class ThreadIndex {
  public:
+  // The store's indexes: own keys, answered keys.
+  static constexpr int kOwnIndex = 1;
+  static constexpr int kAnswerIndex = 2;
+
   ThreadIndex() = default;
   ~ThreadIndex();
   ThreadIndex(const ThreadIndex&) = delete;
@@ -94,9 +116,6 @@ class ThreadIndex {
   store::KeyedStore* Store() { return store_.get(); }
 
  private:
-  static constexpr int kOwnIndex = 1;
-  static constexpr int kAnswerIndex = 2;
-
   std::vector<ThreadEntry> Lookup(int index, ThreadKey key);
   // Notes a failed write: the index is no longer current.
   void Failed();
@@ -117,5 +136,9 @@ class ThreadIndex {
 // Rebuilds the index of the closed base `baseName` (after a pack or a conversion, with the
 // base's lock held, inside the caller's busy notice); false (and reported) on failure.
 bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report);
+// The same from the entries gathered while the base was rewritten: one for each of its
+// messages, by the reference it has now.
+bool WriteThreadIndexOf(const std::string& baseName, const ThreadIndexBuild& entries,
+                        Reporter& report);
 
 }  // namespace zr::base

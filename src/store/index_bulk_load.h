@@ -26,6 +26,7 @@ class KeyEntries {
   // `key` is already cut to the key length.
   void Add(std::string_view key, RecordRef ref);
   size_t Count() const { return count_; }
+  int KeyLength() const { return keyLength_; }
   // The memory one entry takes.
   static size_t BytesPerEntry(int keyLength);
   static constexpr size_t SortBytesPerEntry() { return 2 * sizeof(uint32_t); }

@@ -166,6 +166,11 @@ bool KeyedStore::DeleteKey(int index, RecordRef ref, std::string_view key) {
   return FinishStoreOperation(engine_->DeleteKey(index, ref, key));
 }
 
+bool KeyedStore::LoadEmptyIndex(int index, KeyEntries& pairs) {
+  ClearStoreStatus();
+  return FinishStoreOperation(engine_->LoadEmptyIndex(index, pairs));
+}
+
 std::string KeyedStore::Audit() {
   return engine_->Audit();
 }

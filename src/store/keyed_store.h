@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/index_bulk_load.h"
 #include "store/key_cursor.h"
 #include "store/store_types.h"
 
@@ -101,6 +102,11 @@ class KeyedStore {
   // Keys longer than the index's key length are cut to it first, in all key operations.
   bool AddKey(int index, RecordRef ref, std::string_view key);     // 10230 when present
   bool DeleteKey(int index, RecordRef ref, std::string_view key);  // 10220 when absent
+  // Normal mode: fills the empty index `index`, which allows duplicates, with `pairs` at
+  // once (sorted here and written as a B-tree built bottom-up, exactly the tree the bulk
+  // load of a reorganisation writes); afterwards the index takes adds and deletes as any.
+  // 10170 for an index that is not empty or refuses duplicates, 10150 in safe mode.
+  bool LoadEmptyIndex(int index, KeyEntries& pairs);
   // Proves the invariants listed in store_types.h. Returns "" when they hold, else
   // a description of the first violation. Reads everything; for tests and repair checks.
   std::string Audit();
@@ -119,14 +125,19 @@ bool FlushAllStores();
 using KeepRecordFn = std::function<bool(std::span<const uint8_t> record)>;
 using BuildKeyFn = std::function<std::string(std::span<const uint8_t> record, int index)>;
 
+// Told of each record right after it was copied into the new store: its new reference
+// and its bytes there.
+using CopiedRecordFn = std::function<void(RecordRef ref, std::span<const uint8_t> record)>;
+
 // Rebuilds the store named baseName in place: DAT becomes SAV (or a SAV left by an
 // interrupted run is taken), live records (first four bytes 0) the keep routine keeps are
 // copied in order into a new store, then every index is rebuilt through build-key. A key
-// refused as duplicate is logged to the MSG file and its record taken out. The store is
-// closed afterwards. False with the error code on failure (10410, 10412, ...).
+// refused as duplicate is logged to the MSG file and its record taken out (only an index
+// that refuses duplicates refuses a key: a record `copied` was told of may then be gone).
+// The store is closed afterwards. False with the error code on failure (10410, 10412, ...).
 bool ReorganiseStore(const std::string& baseName, int slotLength,
                      const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
-                     const BuildKeyFn& buildKey);
+                     const BuildKeyFn& buildKey, const CopiedRecordFn& copied = {});
 
 // The routine of a converting reorganisation: puts into `converted` the bytes that go
 // into the new data file for a live record of the old one; false drops the record.

@@ -303,6 +303,27 @@ int StoreEngine::AddKey(int index, RecordRef ref, std::string_view key) {
   return EndChange(rc, store_code::kSafeAddKeyRestored);
 }
 
+// The tree goes to the file whole, past the page cache and the journal: only an empty
+// index of a normal-mode store takes it, inside one change (the in-use mark set first).
+int StoreEngine::LoadEmptyIndex(int index, KeyEntries& pairs) {
+  if (!open_) return store_code::kNotOpen;
+  if (!ValidIndex(index)) return store_code::kBadIndexAddKey;
+  if (pager_->Safe()) return store_code::kBadAccessMode;
+  const IndexHeader& header = indexes_->Header(index);
+  if (header.duplicates == 0 || header.keyCount != 0 || header.highest != 0)
+    return store_code::kBadIndexAddKey;
+  if (pairs.KeyLength() != header.keyLength) return store_code::kBadKeyLength;
+  int rc = BeginChange();
+  if (rc == 0) {
+    pairs.Sort();
+    std::vector<KeyEntries> one;
+    one.push_back(std::move(pairs));
+    rc = WriteBulkTrees(*indexes_, index, one);
+    pairs = std::move(one.front());
+  }
+  return EndChange(rc, store_code::kSafeAddKeyRestored);
+}
+
 int StoreEngine::DeleteKey(int index, RecordRef ref, std::string_view key) {
   if (!open_) return store_code::kNotOpen;
   if (!ValidIndex(index)) return store_code::kBadIndexDeleteKey;

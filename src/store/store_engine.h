@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store/cursor_place.h"
+#include "store/index_bulk_load.h"
 #include "store/index_file.h"
 #include "store/slot_file.h"
 #include "store/store_pager.h"
@@ -55,6 +56,7 @@ class StoreEngine {
   int DeleteRecord(RecordRef ref);
   int AddKey(int index, RecordRef ref, std::string_view key);
   int DeleteKey(int index, RecordRef ref, std::string_view key);
+  int LoadEmptyIndex(int index, KeyEntries& pairs);
   // The steps of a cursor on `index`, which the caller owns and passes in.
   int SearchKey(int index, std::string_view key, CursorPlace& cursor);
   int FindKeyAndRef(int index, RecordRef ref, std::string_view key, CursorPlace& cursor);

@@ -204,7 +204,7 @@ bool AllAllowDuplicates(const std::vector<IndexDescription>& indexes) {
 // so that of two records with one key in an index without duplicates the earlier stays.
 int Rebuild(const std::string& baseName, int slotLength,
             const std::vector<IndexDescription>& indexes, const RecordMapping& map,
-            const BuildKeyFn& buildKey) {
+            const BuildKeyFn& buildKey, const CopiedRecordFn& copied) {
   std::unique_ptr<StoreFile> source;
   if (int rc = TakeSource(baseName, source); rc != 0) return rc;
   std::unique_ptr<StoreEngine> store;
@@ -218,6 +218,7 @@ int Rebuild(const std::string& baseName, int slotLength,
     if (kept.empty()) return 0;
     if (int added = store->AddRecord(kept, ref); added != 0) return added;
     if (bulk) bulk->AddCopied(kept, ref);
+    if (copied) copied(ref, kept);
     return 0;
   });
   source->Close();
@@ -237,25 +238,26 @@ int Rebuild(const std::string& baseName, int slotLength,
 
 bool Reorganise(const std::string& baseName, int slotLength,
                 const std::vector<IndexDescription>& indexes, bool routinesGiven,
-                const RecordMapping& map, const BuildKeyFn& buildKey) {
+                const RecordMapping& map, const BuildKeyFn& buildKey,
+                const CopiedRecordFn& copied = {}) {
   ClearStoreStatus();
   if (!routinesGiven || !buildKey || slotLength < kMinSlotLength || slotLength > kMaxSlotLength ||
       indexes.size() > static_cast<size_t>(kMaxIndexes))
     return FinishStoreOperation(store_code::kReorganiseBadArguments);
-  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, map, buildKey));
+  return FinishStoreOperation(Rebuild(baseName, slotLength, indexes, map, buildKey, copied));
 }
 
 }  // namespace
 
 bool ReorganiseStore(const std::string& baseName, int slotLength,
                      const std::vector<IndexDescription>& indexes, const KeepRecordFn& keep,
-                     const BuildKeyFn& buildKey) {
+                     const BuildKeyFn& buildKey, const CopiedRecordFn& copied) {
   return Reorganise(
       baseName, slotLength, indexes, static_cast<bool>(keep),
       [&keep](std::span<const uint8_t> record, std::vector<uint8_t>&) {
         return keep(record) ? record : std::span<const uint8_t>{};
       },
-      buildKey);
+      buildKey, copied);
 }
 
 bool ReorganiseStoreConverting(const std::string& baseName, int slotLength,
