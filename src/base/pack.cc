@@ -14,11 +14,12 @@ namespace zr::base {
 
 namespace {
 
-// The keep routine of the reorganisation sees the stored bytes, decoded into `record`
-// (`decoded` false when they are no message). A record that is no message goes to the
-// damaged records' file, or stays when it cannot be written there.
+// The keep routine of the reorganisation sees the stored bytes; `decoded` tells whether
+// they are a message. A record that is no message goes to the damaged records' file, or
+// stays when it cannot be written there.
 bool KeepStoredRecord(const PurgeChoices& choices, std::span<const uint8_t> bytes,
-                      DamagedRecords& damaged, MessageRecord& record, bool& decoded) {
+                      DamagedRecords& damaged, bool& decoded) {
+  MessageRecord record;
   decoded = DecodeRecord(bytes, record);
   if (!decoded) return !damaged.Keep(bytes);
   return KeepMessage(choices, record);
@@ -70,19 +71,20 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
   PackCounts counted;
   // Records get new references: the thread index is built afresh from the messages as
   // they are copied, each record kept handing its thread keys over with its reference.
+  // A base whose index files cannot be written is packed without gathering them.
   ThreadIndexBuild threads;
-  MessageRecord record;
+  const bool gather = threads.Start(ThreadIndexName(base.BaseName()));
   bool decoded = false;
   const bool packed = store::ReorganiseStore(
       base.BaseName(), kMessageSlotLength, MessageIndexDescriptions(),
       [&](std::span<const uint8_t> bytes) {
-        const bool keep = KeepStoredRecord(choices, bytes, damaged, record, decoded);
+        const bool keep = KeepStoredRecord(choices, bytes, damaged, decoded);
         ++(keep ? counted.kept : counted.dropped);
         return keep;
       },
       BuildKeyOfStoredRecord,
-      [&](store::RecordRef ref, std::span<const uint8_t>) {
-        if (decoded) threads.Add(ref, ThreadKeysOf(record));
+      [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
+        if (gather && decoded) threads.AddMessage(ref, bytes);
       });
   if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include "base/kludge_lines.h"
@@ -24,6 +25,8 @@ constexpr size_t kStampSize = 17;
 constexpr size_t kEntryHead = 6;
 // The bytes of a message read to find its kludge lines while rebuilding.
 constexpr size_t kRebuildReadSize = 8192;
+// The messages whose keys a worker works out at a time.
+constexpr size_t kKeysBatch = 1024;
 
 std::vector<store::IndexDescription> ThreadIndexDescriptions() {
   return {{static_cast<int>(kThreadKeyLength), true}, {static_cast<int>(kThreadKeyLength), true}};
@@ -92,6 +95,21 @@ bool DecodeEntry(std::span<const uint8_t> bytes, ThreadEntry& entry) {
   for (size_t i = 0; i < own; ++i) entry.keys.own.push_back(keyAt(i));
   for (size_t i = 0; i < answers; ++i) entry.keys.answers.push_back(keyAt(own + i));
   return true;
+}
+
+// The length of the leading lines of `text` that begin as kludge lines do (byte 1 or
+// "@"), each with its line end (CR LF, LF or CR): all that its kludge block can hold.
+size_t KludgeReach(std::span<const uint8_t> text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == static_cast<uint8_t>(KludgeForm::kControlA) ||
+                              text[at] == static_cast<uint8_t>(KludgeForm::kAtSign))) {
+    const auto end = std::find_if(text.begin() + static_cast<ptrdiff_t>(at), text.end(),
+                                  [](uint8_t b) { return b == '\r' || b == '\n'; });
+    if (end == text.end()) return text.size();
+    at = static_cast<size_t>(end - text.begin()) + 1;
+    if (*end == '\r' && at < text.size() && text[at] == '\n') ++at;
+  }
+  return at;
 }
 
 // True when the kludge block at the top of the text bytes read so far reaches their end
@@ -169,6 +187,12 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
   if (showBusy) report.ShowBusy(kThreadBusyText);
   Detach();
   ThreadIndexBuild entries;
+  if (!entries.Start(name_)) {
+    if (showBusy) report.CloseBusy();
+    report.ShowStatus("Unable to build the Thread Index! -> Error Code = " +
+                      std::to_string(entries.Failure()));
+    return false;
+  }
   std::vector<uint8_t> buffer(kRebuildReadSize);
   MessageRecord header;
   const int32_t highest = base.HighestSlot();
@@ -209,9 +233,10 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
     if (header.Deleted != 0) addEntry(ref, std::span(buffer.data(), length));
   }
   const BaseStamp stamp = StampOf(base);
-  store_ = entries.Write(name_, stamp);
-  const int code = store::StoreErrorCode();
+  store_ = entries.Finish(stamp, true);
+  int code = entries.Failure();
   const bool written = store_ != nullptr && Reopen(mode_);
+  if (store_ && !written) code = store::StoreErrorCode();
   current_ = written;
   if (written) written_ = stamp;
   if (showBusy) report.CloseBusy();
@@ -325,50 +350,114 @@ bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report) {
   return built;
 }
 
-void ThreadIndexBuild::Add(store::RecordRef message, const ThreadKeys& keys) {
-  AppendEntry(entries_, message, keys);
-  ++count_;
+bool ThreadIndexBuild::Start(const std::string& indexName) {
+  store_ = store::KeyedStore::Create(indexName, kThreadSlotLength, ThreadIndexDescriptions());
+  if (store_ && store_->AddRecord(EncodeStamp(kNeverMatches)) == kStampRef) return true;
+  failure_ = store::StoreErrorCode();
+  store_.reset();
+  return false;
 }
 
-std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Write(const std::string& indexName,
-                                                           const BaseStamp& stamp) const {
-  auto fresh = store::KeyedStore::Create(indexName, kThreadSlotLength, ThreadIndexDescriptions());
-  if (!fresh || fresh->AddRecord(EncodeStamp(kNeverMatches)) != kStampRef) return nullptr;
+ThreadIndexBuild::~ThreadIndexBuild() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void ThreadIndexBuild::Add(store::RecordRef message, const ThreadKeys& keys) {
+  Settle();
+  AppendEntry(entries_, message, keys);
+}
+
+void ThreadIndexBuild::Batch::Clear() {
+  refs.clear();
+  ends.clear();
+  bytes.clear();
+}
+
+void ThreadIndexBuild::AddMessage(store::RecordRef message, std::span<const uint8_t> bytes) {
+  if (bytes.size() < kRecordHeaderSize) return;
+  const size_t reach = KludgeReach(bytes.subspan(kRecordHeaderSize));
+  filling_.refs.push_back(message);
+  filling_.bytes.insert(filling_.bytes.end(), bytes.begin(),
+                        bytes.begin() + static_cast<ptrdiff_t>(kRecordHeaderSize + reach));
+  filling_.ends.push_back(filling_.bytes.size());
+  if (filling_.refs.size() == kKeysBatch) HandOver();
+}
+
+void ThreadIndexBuild::AddBatch(Batch& batch) {
+  MessageRecord header;
+  size_t start = 0;
+  for (size_t i = 0; i < batch.refs.size(); ++i) {
+    const auto bytes = std::span(batch.bytes).subspan(start, batch.ends[i] - start);
+    DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
+    AppendEntry(entries_, batch.refs[i], ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize)));
+    start = batch.ends[i];
+  }
+  batch.Clear();
+}
+
+void ThreadIndexBuild::HandOver() {
+  if (worker_.joinable()) worker_.join();
+  std::swap(filling_, working_);
+  try {
+    worker_ = std::thread([this] { AddBatch(working_); });
+  } catch (const std::system_error&) {
+    AddBatch(working_);  // no thread to be had: worked out here instead
+  }
+}
+
+// Every message handed over is in the entries.
+void ThreadIndexBuild::Settle() {
+  if (worker_.joinable()) worker_.join();
+  AddBatch(filling_);
+}
+
+std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& stamp,
+                                                            bool durable) {
+  Settle();
+  if (!store_) return nullptr;
   store::KeyEntries own(static_cast<int>(kThreadKeyLength));
   store::KeyEntries answers(static_cast<int>(kThreadKeyLength));
   const auto keyAt = [](const uint8_t* at) {
     return std::string_view(reinterpret_cast<const char*>(at), kThreadKeyLength);
   };
-  for (size_t at = 0; at < entries_.size();) {
+  bool written = true;
+  for (size_t at = 0; at < entries_.size() && written;) {
     const size_t ownCount = entries_[at + 4];
     const size_t size = EntrySize(ownCount, entries_[at + 5]);
-    const store::RecordRef entry = fresh->AddRecord(std::span(entries_).subspan(at, size));
-    if (entry == 0) return nullptr;
-    for (size_t k = kEntryHead, i = 0; k < size; k += kThreadKeyLength, ++i) {
+    const store::RecordRef entry = store_->AddRecord(std::span(entries_).subspan(at, size));
+    written = entry != 0;
+    for (size_t k = kEntryHead, i = 0; k < size && written; k += kThreadKeyLength, ++i) {
       (i < ownCount ? own : answers).Add(keyAt(&entries_[at + k]), entry);
     }
     at += size;
   }
+  entries_ = {};
   // The stamp that matches goes in last, so that the index is current only once whole.
-  if (!fresh->LoadEmptyIndex(ThreadIndex::kOwnIndex, own) ||
-      !fresh->LoadEmptyIndex(ThreadIndex::kAnswerIndex, answers) ||
-      !fresh->UpdateRecord(kStampRef, EncodeStamp(stamp)) || !fresh->Flush())
-    return nullptr;
-  return fresh;
+  written = written && store_->LoadEmptyIndex(ThreadIndex::kOwnIndex, own) &&
+            store_->LoadEmptyIndex(ThreadIndex::kAnswerIndex, answers) &&
+            store_->UpdateRecord(kStampRef, EncodeStamp(stamp)) &&
+            (durable ? store_->Flush() : store_->Close());
+  if (written) return std::move(store_);
+  failure_ = store::StoreErrorCode();
+  store_.reset();
+  return nullptr;
 }
 
-bool WriteThreadIndexOf(const std::string& baseName, const ThreadIndexBuild& entries,
+bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries,
                         Reporter& report) {
-  auto base = store::KeyedStore::Open(baseName, store::StoreMode::Normal);
-  std::unique_ptr<store::KeyedStore> written;
-  if (base) {
-    const BaseStamp stamp = StampOf(*base);
-    base->Close();
-    written = entries.Write(ThreadIndexName(baseName), stamp);
+  int code = entries.Failure();
+  if (entries.Started()) {
+    if (auto base = store::KeyedStore::Open(baseName, store::StoreMode::Normal)) {
+      const BaseStamp stamp = StampOf(*base);
+      base->Close();
+      // The packed base was closed, not synced: its index is written the same way.
+      if (entries.Finish(stamp, false)) return true;
+      code = entries.Failure();
+    } else {
+      code = store::StoreErrorCode();
+    }
   }
-  if (written && written->Close()) return true;
-  report.ShowStatus("Unable to build the Thread Index! -> Error Code = " +
-                    std::to_string(store::StoreErrorCode()));
+  report.ShowStatus("Unable to build the Thread Index! -> Error Code = " + std::to_string(code));
   return false;
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/base_reporter.h"
@@ -49,22 +50,52 @@ struct ThreadEntry {
 
 std::string ThreadIndexName(const std::string& baseName);  // "<baseName>.THR"
 
-// Gathers the entries of a new index one message at a time and then writes the index
-// whole: the entries in one sequential run of its data file, both indexes built bottom-up
-// from their sorted pairs (the trees the store's bulk load writes).
+// Writes a new index whole: started afresh (empty and not current), then given the entries
+// one message at a time, kept in memory, then finished in one sequential run of its data
+// file with both indexes built bottom-up from their sorted pairs (the trees the store's
+// bulk load writes).
 class ThreadIndexBuild {
  public:
+  ThreadIndexBuild() = default;
+  ~ThreadIndexBuild();
+  ThreadIndexBuild(const ThreadIndexBuild&) = delete;
+  ThreadIndexBuild& operator=(const ThreadIndexBuild&) = delete;
+
+  // Creates the index files of `indexName` afresh; false (the store's error code kept in
+  // Failure()) when they cannot be written.
+  bool Start(const std::string& indexName);
+  bool Started() const { return store_ != nullptr; }
   // The message at `message` of the base has `keys`.
   void Add(store::RecordRef message, const ThreadKeys& keys);
-  size_t Count() const { return count_; }
-  // Writes the index files of `indexName` afresh with the entries and `stamp`, durable;
-  // the store open in normal mode, nullptr on failure (the store's error code set).
-  std::unique_ptr<store::KeyedStore> Write(const std::string& indexName,
-                                           const BaseStamp& stamp) const;
+  // The same for the message stored as `bytes` (header and text): its header and the
+  // lines at the top of its text that may be kludge lines are copied, and its keys worked
+  // out on a thread of their own, a batch of messages at a time, while the caller goes on.
+  void AddMessage(store::RecordRef message, std::span<const uint8_t> bytes);
+  // Writes the entries and `stamp` into the started index; `durable` syncs it (as a
+  // flush of its base does), else it is written as the base's close writes. The store,
+  // open in normal mode, or nullptr on failure (Failure() tells the code).
+  std::unique_ptr<store::KeyedStore> Finish(const BaseStamp& stamp, bool durable);
+  int Failure() const { return failure_; }
 
  private:
+  // Messages whose keys are still to be worked out.
+  struct Batch {
+    std::vector<store::RecordRef> refs;
+    std::vector<size_t> ends;    // of each message's bytes in `bytes`
+    std::vector<uint8_t> bytes;  // header and kludge lines of each message in turn
+    void Clear();
+  };
+  void AddBatch(Batch& batch);
+  // Waits for the batch under way, then hands `filling_` over.
+  void HandOver();
+  void Settle();
+
+  std::unique_ptr<store::KeyedStore> store_;
   std::vector<uint8_t> entries_;  // the entry records one after another
-  size_t count_ = 0;
+  int failure_ = 0;
+  Batch filling_;
+  Batch working_;  // the worker's while it runs
+  std::thread worker_;
 };
 
 class ThreadIndex {
@@ -138,7 +169,7 @@ class ThreadIndex {
 bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report);
 // The same from the entries gathered while the base was rewritten: one for each of its
 // messages, by the reference it has now.
-bool WriteThreadIndexOf(const std::string& baseName, const ThreadIndexBuild& entries,
+bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries,
                         Reporter& report);
 
 }  // namespace zr::base
