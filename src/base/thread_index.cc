@@ -26,7 +26,7 @@ constexpr size_t kEntryHead = 6;
 // The bytes of a message read to find its kludge lines while rebuilding.
 constexpr size_t kRebuildReadSize = 8192;
 // The messages whose keys a worker works out at a time.
-constexpr size_t kKeysBatch = 1024;
+constexpr size_t kKeysBatch = 4096;
 
 std::vector<store::IndexDescription> ThreadIndexDescriptions() {
   return {{static_cast<int>(kThreadKeyLength), true}, {static_cast<int>(kThreadKeyLength), true}};
@@ -206,7 +206,7 @@ bool ThreadIndex::Rebuild(store::KeyedStore& base, Reporter& report, bool showBu
       if (length < kRecordHeaderSize) return;  // a damaged chain: not a message
       bytes = std::span<const uint8_t>(buffer.data(), length);
     }
-    entries.Add(ref, ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize)));
+    entries.AddMessage(ref, bytes);
   };
   // Only the first slot of each message is read, unless its kludge lines run on beyond.
   base.FindRecordHead(1, 1, [&](store::RecordRef ref, std::span<const uint8_t> bytes) {
@@ -362,9 +362,11 @@ ThreadIndexBuild::~ThreadIndexBuild() {
   if (worker_.joinable()) worker_.join();
 }
 
-void ThreadIndexBuild::Add(store::RecordRef message, const ThreadKeys& keys) {
-  Settle();
+void ThreadIndexBuild::Gather(store::RecordRef message, const ThreadKeys& keys) {
   AppendEntry(entries_, message, keys);
+  for (const ThreadKey& key : keys.own) own_.Add(ThreadKeyBytes(key), count_);
+  for (const ThreadKey& key : keys.answers) answers_.Add(ThreadKeyBytes(key), count_);
+  ++count_;
 }
 
 void ThreadIndexBuild::Batch::Clear() {
@@ -389,7 +391,7 @@ void ThreadIndexBuild::AddBatch(Batch& batch) {
   for (size_t i = 0; i < batch.refs.size(); ++i) {
     const auto bytes = std::span(batch.bytes).subspan(start, batch.ends[i] - start);
     DecodeHeaderInto(bytes.first<kRecordHeaderSize>(), header);
-    AppendEntry(entries_, batch.refs[i], ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize)));
+    Gather(batch.refs[i], ThreadKeysOf(header, bytes.subspan(kRecordHeaderSize)));
     start = batch.ends[i];
   }
   batch.Clear();
@@ -415,28 +417,34 @@ std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& sta
                                                             bool durable) {
   Settle();
   if (!store_) return nullptr;
-  store::KeyEntries own(static_cast<int>(kThreadKeyLength));
-  store::KeyEntries answers(static_cast<int>(kThreadKeyLength));
-  const auto keyAt = [](const uint8_t* at) {
-    return std::string_view(reinterpret_cast<const char*>(at), kThreadKeyLength);
-  };
-  bool written = true;
-  for (size_t at = 0; at < entries_.size() && written;) {
-    const size_t ownCount = entries_[at + 4];
-    const size_t size = EntrySize(ownCount, entries_[at + 5]);
+  // The pairs are sorted while the entries go to the data file.
+  std::thread sortOwn;
+  try {
+    sortOwn = std::thread([this] { own_.Sort(); });
+  } catch (const std::system_error&) {
+    own_.Sort();  // no thread to be had: sorted here instead
+  }
+  answers_.Sort();
+  std::vector<store::RecordRef> refs;
+  refs.reserve(static_cast<size_t>(count_));
+  for (size_t at = 0; at < entries_.size();) {
+    const size_t size = EntrySize(entries_[at + 4], entries_[at + 5]);
     const store::RecordRef entry = store_->AddRecord(std::span(entries_).subspan(at, size));
-    written = entry != 0;
-    for (size_t k = kEntryHead, i = 0; k < size && written; k += kThreadKeyLength, ++i) {
-      (i < ownCount ? own : answers).Add(keyAt(&entries_[at + k]), entry);
-    }
+    if (entry == 0) break;
+    refs.push_back(entry);
     at += size;
   }
+  if (sortOwn.joinable()) sortOwn.join();
   entries_ = {};
   // The stamp that matches goes in last, so that the index is current only once whole.
-  written = written && store_->LoadEmptyIndex(ThreadIndex::kOwnIndex, own) &&
-            store_->LoadEmptyIndex(ThreadIndex::kAnswerIndex, answers) &&
-            store_->UpdateRecord(kStampRef, EncodeStamp(stamp)) &&
-            (durable ? store_->Flush() : store_->Close());
+  const bool written = refs.size() == static_cast<size_t>(count_) && own_.Renumber(refs) &&
+                       answers_.Renumber(refs) &&
+                       store_->LoadEmptyIndex(ThreadIndex::kOwnIndex, own_) &&
+                       store_->LoadEmptyIndex(ThreadIndex::kAnswerIndex, answers_) &&
+                       store_->UpdateRecord(kStampRef, EncodeStamp(stamp)) &&
+                       (durable ? store_->Flush() : store_->Close());
+  own_ = store::KeyEntries(static_cast<int>(kThreadKeyLength));
+  answers_ = store::KeyEntries(static_cast<int>(kThreadKeyLength));
   if (written) return std::move(store_);
   failure_ = store::StoreErrorCode();
   store_.reset();

@@ -65,11 +65,10 @@ class ThreadIndexBuild {
   // Failure()) when they cannot be written.
   bool Start(const std::string& indexName);
   bool Started() const { return store_ != nullptr; }
-  // The message at `message` of the base has `keys`.
-  void Add(store::RecordRef message, const ThreadKeys& keys);
-  // The same for the message stored as `bytes` (header and text): its header and the
-  // lines at the top of its text that may be kludge lines are copied, and its keys worked
-  // out on a thread of their own, a batch of messages at a time, while the caller goes on.
+  // The message at `message` of the base, stored as `bytes` (its header and its text, or
+  // as much of the text as holds its kludge lines): the header and the lines at the top
+  // of the text that may be kludge lines are copied, and the message's keys worked out on
+  // a thread of their own, a batch of messages at a time, while the caller goes on.
   void AddMessage(store::RecordRef message, std::span<const uint8_t> bytes);
   // Writes the entries and `stamp` into the started index; `durable` syncs it (as a
   // flush of its base does), else it is written as the base's close writes. The store,
@@ -86,12 +85,18 @@ class ThreadIndexBuild {
     void Clear();
   };
   void AddBatch(Batch& batch);
+  // Appends the entry and its keys, which stand under the entry's number until Finish
+  // knows its reference.
+  void Gather(store::RecordRef message, const ThreadKeys& keys);
   // Waits for the batch under way, then hands `filling_` over.
   void HandOver();
   void Settle();
 
   std::unique_ptr<store::KeyedStore> store_;
   std::vector<uint8_t> entries_;  // the entry records one after another
+  int32_t count_ = 0;             // of the entries
+  store::KeyEntries own_{static_cast<int>(kThreadKeyLength)};
+  store::KeyEntries answers_{static_cast<int>(kThreadKeyLength)};
   int failure_ = 0;
   Batch filling_;
   Batch working_;  // the worker's while it runs

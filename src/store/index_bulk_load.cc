@@ -113,6 +113,7 @@ void KeyEntries::Add(std::string_view key, RecordRef ref) {
   const size_t perChunk = size_t{1} << kChunkShift;
   if (count_ == chunks_.size() * perChunk)
     chunks_.push_back(std::make_unique<uint8_t[]>(perChunk * entrySize_));
+  sorted_ = false;
   uint8_t* at = Entry(count_++);
   at[0] = static_cast<uint8_t>(key.size());
   std::memcpy(at + 1, key.data(), key.size());
@@ -133,11 +134,26 @@ bool KeyEntries::Less(uint32_t a, uint32_t b) const {
 }
 
 void KeyEntries::Sort() {
+  if (sorted_) return;
   std::vector<uint32_t> order(count_), spare(count_);
   std::iota(order.begin(), order.end(), uint32_t{0});
   RadixSort(order.data(), spare.data(), count_, 0);
   spare = {};
   Permute(order);
+  sorted_ = true;
+}
+
+bool KeyEntries::Renumber(std::span<const RecordRef> refs) {
+  const size_t kl = static_cast<size_t>(keyLength_);
+  for (size_t i = 0; i < count_; ++i) {
+    const RecordRef r = fields::GetInt32(Entry(i) + 1 + kl);
+    if (r < 0 || static_cast<size_t>(r) >= refs.size()) return false;
+  }
+  for (size_t i = 0; i < count_; ++i) {
+    uint8_t* at = Entry(i) + 1 + kl;
+    fields::PutInt32(at, refs[static_cast<size_t>(fields::GetInt32(at))]);
+  }
+  return true;
 }
 
 // Splits by one sort byte at a time, keeping equal entries in their order, so that equal

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +35,12 @@ class KeyEntries {
 
   // Orders the entries in place: keys as unsigned bytes (a prefix first), then references.
   // Fastest when entries were added in ascending reference order, as a copy adds them.
+  // Entries sorted and not added to since are left as they are.
   void Sort();
+  // Replaces every reference r by refs[r] (false, nothing changed, when one lies outside
+  // `refs`). With `refs` ascending the pair order stays, sorted or not: pairs can be
+  // gathered and sorted under stand-in numbers before their records have references.
+  bool Renumber(std::span<const RecordRef> refs);
   // The entry at `rank` of the sorted order.
   std::string_view SortedKey(size_t rank) const;
   RecordRef SortedRef(size_t rank) const;
@@ -54,6 +60,7 @@ class KeyEntries {
   int keyLength_;
   size_t entrySize_;
   size_t count_ = 0;
+  bool sorted_ = true;
   std::vector<std::unique_ptr<uint8_t[]>> chunks_;
 };
 
