@@ -222,15 +222,17 @@ RecordRef KeyEntries::SortedRef(size_t rank) const {
 // every index lies in row p, and the rows are written in order. Level 0 takes the sorted
 // pairs in turn, a page's items and then one separator for the level above; each level
 // above takes the separators of the one below the same way.
-int WriteBulkTrees(IndexFile& indexes, int first, const std::vector<KeyEntries>& entries) {
+int WriteBulkTrees(IndexFile& indexes, int first, const std::vector<KeyEntries>& entries,
+                   bool wholeRows) {
   if (entries.empty()) return 0;
   const int last = first + static_cast<int>(entries.size()) - 1;
   const int64_t pairs = static_cast<int64_t>(entries.front().Count());
   const std::vector<Level> levels = PlanLevels(pairs);
-  RowWriter rows(indexes, first, last);
+  const int spanFirst = wholeRows ? 1 : first;
+  RowWriter rows(indexes, spanFirst, wholeRows ? indexes.IndexCount() : last);
   std::vector<int64_t> offsetInRow;
   for (int k = first; k <= last; ++k)
-    offsetInRow.push_back(indexes.PageOffset(k, 0) - indexes.PageOffset(first, 0));
+    offsetInRow.push_back(indexes.PageOffset(k, 0) - indexes.PageOffset(spanFirst, 0));
   std::vector<uint32_t> ranks, above;  // ranks of this level's items; level 0: all in turn
   for (size_t l = 0; l < levels.size(); ++l) {
     const Level& level = levels[l];

@@ -66,7 +66,10 @@ class KeyEntries {
 
 // Writes indexes first .. first + entries.size() - 1 of `indexes`, which must be empty and
 // consecutive, from their sorted entries (every one of the same count) and sets their
-// headers. The pages go out a block of rows at a time.
-int WriteBulkTrees(IndexFile& indexes, int first, const std::vector<KeyEntries>& entries);
+// headers. The pages go out a block of rows at a time; with `wholeRows`, which only
+// indexes that all others leave without pages may take, the rows are written whole, the
+// other indexes' parts as zeros, in one write a block.
+int WriteBulkTrees(IndexFile& indexes, int first, const std::vector<KeyEntries>& entries,
+                   bool wholeRows = false);
 
 }  // namespace zr::store

@@ -313,12 +313,16 @@ int StoreEngine::LoadEmptyIndex(int index, KeyEntries& pairs) {
   if (header.duplicates == 0 || header.keyCount != 0 || header.highest != 0)
     return store_code::kBadIndexAddKey;
   if (pairs.KeyLength() != header.keyLength) return store_code::kBadKeyLength;
+  // While no other index has pages, the rows can go out whole.
+  bool alone = true;
+  for (int k = 1; k <= indexes_->IndexCount(); ++k)
+    alone = alone && (k == index || indexes_->Header(k).highest == 0);
   int rc = BeginChange();
   if (rc == 0) {
     pairs.Sort();
     std::vector<KeyEntries> one;
     one.push_back(std::move(pairs));
-    rc = WriteBulkTrees(*indexes_, index, one);
+    rc = WriteBulkTrees(*indexes_, index, one, alone);
     pairs = std::move(one.front());
   }
   return EndChange(rc, store_code::kSafeAddKeyRestored);
