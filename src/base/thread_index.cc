@@ -413,8 +413,7 @@ void ThreadIndexBuild::Settle() {
   AddBatch(filling_);
 }
 
-std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& stamp,
-                                                            bool durable) {
+std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& stamp, bool durable) {
   Settle();
   if (!store_) return nullptr;
   // The pairs are sorted while the entries go to the data file.
@@ -451,8 +450,7 @@ std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& sta
   return nullptr;
 }
 
-bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries,
-                        Reporter& report) {
+bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries, Reporter& report) {
   int code = entries.Failure();
   if (entries.Started()) {
     if (auto base = store::KeyedStore::Open(baseName, store::StoreMode::Normal)) {

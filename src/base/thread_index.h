@@ -174,7 +174,6 @@ class ThreadIndex {
 bool RebuildThreadIndexOf(const std::string& baseName, Reporter& report);
 // The same from the entries gathered while the base was rewritten: one for each of its
 // messages, by the reference it has now.
-bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries,
-                        Reporter& report);
+bool WriteThreadIndexOf(const std::string& baseName, ThreadIndexBuild& entries, Reporter& report);
 
 }  // namespace zr::base

@@ -209,5 +209,108 @@ TEST_F(StoreBulkLoadTest, PairsGatheredInSeveralPassesGiveTheSameTrees) {
   EXPECT_EQ(AllPairs(dir_.Base("BULK")), AllPairs(dir_.Base("INC")));
 }
 
+// A store whose indexes are loaded one at a time from their pairs: the first while the
+// others have no pages (its rows go out whole), the next beside it, the last by adds.
+TEST_F(StoreBulkLoadTest, AnEmptyIndexLoadedFromItsPairsHoldsThePairsOfAnIncrementalBuild) {
+  for (const int32_t records : {0, 1, 63, 3969}) {
+    SCOPED_TRACE(records);
+    const std::string loaded = dir_.Base("LOAD" + std::to_string(records));
+    const std::string oneByOne = dir_.Base("INC" + std::to_string(records));
+    ASSERT_NO_FATAL_FAILURE(MakeIncrementalStore(oneByOne, records));
+    {
+      auto store = KeyedStore::Create(loaded, 512, kIndexes);
+      ASSERT_TRUE(store);
+      std::vector<KeyEntries> pairs;
+      for (const IndexDescription& d : kIndexes) pairs.emplace_back(d.KeyLength);
+      std::vector<RecordRef> refs;
+      for (int32_t i = 0; i < records; ++i) {
+        const std::vector<uint8_t> r = NumberedRecord(i);
+        refs.push_back(store->AddRecord(r));
+        for (int k : {1, 3}) {
+          const std::string key = CycleKey(r, k);
+          pairs[static_cast<size_t>(k - 1)].Add(
+              std::string_view(key).substr(0, static_cast<size_t>(kIndexes[k - 1].KeyLength)),
+              refs.back());
+        }
+      }
+      ASSERT_TRUE(store->LoadEmptyIndex(3, pairs[2])) << StoreErrorCode();
+      ASSERT_TRUE(store->LoadEmptyIndex(1, pairs[0])) << StoreErrorCode();
+      for (int32_t i = 0; i < records; ++i)
+        ASSERT_TRUE(store->AddKey(2, refs[static_cast<size_t>(i)], CycleKey(NumberedRecord(i), 2)));
+      EXPECT_EQ(store->KeyCount(3), records);
+      // The loaded tree takes adds and deletes.
+      ASSERT_TRUE(store->AddKey(3, 1, "EXTRA"));
+      ASSERT_TRUE(store->DeleteKey(3, 1, "EXTRA"));
+      ASSERT_TRUE(store->Close());
+    }
+    EXPECT_EQ(AllPairs(loaded), AllPairs(oneByOne));
+  }
+}
+
+TEST_F(StoreBulkLoadTest, OnlyAnEmptyIndexOfDuplicatesInNormalModeIsLoaded) {
+  const std::vector<IndexDescription> indexes = {{3, true}, {4, false}};
+  struct Refusal {
+    const char* what;
+    int index;
+    int keyLength;
+    bool keyFirst;
+    bool safe;
+    int code;
+  };
+  const Refusal refusals[] = {
+      {"a key already there", 1, 3, true, false, store_code::kBadIndexAddKey},
+      {"no duplicates allowed", 2, 4, false, false, store_code::kBadIndexAddKey},
+      {"another key length", 1, 4, false, false, store_code::kBadKeyLength},
+      {"safe mode", 1, 3, false, true, store_code::kBadAccessMode},
+      {"no such index", 3, 3, false, false, store_code::kBadIndexAddKey},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    {
+      auto store = KeyedStore::Create(dir_.Base(), 512, indexes);
+      ASSERT_TRUE(store);
+      const RecordRef ref = store->AddRecord(NumberedRecord(1));
+      if (r.keyFirst) {
+        ASSERT_TRUE(store->AddKey(1, ref, "ABC"));
+      }
+      ASSERT_TRUE(store->Close());
+    }
+    auto store = KeyedStore::Open(dir_.Base(), r.safe ? StoreMode::Safe : StoreMode::Normal);
+    ASSERT_TRUE(store);
+    KeyEntries pairs(r.keyLength);
+    pairs.Add("AB", 1);
+    EXPECT_FALSE(store->LoadEmptyIndex(r.index, pairs));
+    EXPECT_EQ(StoreErrorCode(), r.code);
+    EXPECT_EQ(store->KeyCount(1), r.keyFirst ? 1 : 0);
+    EXPECT_EQ(store->Audit(), "");
+    ASSERT_TRUE(store->Close());
+  }
+}
+
+// Pairs gathered under stand-in numbers 0, 1, 2, ... and sorted come out, renumbered, as
+// the same pairs gathered under their references would.
+TEST(KeyEntriesTest, RenumberedPairsKeepTheirOrder) {
+  const std::vector<RecordRef> refs = {3, 4, 9, 200, 201, 70000};
+  KeyEntries standIn(2), real(2);
+  for (size_t i = 0; i < 60; ++i) {
+    const std::string key = kKeyCycle[i % kKeyCycle.size()].substr(0, 2);
+    standIn.Add(key, static_cast<RecordRef>(i % refs.size()));
+    real.Add(key, refs[i % refs.size()]);
+  }
+  standIn.Sort();
+  real.Sort();
+  ASSERT_TRUE(standIn.Renumber(refs));
+  for (size_t i = 0; i < real.Count(); ++i) {
+    ASSERT_EQ(standIn.SortedKey(i), real.SortedKey(i)) << i;
+    ASSERT_EQ(standIn.SortedRef(i), real.SortedRef(i)) << i;
+  }
+  KeyEntries beyond(2);
+  beyond.Add("A", 0);
+  beyond.Add("B", 6);
+  EXPECT_FALSE(beyond.Renumber(refs));
+  beyond.Sort();
+  EXPECT_EQ(beyond.SortedRef(0), 0);  // nothing changed
+}
+
 }  // namespace
 }  // namespace zr::store
