@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -401,7 +402,13 @@ void ThreadIndexBuild::HandOver() {
   if (worker_.joinable()) worker_.join();
   std::swap(filling_, working_);
   try {
-    worker_ = std::thread([this] { AddBatch(working_); });
+    worker_ = std::thread([this] {
+      try {
+        AddBatch(working_);
+      } catch (const std::bad_alloc&) {
+        lost_ = true;  // told by Finish
+      }
+    });
   } catch (const std::system_error&) {
     AddBatch(working_);  // no thread to be had: worked out here instead
   }
@@ -415,6 +422,10 @@ void ThreadIndexBuild::Settle() {
 
 std::unique_ptr<store::KeyedStore> ThreadIndexBuild::Finish(const BaseStamp& stamp, bool durable) {
   Settle();
+  if (lost_) {
+    failure_ = store::store_code::kNoMemoryList;
+    store_.reset();
+  }
   if (!store_) return nullptr;
   // The pairs are sorted while the entries go to the data file.
   std::thread sortOwn;

@@ -101,6 +101,7 @@ class ThreadIndexBuild {
   Batch filling_;
   Batch working_;  // the worker's while it runs
   std::thread worker_;
+  bool lost_ = false;  // the worker ran out of memory: entries are missing
 };
 
 class ThreadIndex {
