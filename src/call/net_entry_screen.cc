@@ -221,7 +221,6 @@ class NetEntryForm {
     entry_.SetErrorHandler([](const std::string& text) { screen::ShowStatus(text); });
     entry_.SetHelp({{"F10, Ctrl-Enter", "save the entry (it is checked first)"},
                     {"Esc", "leave without a change"},
-                    {"Space, +, -", "step the kind"},
                     {"Password", "never in the entry: in ~/.netrc, mode 600,"},
                     {"", "machine HOST login USER password PASS"}});
     const uint8_t text = window_.Style().textAttr;
