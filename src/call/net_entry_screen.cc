@@ -22,7 +22,7 @@ namespace zr::call {
 namespace {
 
 constexpr size_t kLargestEntry = 64 * 1024;  // as the call reads it
-constexpr int kMaxText = 512;
+constexpr int kMaxText = 4096;  // longer than any url or path a user writes
 
 // The window, in screen coordinates: the fields sit at fixed places inside it.
 constexpr int kLeft = 3, kTop = 3, kRight = 78, kBottom = 22;
@@ -169,7 +169,8 @@ tui::EntryField MakeField(const FieldPlace& place, net::NetEntry& form) {
   field.width = kTextWidth;
   field.maxLength = kMaxText;
   field.trim = true;
-  // Names and paths on this system are UTF-8, and so is the entry's text.
+  // Names and paths on this system are UTF-8, and so is the entry's text (the editor keeps
+  // the bytes of a value written by hand in another encoding as they are).
   field.utf8 = true;
   field.text = tui::BindText(form.*texts[place.id - kUrl]);
   if (place.id == kNetrc) {

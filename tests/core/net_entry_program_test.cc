@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -79,12 +80,19 @@ class NetEntryProgramTest : public ::testing::Test {
 };
 
 TEST_F(NetEntryProgramTest, ANewEntryIsWrittenFromTheKindAndUrlTyped) {
-  // Kind one step back from synchronet-http, the url, the user; F10 saves.
-  const ProgramRun run =
-      Edit(std::vector<KeyCode>{Key('-'), tui::kEnter} + Typed("ftps://bbs.example.org:2121") +
-           std::vector<KeyCode>{tui::kEnter} + Typed("John Doe") + std::vector<KeyCode>{tui::kF10});
+  // Kind one step back from synchronet-http, the url, the user, a netrc file in the home
+  // directory; F10 saves.
+  const ProgramRun run = Edit(
+      std::vector<KeyCode>{Key('-'), tui::kEnter} + Typed("ftps://bbs.example.org:2121") +
+      std::vector<KeyCode>{tui::kEnter} + Typed("John Doe") + std::vector<KeyCode>{tui::kEnter} +
+      Typed("~/.netrc-bbs") + std::vector<KeyCode>{tui::kF10});
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  if (!home.empty() && home.back() != '/') home += '/';
+  const std::string netrc = home.empty() ? "~/.netrc-bbs" : home + ".netrc-bbs";
   EXPECT_EQ(Text(harness_.ReadFile("LONGNAME.NET")),
-            "kind = synchronet-ftp\nurl = ftps://bbs.example.org:2121\nuser = John Doe\n");
+            "kind = synchronet-ftp\nurl = ftps://bbs.example.org:2121\nuser = John Doe\n"
+            "netrc = " +
+                netrc + "\n");
   // The form as it opened: the defaults, and where the password goes instead.
   const tui::CellScreen& opened = run.screensBeforeKey.at(kFormStart);
   EXPECT_TRUE(ScreenShows(opened, "Network Entry of LONGNAME (LONGNAME.NET)"));
@@ -117,6 +125,18 @@ TEST_F(NetEntryProgramTest, AnEditKeepsTheCommentsOnTopAndWritesTheChange) {
   const tui::CellScreen& opened = run.screensBeforeKey.at(kFormStart);
   EXPECT_EQ(opened.TextAt(kFieldColumn, kUrlRow, 24), "http://bbs.example.org  ");
   EXPECT_TRUE(ScreenShows(opened, "Network Entry of LONGNAME (longname.net)"));
+}
+
+// What is typed goes into the file as UTF-8; a value written by hand in another encoding
+// keeps its bytes when another field is changed.
+TEST_F(NetEntryProgramTest, ValuesKeepTheirBytes) {
+  harness_.WriteFile("LONGNAME.NET", Bytes("kind = synchronet-http\n"
+                                           "url = http://bbs.example.org\n"
+                                           "user = J\xF6rg\n"));
+  Edit(Downs(3) + TypedUtf8("/home/jörg/.netrc-bbs") + std::vector<KeyCode>{tui::kF10});
+  EXPECT_EQ(Text(harness_.ReadFile("LONGNAME.NET")),
+            "kind = synchronet-http\nurl = http://bbs.example.org\nuser = J\xF6rg\n"
+            "netrc = /home/j\xC3\xB6rg/.netrc-bbs\n");
 }
 
 struct RefusalCase {
