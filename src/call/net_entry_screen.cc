@@ -22,7 +22,7 @@ namespace zr::call {
 namespace {
 
 constexpr size_t kLargestEntry = 64 * 1024;  // as the call reads it
-constexpr int kMaxText = 4096;  // longer than any url or path a user writes
+constexpr int kMaxText = 4096;               // longer than any url or path a user writes
 
 // The window, in screen coordinates: the fields sit at fixed places inside it.
 constexpr int kLeft = 3, kTop = 3, kRight = 78, kBottom = 22;
