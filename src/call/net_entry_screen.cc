@@ -25,7 +25,7 @@ constexpr size_t kLargestEntry = 64 * 1024;  // as the call reads it
 constexpr int kMaxText = 4096;               // longer than any url or path a user writes
 
 // The window, in screen coordinates: the fields sit at fixed places inside it.
-constexpr int kLeft = 3, kTop = 3, kRight = 78, kBottom = 22;
+constexpr int kLeft = 3, kTop = 3, kRight = 78, kBottom = 23;
 constexpr int kLabelColumn = 6;
 constexpr int kFieldColumn = 25;
 constexpr int kTextWidth = 51;
@@ -226,7 +226,7 @@ class NetEntryForm {
                     {"", "machine HOST login USER password PASS"}});
     const uint8_t text = window_.Style().textAttr;
     for (int i = 0; i < 3; ++i) {
-      window_.WriteAt(kLabelColumn - kLeft, kMessageRow + 2 - kTop + i, kPasswordLines[i], text);
+      window_.WriteAt(kLabelColumn - kLeft, kMessageRow + 3 - kTop + i, kPasswordLines[i], text);
     }
     for (int row : {13, 14}) {
       window_.WriteAt(kFieldColumn + 6 - kLeft, row - kTop, "s", text);
