@@ -67,7 +67,7 @@ class Call {
       // packet would remove it.
       if (WaitingRep() && !done(Send())) return failure_;
       // The export shows why it failed itself.
-      if (!Export()) return {CallOutcome::kFailed, ""};
+      if (!Export()) return {CallOutcome::kFailed, "", ""};
     }
     if (work != CallWork::kFetch) {
       const bool sentBefore = !parts.empty();
@@ -77,15 +77,16 @@ class Call {
     if (work != CallWork::kSend && !done(Fetch())) return failure_;
     std::string line = id_ + ":";
     for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
-    return {CallOutcome::kDone, line};
+    return Done(line);
   }
 
  private:
-  CallReport Failed(const std::string& text) const {
-    return {CallOutcome::kFailed, id_ + ": " + text};
+  CallReport Failed(const std::string& text, const std::string& more = "") const {
+    return {CallOutcome::kFailed, id_ + ": " + text, more.empty() ? "" : id_ + ": " + more};
   }
+  static CallReport Done(const std::string& text) { return {CallOutcome::kDone, text, ""}; }
   static CallReport Misconfigured(const std::string& text) {
-    return {CallOutcome::kConfigurationError, text};
+    return {CallOutcome::kConfigurationError, text, ""};
   }
 
   CallReport Prepare() {
@@ -148,7 +149,7 @@ class Call {
       return Misconfigured("You must define your Upload Directory First!");
     }
     const std::optional<std::string> rep = WaitingRep();
-    if (!rep) return {CallOutcome::kDone, kNothingToSend};
+    if (!rep) return Done(kNothingToSend);
     std::vector<uint8_t> bytes;
     bool cut = false;
     if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
@@ -165,7 +166,7 @@ class Call {
     }
     if (!sent.posted && exported_ >= 0) sent.posted = exported_;
     exported_ = -1;  // the count belongs to the packet just sent
-    return {CallOutcome::kDone, SentPart(sent)};
+    return Done(SentPart(sent));
   }
 
   // "sent the reply packet", or with the server's counts "sent 3 replies (1 duplicate,
@@ -229,24 +230,24 @@ class Call {
       return Failed(fetched.message + "; nothing was changed");
     }
     if (fetched.status == net::FetchStatus::kNoNewMail) {
-      return {CallOutcome::kDone, imported > 0 ? Fetched(imported) : "no new mail"};
+      return Done(imported > 0 ? Fetched(imported) : "no new mail");
     }
     const net::ZipDirectory zip = net::ReadZipFile(temporary);
     if (!zip.error.empty() || !net::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
       const std::string why =
           zip.error.empty() ? "it lacks CONTROL.DAT or MESSAGES.DAT" : zip.error;
-      return Failed("the download is no whole QWK packet (" + why + "); " +
+      return Failed("the download is no whole QWK packet (" + why + ")",
                     KeepBadDownload(temporary));
     }
     const std::string target = platform::JoinPath(settings_.downloadDir, id_ + ".QWK");
     if (platform::RenameNoReplace(temporary, target) != 0) {
-      return Failed("a packet appeared in the download directory meanwhile; " +
+      return Failed("a packet appeared in the download directory meanwhile",
                     KeepAside(temporary, NumberedNames()) + "; nothing was confirmed");
     }
     if (!Import(imported)) return Failed("the import failed; " + id_ + ".QWK is kept");
     const std::string confirmed = client_->Confirm(fetched.bytes);
     if (!confirmed.empty()) return Failed(confirmed);
-    return {CallOutcome::kDone, Fetched(imported)};
+    return Done(Fetched(imported));
   }
 
   // What becomes of a download that is no whole packet, in words. A server that keeps
@@ -255,8 +256,7 @@ class Call {
   // never takes.
   std::string KeepBadDownload(const std::string& temporary) {
     if (client_->KeepsPacketUntilConfirmed()) {
-      return "it was not kept: the BBS still holds the packet and sends it again at the next "
-             "call";
+      return "the BBS keeps the packet and sends it again at the next call";
     }
     const std::string stamp = door::NameStamp(platform::CurrentClock().Now());
     std::vector<std::string> names{id_ + "-" + stamp + ".BAD"};
@@ -274,16 +274,18 @@ class Call {
   }
 
   // Moves the downloaded file into the download directory under the first of `names`
-  // that is free; says where it went, or that it stays in its private folder.
+  // that is free; says where it went (in the download directory), or that it stays in its
+  // private folder.
   std::string KeepAside(const std::string& temporary, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      const std::string path = platform::JoinPath(settings_.downloadDir, name);
-      const int rc = platform::RenameNoReplace(temporary, path);
-      if (rc == 0) return "the bytes received are kept as " + path;
+      const int rc =
+          platform::RenameNoReplace(temporary, platform::JoinPath(settings_.downloadDir, name));
+      if (rc == 0) return "the bytes received are kept as " + name;
       if (rc != EEXIST) break;
     }
     keepRoom_ = true;
-    return "the bytes received are kept as " + temporary;
+    const std::string room = temporary.substr(settings_.downloadDir.size());
+    return "the bytes received stay in " + room.substr(room.find_first_not_of('/'));
   }
 
   static std::string Fetched(int64_t imported) {
@@ -323,6 +325,7 @@ void ShowReport(const CallReport& report) {
     screen::ShowSummary(report.text);
   } else if (!report.text.empty()) {
     screen::ShowStatus(report.text);
+    if (!report.more.empty()) screen::ShowStatus(report.more);
   }
 }
 

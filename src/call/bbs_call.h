@@ -23,10 +23,12 @@ enum class CallOutcome {
 };
 
 // What a call ended with: on success the summary line, else why it failed (empty where
-// the failing step showed that itself).
+// the failing step showed that itself) and, where it matters, a second line saying what
+// became of the bytes received. Each line fits a status box.
 struct CallReport {
   CallOutcome outcome = CallOutcome::kDone;
   std::string text;
+  std::string more;
 };
 
 // Runs `work` for the BBS named by `parameter` without showing how it ended: for a caller

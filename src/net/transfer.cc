@@ -33,6 +33,10 @@ struct ListDeleter {
 // `responseTimeout` seconds. While bytes flow, `stallTimeout` seconds without one give
 // up. libcurl calls the progress callback about once a second also while it waits for a
 // reply, so the check runs there; its time is the real one, as libcurl's own time-outs.
+std::string Seconds(long n) {
+  return std::to_string(n) + (n == 1 ? " second" : " seconds");
+}
+
 class LineWatch {
  public:
   LineWatch(const TransferLimits& limits, int64_t uploadSize)
@@ -50,12 +54,10 @@ class LineWatch {
     const bool flowing = downloaded > 0 || (uploaded > 0 && uploaded < uploadSize_);
     const int64_t quiet = now - lastChange_;
     if (flowing && quiet >= limits_.stallTimeout * 1000) {
-      return "the line stalled: nothing came for " + std::to_string(limits_.stallTimeout) +
-             " seconds";
+      return "the line stalled: nothing came for " + Seconds(limits_.stallTimeout);
     }
     if (!flowing && quiet >= limits_.responseTimeout * 1000) {
-      return "the BBS did not answer within " + std::to_string(limits_.responseTimeout) +
-             " seconds";
+      return "the BBS did not answer within " + Seconds(limits_.responseTimeout);
     }
     return "";
   }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,10 +156,10 @@ class CallProgramTest : public ::testing::Test {
 
   // Runs zephread with `arguments` (a deadline of 30 seconds), reading its command line
   // and environment from /proc while it runs.
-  // When `endOnceAsked` is set, the program gets a SIGTERM as soon as the server has
-  // logged a request.
-  ProgramResult Run(const std::vector<std::string>& arguments,
-                    const FakeBbs* endOnceAsked = nullptr) {
+  // When `onceAsked` is set, it runs (given the program's process id) as soon as the
+  // server `asked` has logged a request.
+  ProgramResult Run(const std::vector<std::string>& arguments, const FakeBbs* asked = nullptr,
+                    const std::function<void(pid_t)>& onceAsked = {}) {
     std::vector<std::string> argv{ZR_ZEPHREAD_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t pid = Spawn(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
@@ -173,9 +174,9 @@ class CallProgramTest : public ::testing::Test {
         ADD_FAILURE() << "zephread did not end within its deadline";
         break;
       }
-      if (endOnceAsked && !endOnceAsked->Log().empty()) {
-        ::kill(pid, SIGTERM);
-        endOnceAsked = nullptr;
+      if (asked && !asked->Log().empty()) {
+        onceAsked(pid);
+        asked = nullptr;
       }
       const std::string proc = "/proc/" + std::to_string(pid);
       const std::string seen = ReadText(proc + "/cmdline") + ReadText(proc + "/environ");
@@ -359,17 +360,6 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   EXPECT_EQ(FilesIn(Ul() + "/sent").size(), 1u);
 }
 
-TEST_F(CallProgramTest, AStalledLineIsGivenUpAndLeavesNothing) {
-  FakeBbs bbs(dir_, "synchronet-http", "stall");
-  ASSERT_FALSE(bbs.Port().empty());
-  ServeHttp(bbs);
-  const ProgramResult run = Run({"/FETCH", "MYBBS"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
-  EXPECT_TRUE(FilesIn(Dl()).empty());
-  EXPECT_FALSE(BaseHoldsMail());
-}
-
 TEST_F(CallProgramTest, Vision3LogsInAgainOnceOrWaitsOnceThenFetches) {
   const struct {
     const char* mode;
@@ -465,13 +455,61 @@ TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
   EXPECT_EQ(bbs.Log(), "REP 11 MYBBS.REP\nGET\n");
 }
 
-TEST_F(CallProgramTest, AServerThatPacksLongerThanTheStallTimeIsWaitedFor) {
-  FakeBbs bbs(dir_, "synchronet-ftp", "packing");
-  ASSERT_FALSE(bbs.Port().empty());
-  ServeFtp(bbs);  // a stall time of one second
-  const ProgramResult run = Run({"/FETCH", "MYBBS"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+// A server that packs (or takes the replies in) before it answers is waited for up to the
+// response time-out, however short the stall limit; one that never answers is given up
+// then; a line that goes silent once bytes flow is given up after the stall limit, however
+// long the response time-out. Nothing is left behind by a call given up.
+TEST_F(CallProgramTest, WaitingForTheServerIsNoStallButASilentLineIs) {
+  const struct {
+    const char* kind;
+    const char* scheme;
+    const char* mode;
+    const char* limits;
+    const char* work;
+    int exitCode;
+    const char* said;  // on standard output when it worked, else on standard error
+  } cases[] = {
+      {"synchronet-http", "http", "slow", "stall_timeout = 1\n", "/FETCH", 0,
+       "MYBBS: fetched 3 new messages; imported\n"},
+      {"binkterm-http", "http", "slow", "stall_timeout = 1\n", "/FETCH", 0,
+       "MYBBS: fetched 3 new messages; imported\n"},
+      {"vision3-api", "https", "slow", "stall_timeout = 1\n", "/FETCH", 0,
+       "MYBBS: fetched 3 new messages; imported\n"},
+      {"synchronet-ftp", "ftp", "packing", "stall_timeout = 1\n", "/FETCH", 0,
+       "MYBBS: fetched 3 new messages; imported\n"},
+      {"synchronet-http", "http", "slowrep", "stall_timeout = 1\n", "/SEND", 0,
+       "MYBBS: sent the reply packet\n"},
+      {"synchronet-http", "http", "hang", "stall_timeout = 20\nresponse_timeout = 1\n", "/FETCH", 2,
+       "MYBBS: the download failed: the BBS did not answer within 1 second"},
+      {"binkterm-http", "http", "hang", "stall_timeout = 20\nresponse_timeout = 1\n", "/FETCH", 2,
+       "MYBBS: the download failed: the BBS did not answer within 1 second"},
+      {"synchronet-http", "http", "stall", "stall_timeout = 1\nresponse_timeout = 20\n", "/FETCH",
+       2, "MYBBS: the download failed: the line stalled: nothing came for 1 second"},
+      {"binkterm-http", "http", "stall", "stall_timeout = 1\nresponse_timeout = 20\n", "/FETCH", 2,
+       "MYBBS: the download failed: the line stalled: nothing came for 1 second"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.mode);
+    FakeBbs bbs(dir_, c.kind, c.mode);
+    ASSERT_FALSE(bbs.Port().empty());
+    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
+    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port(), c.limits + pin);
+    if (std::string(c.work) == "/SEND") WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult run = Run({c.work, "MYBBS"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.out, c.said);
+    } else {
+      EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+      EXPECT_TRUE(FilesIn(Dl()).empty());
+      EXPECT_FALSE(BaseHoldsMail());
+      EXPECT_EQ(bbs.Log().find("CONFIRM"), std::string::npos);
+    }
+    for (const char* name : {"/MESSAGES.DAT", "/MESSAGES.IX", "/server.log"})
+      ::unlink((dir_ + name).c_str());
+  }
 }
 
 TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
@@ -479,7 +517,7 @@ TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
   ASSERT_FALSE(bbs.Port().empty());
   WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 60\n");
   const auto start = std::chrono::steady_clock::now();
-  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs, [](pid_t pid) { ::kill(pid, SIGTERM); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
   EXPECT_NE(run.err.find("MYBBS: the download failed: stopped on request"), std::string::npos)
@@ -496,6 +534,76 @@ TEST_F(CallProgramTest, AnFtpsAddressNeverLogsInWithoutTls) {
   EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
   EXPECT_EQ(bbs.Log(), "");  // no password went over the plain line
   EXPECT_TRUE(FilesIn(Dl()).empty());
+}
+
+}  // namespace
+}  // namespace zr::call
+
+namespace zr::call {
+namespace {
+
+// A whole download that is no packet never stays in the private folder: from a server
+// that keeps the packet until confirmed it is dropped (it comes again); from one whose
+// pointers moved it is kept as MYBBS-<date>-<time>.BAD, a name the import never takes.
+TEST_F(CallProgramTest, ADownloadThatIsNoPacketIsDroppedOrKeptAsBad) {
+  const struct {
+    const char* kind;
+    const char* scheme;
+    bool kept;
+  } cases[] = {{"synchronet-http", "http", false},
+               {"binkterm-http", "http", true},
+               {"vision3-api", "https", true},
+               {"synchronet-ftp", "ftp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    FakeBbs bbs(dir_, c.kind, "junk");
+    ASSERT_FALSE(bbs.Port().empty());
+    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
+    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port(), pin);
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("MYBBS: the download is no whole QWK packet"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(bbs.Log().find("CONFIRM"), std::string::npos);
+    EXPECT_FALSE(BaseHoldsMail());
+    const std::vector<std::string> left = FilesIn(Dl());
+    if (!c.kept) {
+      EXPECT_TRUE(left.empty());
+      EXPECT_NE(run.err.find("sends it again"), std::string::npos) << run.err;
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    const std::string& bad = left[0];
+    EXPECT_EQ(bad.size(), std::string("MYBBS-20270103-161500.BAD").size()) << bad;
+    EXPECT_EQ(bad.substr(0, 6), "MYBBS-");
+    EXPECT_EQ(bad.substr(bad.size() - 4), ".BAD");
+    EXPECT_NE(run.err.find("\nMYBBS: the bytes received are kept as " + bad + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(Dl() + "/" + bad).substr(0, 12), "This is no z");
+    // The next call's import does not take it.
+    ::unlink((dir_ + "/server.log").c_str());
+    ::unlink((Dl() + "/" + bad).c_str());
+  }
+}
+
+// A packet that turns up in the download directory while the call runs is never
+// replaced: the one fetched is kept beside it as MYBBS.QW1, nothing is confirmed.
+TEST_F(CallProgramTest, APacketThatAppearsMeanwhileIsKeptAndTheNewOneBesideIt) {
+  FakeBbs bbs(dir_, "synchronet-http", "slow");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs, [this](pid_t) {
+    WriteText(Dl() + "/MYBBS.QWK", "fetched by hand");
+  });
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "MYBBS: a packet appeared in the download directory meanwhile\n"
+            "MYBBS: the bytes received are kept as MYBBS.QW1; nothing was confirmed\n");
+  EXPECT_EQ(FilesIn(Dl()), (std::vector<std::string>{"MYBBS.QW1", "MYBBS.QWK"}));
+  EXPECT_EQ(ReadText(Dl() + "/MYBBS.QWK"), "fetched by hand");
+  EXPECT_EQ(ReadText(Dl() + "/MYBBS.QW1").substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(bbs.Log(), "GET\n");
 }
 
 }  // namespace
