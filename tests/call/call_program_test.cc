@@ -151,6 +151,14 @@ class CallProgramTest : public ::testing::Test {
   void ServeVision3(FakeBbs& bbs, const std::string& pin) {
     WriteEntry("vision3-api", "https://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
   }
+  // The entry for `bbs` of `kind` over its scheme, with its pinned key where it has one.
+  void ServeKind(const FakeBbs& bbs, const std::string& kind, const std::string& more = "") {
+    const std::string scheme = kind == "synchronet-ftp" ? "ftp"
+                               : kind == "vision3-api"  ? "https"
+                                                        : "http";
+    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
+    WriteEntry(kind, scheme + "://127.0.0.1:" + bbs.Port(), more + pin);
+  }
   void ServeHttp(FakeBbs& bbs) { WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port()); }
   void ServeFtp(FakeBbs& bbs) { WriteEntry("synchronet-ftp", "ftp://127.0.0.1:" + bbs.Port()); }
 
@@ -460,40 +468,36 @@ TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
 // then; a line that goes silent once bytes flow is given up after the stall limit, however
 // long the response time-out. Nothing is left behind by a call given up.
 TEST_F(CallProgramTest, WaitingForTheServerIsNoStallButASilentLineIs) {
+  const char* const waited = "stall_timeout = 1\n";
+  const char* const noAnswer = "stall_timeout = 20\nresponse_timeout = 1\n";
+  const char* const silent = "stall_timeout = 1\nresponse_timeout = 20\n";
+  const char* const fetched = "MYBBS: fetched 3 new messages; imported\n";
+  const char* const gaveUp = "MYBBS: the download failed: the BBS did not answer within 1 second";
+  const char* const stalled =
+      "MYBBS: the download failed: the line stalled: nothing came for 1 second";
   const struct {
     const char* kind;
-    const char* scheme;
     const char* mode;
     const char* limits;
     const char* work;
     int exitCode;
     const char* said;  // on standard output when it worked, else on standard error
   } cases[] = {
-      {"synchronet-http", "http", "slow", "stall_timeout = 1\n", "/FETCH", 0,
-       "MYBBS: fetched 3 new messages; imported\n"},
-      {"binkterm-http", "http", "slow", "stall_timeout = 1\n", "/FETCH", 0,
-       "MYBBS: fetched 3 new messages; imported\n"},
-      {"vision3-api", "https", "slow", "stall_timeout = 1\n", "/FETCH", 0,
-       "MYBBS: fetched 3 new messages; imported\n"},
-      {"synchronet-ftp", "ftp", "packing", "stall_timeout = 1\n", "/FETCH", 0,
-       "MYBBS: fetched 3 new messages; imported\n"},
-      {"synchronet-http", "http", "slowrep", "stall_timeout = 1\n", "/SEND", 0,
-       "MYBBS: sent the reply packet\n"},
-      {"synchronet-http", "http", "hang", "stall_timeout = 20\nresponse_timeout = 1\n", "/FETCH", 2,
-       "MYBBS: the download failed: the BBS did not answer within 1 second"},
-      {"binkterm-http", "http", "hang", "stall_timeout = 20\nresponse_timeout = 1\n", "/FETCH", 2,
-       "MYBBS: the download failed: the BBS did not answer within 1 second"},
-      {"synchronet-http", "http", "stall", "stall_timeout = 1\nresponse_timeout = 20\n", "/FETCH",
-       2, "MYBBS: the download failed: the line stalled: nothing came for 1 second"},
-      {"binkterm-http", "http", "stall", "stall_timeout = 1\nresponse_timeout = 20\n", "/FETCH", 2,
-       "MYBBS: the download failed: the line stalled: nothing came for 1 second"},
+      {"synchronet-http", "slow", waited, "/FETCH", 0, fetched},
+      {"binkterm-http", "slow", waited, "/FETCH", 0, fetched},
+      {"vision3-api", "slow", waited, "/FETCH", 0, fetched},
+      {"synchronet-ftp", "packing", waited, "/FETCH", 0, fetched},
+      {"synchronet-http", "slowrep", waited, "/SEND", 0, "MYBBS: sent the reply packet\n"},
+      {"synchronet-http", "hang", noAnswer, "/FETCH", 2, gaveUp},
+      {"binkterm-http", "hang", noAnswer, "/FETCH", 2, gaveUp},
+      {"synchronet-http", "stall", silent, "/FETCH", 2, stalled},
+      {"binkterm-http", "stall", silent, "/FETCH", 2, stalled},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.mode);
     FakeBbs bbs(dir_, c.kind, c.mode);
     ASSERT_FALSE(bbs.Port().empty());
-    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
-    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port(), c.limits + pin);
+    ServeKind(bbs, c.kind, c.limits);
     if (std::string(c.work) == "/SEND") WriteText(Ul() + "/MYBBS.REP", "reply bytes");
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult run = Run({c.work, "MYBBS"});
@@ -548,18 +552,16 @@ namespace {
 TEST_F(CallProgramTest, ADownloadThatIsNoPacketIsDroppedOrKeptAsBad) {
   const struct {
     const char* kind;
-    const char* scheme;
     bool kept;
-  } cases[] = {{"synchronet-http", "http", false},
-               {"binkterm-http", "http", true},
-               {"vision3-api", "https", true},
-               {"synchronet-ftp", "ftp", true}};
+  } cases[] = {{"synchronet-http", false},
+               {"binkterm-http", true},
+               {"vision3-api", true},
+               {"synchronet-ftp", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     FakeBbs bbs(dir_, c.kind, "junk");
     ASSERT_FALSE(bbs.Port().empty());
-    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
-    WriteEntry(c.kind, std::string(c.scheme) + "://127.0.0.1:" + bbs.Port(), pin);
+    ServeKind(bbs, c.kind);
     const ProgramResult run = Run({"/FETCH", "MYBBS"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("MYBBS: the download is no whole QWK packet"), std::string::npos)
