@@ -256,6 +256,7 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   SetLimits(h, request.limits);
   SetMethod(h, request, exchange);
 
+  if (watcher) watcher->TransferStarts();
   const CURLcode result = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.code);
   if (exchange.toFile && exchange.file.Close() != 0) exchange.writeFailed = true;

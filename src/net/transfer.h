@@ -30,6 +30,8 @@ struct TransferLimits {
 class TransferWatcher {
  public:
   virtual ~TransferWatcher() = default;
+  // A new transfer begins: its counts start again from 0.
+  virtual void TransferStarts() {}
   virtual bool Progress(int64_t downloaded, int64_t downloadTotal, int64_t uploaded,
                         int64_t uploadTotal) = 0;
 };

@@ -2,7 +2,6 @@
 // started here): the real program runs as a child process without a terminal, as cron
 // runs it, and the test reads its exit code, its two output streams, the directories,
 // the server's request log and, while it runs, its /proc/<pid>/cmdline and environ.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,11 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_bbs_server.h"
 #include "settings/reader_config.h"
 #include "support/packet_fixture.h"
 #include "support/temp_directory.h"
@@ -28,14 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kPassword = "s3cr3t-Pa55word";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+constexpr const char* kPassword = kFakeBbsPassword;
 
 void WriteText(const std::string& path, const std::string& text, mode_t mode = 0600) {
   {
@@ -53,64 +45,6 @@ std::vector<std::string> FilesIn(const std::string& directory) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Starts `argv` with its output into files and the working directory `dir`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& dir, const std::string& out, const std::string& err) {
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// A fake BBS: the server process, its port and its request log.
-class FakeBbs {
- public:
-  FakeBbs(const std::string& dir, const std::string& kind, const std::string& mode,
-          const std::string& password = kPassword)
-      : log_(dir + "/server.log") {
-    const std::string portFile = dir + "/server.port";
-    ::unlink(portFile.c_str());
-    pid_ = Spawn({"/usr/bin/python3", std::string(ZR_SOURCE_DIR) + "/tests/call/fake_bbs.py", kind,
-                  "MYBBS", "john", password, mode, log_},
-                 {"PATH=/usr/bin:/bin"}, dir, portFile, dir + "/server.err");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (port_.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::istringstream text(ReadText(portFile));
-      std::string line;
-      if (std::getline(text, line) && !text.eof()) std::istringstream(line) >> port_ >> pin_;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  ~FakeBbs() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Port() const { return port_; }
-  const std::string& Pin() const { return pin_; }  // vision3-api: the certificate's key
-  std::string Log() const { return ReadText(log_); }
-  std::string Uploaded() const { return ReadText(log_ + ".rep"); }
-
- private:
-  std::string log_;
-  pid_t pid_ = -1;
-  std::string port_;
-  std::string pin_;
-};
 
 struct ProgramResult {
   int exitCode = -1;
@@ -170,8 +104,8 @@ class CallProgramTest : public ::testing::Test {
                     const std::function<void(pid_t)>& onceAsked = {}) {
     std::vector<std::string> argv{ZR_ZEPHREAD_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const pid_t pid = Spawn(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
-                            dir_ + "/run.out", dir_ + "/run.err");
+    const pid_t pid = SpawnProcess(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
+                                   dir_ + "/run.out", dir_ + "/run.err");
     ProgramResult result;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     int status = 0;
@@ -187,14 +121,14 @@ class CallProgramTest : public ::testing::Test {
         asked = nullptr;
       }
       const std::string proc = "/proc/" + std::to_string(pid);
-      const std::string seen = ReadText(proc + "/cmdline") + ReadText(proc + "/environ");
+      const std::string seen = ReadTextFile(proc + "/cmdline") + ReadTextFile(proc + "/environ");
       if (!seen.empty()) ++result.samples;
       if (seen.find(kPassword) != std::string::npos) result.passwordSeen = true;
       std::this_thread::sleep_for(5ms);
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(dir_ + "/run.out");
-    result.err = ReadText(dir_ + "/run.err");
+    result.out = ReadTextFile(dir_ + "/run.out");
+    result.err = ReadTextFile(dir_ + "/run.err");
     return result;
   }
 
@@ -336,7 +270,7 @@ TEST_F(CallProgramTest, SendKeepsTheBytesSentOnceTheServerTookThem) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].size(), std::string("MYBBS-20270103-161500.REP").size());
   EXPECT_EQ(kept[0].substr(0, 6), "MYBBS-");
-  EXPECT_EQ(ReadText(Ul() + "/sent/" + kept[0]), rep);
+  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), rep);
 }
 
 TEST_F(CallProgramTest, APendingRepOnTheServerKeepsOursWaiting) {
@@ -348,7 +282,7 @@ TEST_F(CallProgramTest, APendingRepOnTheServerKeepsOursWaiting) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("HTTP 409"), std::string::npos) << run.err;
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
-  EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
 }
 
 TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
@@ -419,7 +353,7 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
     } else {
       EXPECT_EQ(run.exitCode, 2);
       EXPECT_NE(run.err.find("wrongBBS"), std::string::npos) << run.err;
-      EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+      EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
     }
   }
 }
@@ -444,8 +378,8 @@ TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
   EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
   const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
   ASSERT_EQ(kept.size(), 2u);
-  const std::string first = ReadText(Ul() + "/sent/" + kept[0]);
-  const std::string second = ReadText(Ul() + "/sent/" + kept[1]);
+  const std::string first = ReadTextFile(Ul() + "/sent/" + kept[0]);
+  const std::string second = ReadTextFile(Ul() + "/sent/" + kept[1]);
   EXPECT_TRUE(first == "left from a call that failed" || second == "left from a call that failed");
 }
 
@@ -582,7 +516,7 @@ TEST_F(CallProgramTest, ADownloadThatIsNoPacketIsDroppedOrKeptAsBad) {
     EXPECT_NE(run.err.find("\nMYBBS: the bytes received are kept as " + bad + "\n"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(ReadText(Dl() + "/" + bad).substr(0, 12), "This is no z");
+    EXPECT_EQ(ReadTextFile(Dl() + "/" + bad).substr(0, 12), "This is no z");
     // The next call's import does not take it.
     ::unlink((dir_ + "/server.log").c_str());
     ::unlink((Dl() + "/" + bad).c_str());
@@ -603,8 +537,8 @@ TEST_F(CallProgramTest, APacketThatAppearsMeanwhileIsKeptAndTheNewOneBesideIt) {
             "MYBBS: a packet appeared in the download directory meanwhile\n"
             "MYBBS: the bytes received are kept as MYBBS.QW1; nothing was confirmed\n");
   EXPECT_EQ(FilesIn(Dl()), (std::vector<std::string>{"MYBBS.QW1", "MYBBS.QWK"}));
-  EXPECT_EQ(ReadText(Dl() + "/MYBBS.QWK"), "fetched by hand");
-  EXPECT_EQ(ReadText(Dl() + "/MYBBS.QW1").substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(ReadTextFile(Dl() + "/MYBBS.QWK"), "fetched by hand");
+  EXPECT_EQ(ReadTextFile(Dl() + "/MYBBS.QW1").substr(0, 4), "PK\x03\x04");
   EXPECT_EQ(bbs.Log(), "GET\n");
 }
 
