@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "fake_bbs_server.h"
-#include "settings/reader_config.h"
 #include "support/packet_fixture.h"
 #include "support/temp_directory.h"
 
@@ -37,15 +36,6 @@ void WriteText(const std::string& path, const std::string& text, mode_t mode = 0
   ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
-std::vector<std::string> FilesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct ProgramResult {
   int exitCode = -1;
   std::string out;
@@ -56,21 +46,7 @@ struct ProgramResult {
 
 class CallProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* sub : {"/dl", "/ul", "/work", "/home"}) {
-      ASSERT_EQ(::mkdir((dir_ + sub).c_str(), 0700), 0);
-    }
-    settings::ReaderConfig config;
-    config.DownloadDir = dir_ + "/dl";
-    config.UploadDir = dir_ + "/ul";
-    config.WorkDir = dir_ + "/work";
-    config.PkzipPath = "/usr/bin/zip";
-    config.PkunzipPath = "/usr/bin/unzip";
-    config.YourName = "JOHN DOE";
-    const settings::ConfigBytes bytes = settings::EncodeConfig(config);
-    testing::WriteBytes(dir_ + "/CONFIG.ZYR", std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    WriteNetrc("machine 127.0.0.1 login john password " + std::string(kPassword) + "\n");
-  }
+  void SetUp() override { SetUpCallingReader(dir_); }
 
   void WriteNetrc(const std::string& text, mode_t mode = 0600) {
     WriteText(dir_ + "/home/.netrc", text, mode);

@@ -1,18 +1,53 @@
 #include "fake_bbs_server.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "settings/reader_config.h"
+#include "support/packet_fixture.h"
+
 namespace zr::call {
 
 using namespace std::chrono_literals;
+
+void SetUpCallingReader(const std::string& dir) {
+  for (const char* sub : {"/dl", "/ul", "/work", "/home"}) {
+    ASSERT_EQ(::mkdir((dir + sub).c_str(), 0700), 0);
+  }
+  settings::ReaderConfig config;
+  config.DownloadDir = dir + "/dl";
+  config.UploadDir = dir + "/ul";
+  config.WorkDir = dir + "/work";
+  config.PkzipPath = "/usr/bin/zip";
+  config.PkunzipPath = "/usr/bin/unzip";
+  config.YourName = "JOHN DOE";
+  const settings::ConfigBytes bytes = settings::EncodeConfig(config);
+  testing::WriteBytes(dir + "/CONFIG.ZYR", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const std::string netrc =
+      "machine 127.0.0.1 login john password " + std::string(kFakeBbsPassword) + "\n";
+  testing::WriteBytes(dir + "/home/.netrc", std::vector<uint8_t>(netrc.begin(), netrc.end()));
+  ASSERT_EQ(::chmod((dir + "/home/.netrc").c_str(), 0600), 0);
+}
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

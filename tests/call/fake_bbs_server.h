@@ -1,7 +1,8 @@
 // Owns starting a fake BBS (tests/call/fake_bbs.py) on 127.0.0.1 for the tests that call
 // one, from a child process without a terminal or from the headless program: the server
-// process, its port, its certificate's pinned key and its request log, and the small
-// process and file helpers it needs. The server ends with the object.
+// process, its port, its certificate's pinned key and its request log (the server ends
+// with the object); the directory of a reader set up to call it; and the small process
+// and file helpers they need.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,14 @@ namespace zr::call {
 
 // The password the fake takes unless told another.
 constexpr const char* kFakeBbsPassword = "s3cr3t-Pa55word";
+
+// Sets `dir` up as the directory of a reader that calls the fake: the folders dl, ul, work
+// and home (0700), CONFIG.ZYR naming the first three with Info-ZIP's zip and unzip and the
+// user JOHN DOE, and home/.netrc (0600) with the fake's login for 127.0.0.1.
+void SetUpCallingReader(const std::string& dir);
+
+// The names in `directory`, sorted.
+std::vector<std::string> FilesIn(const std::string& directory);
 
 // The whole file, "" when it cannot be read.
 std::string ReadTextFile(const std::string& path);
