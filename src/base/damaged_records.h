@@ -3,13 +3,16 @@
 // rewrite can drop them, so that nothing read from the base vanishes.
 //
 //   <base>.BAD: per record, its length as a 4-byte little-endian number, then its bytes
-//   as they were stored; records of later runs follow those of earlier ones.
+//   as they were stored; records of later runs follow those of earlier ones. A record
+//   whose bytes an earlier run already kept (a pack stopped before its rewrite and run
+//   again finds the same records) is not written twice.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "platform/file.h"
 
@@ -21,8 +24,9 @@ class DamagedRecords {
   DamagedRecords(const DamagedRecords&) = delete;
   DamagedRecords& operator=(const DamagedRecords&) = delete;
 
-  // Appends one record and syncs the file; false when it could not be kept (the caller
-  // then keeps the record where it is).
+  // Appends one record and syncs the file, unless the file already holds it from an
+  // earlier run; false when it could not be kept (the caller then keeps the record where
+  // it is).
   bool Keep(std::span<const uint8_t> record);
 
   size_t Kept() const { return kept_; }
@@ -32,8 +36,15 @@ class DamagedRecords {
   std::string Summary() const;
 
  private:
+  // The records earlier runs kept, each with how many copies are not yet matched by a
+  // record of this run; read at the first Keep.
+  void ReadEarlierRuns();
+  bool AlreadyKept(std::span<const uint8_t> record);
+
   std::string path_;
   platform::File file_;
+  bool earlierRead_ = false;
+  std::unordered_map<std::string, size_t> earlier_;
   size_t kept_ = 0;
   size_t unkept_ = 0;
 };

@@ -77,9 +77,10 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
       BuildKeyOfStoredRecord);
   if (counts != nullptr) *counts = counted;
   const int code = store::StoreErrorCode();
-  // Records have new references: the thread index is built afresh from the packed base
-  // (a failure is reported; the index is then rebuilt when it is next used).
-  if (packed) RebuildThreadIndexOf(base.BaseName(), report);
+  // Records have new references: the thread index is built afresh from the packed base.
+  // A failure is reported and makes the pack a failure, though the mail is packed and
+  // whole: the index is then rebuilt when it is next used.
+  const bool threadsBuilt = packed && RebuildThreadIndexOf(base.BaseName(), report);
   store::FreePageBuffers();
   store::FreeRecordBuffer();
   base.Lock().Release();
@@ -90,7 +91,7 @@ bool PackMessageBase(MessageBase& base, const PurgeChoices& choices, PackCounts*
   if (!packed) {
     report.ShowStatus("Unable to pack MESSAGES Files! -> Error Code = " + std::to_string(code));
   }
-  return packed;
+  return threadsBuilt;
 }
 
 bool PackMessageBase() {

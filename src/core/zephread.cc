@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
+#include "reader/block_buffer.h"
 #include "screen/fatal_error.h"
 #include "screen/program_exit.h"
 #include "screen/startup.h"
@@ -83,6 +84,8 @@ void StartModules(const Arguments& arguments) {
   base::InitMessageBase(arguments, door::ProgramReporter());
   screen::AddExitProcedure([] { base::CloseMessageBase(); });
   ChooseSettingsFileNames(arguments);
+  // A run starts with no block marked, as the process does: no block outlives its run.
+  reader::BlockBuffer() = {};
   // Leaving the configuration dialog brings its new window settings to the menus.
   settings::SetConfigurationClosedHook(&RebuildMenus);
   settings::SetColorsChangedHook(&RebuildMenus);

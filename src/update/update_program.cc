@@ -106,10 +106,17 @@ bool Convert(const std::string& baseName, std::ostream& err) {
   }
   if (std::string summary = damaged.Summary(); !summary.empty()) err << summary << "\n";
   const int code = store::StoreErrorCode();
-  // The records moved: the thread index beside the base is built afresh (a failure is
-  // told; the reader rebuilds it when it is next used).
+  // The records moved: the thread index beside the base is built afresh. A failure is
+  // told and makes the run a failure, though the base is converted: the reader rebuilds
+  // the index when it is next used.
   StreamReporter reporter(err);
-  if (converted) base::RebuildThreadIndexOf(baseName, reporter);
+  if (converted && !base::RebuildThreadIndexOf(baseName, reporter)) {
+    Fatal(err, baseName + " is converted, but its thread index is not: the reader builds it " +
+                   "when it is next used.");
+    err << std::flush;
+    FreeBuffers();
+    return false;
+  }
   FreeBuffers();
   if (!converted) {
     Fatal(err, "Unable to convert " + baseName + " -> Error Code = " + std::to_string(code));

@@ -285,6 +285,23 @@ TEST_F(PackTest, AMissingBaseIsReported) {
       << reporter_.statuses[0];
 }
 
+// The bytes MESSAGES.BAD holds for `records`, in order: each one's length, then it.
+std::vector<uint8_t> BadFileBytes(const std::vector<std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> bytes;
+  for (const std::vector<uint8_t>& record : records) {
+    uint8_t length[4];
+    fields::PutInt32(length, static_cast<int32_t>(record.size()));
+    bytes.insert(bytes.end(), length, length + 4);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+std::vector<std::string> DamagedNotice(int count, const std::string& bad) {
+  return {std::to_string(count) + " damaged record(s) could not be read; their bytes are kept in " +
+          bad + "."};
+}
+
 // A record that is not a valid message (its text length says more than is stored) leaves
 // the base with the pack instead of stopping every later search; its bytes are kept in
 // MESSAGES.BAD (its length, then the bytes) and the user is told.
@@ -304,13 +321,8 @@ TEST_F(PackTest, APackMovesRecordsThatAreNotValidMessagesIntoTheBadFile) {
   InitOn(base);
   ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
   const std::string bad = BaseName() + ".BAD";
-  EXPECT_EQ(reporter_.statuses,
-            std::vector<std::string>{"1 damaged record(s) could not be read; their bytes are "
-                                     "kept in " +
-                                     bad + "."});
-  std::vector<uint8_t> expected(4);
-  fields::PutInt32(expected.data(), static_cast<int32_t>(damaged.size()));
-  expected.insert(expected.end(), damaged.begin(), damaged.end());
+  EXPECT_EQ(reporter_.statuses, DamagedNotice(1, bad));
+  const std::vector<uint8_t> expected = BadFileBytes({damaged});
   std::vector<uint8_t> kept;
   ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
   EXPECT_EQ(kept, expected);
@@ -322,6 +334,43 @@ TEST_F(PackTest, APackMovesRecordsThatAreNotValidMessagesIntoTheBadFile) {
   EXPECT_TRUE(reporter_.statuses.empty());
   ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
   EXPECT_EQ(kept, expected);
+}
+
+// A pack stopped after it kept a damaged record but before its rewrite finds the record
+// again when run again: the file keeps it once, and a record damaged since is added.
+TEST_F(PackTest, APackRunAgainKeepsEachDamagedRecordOnceInTheBadFile) {
+  const std::vector<store::RecordRef> refs = Fill({{"ALPHA", "General", "1", "YOU"},
+                                                   {"ALPHA", "General", "2", "YOU"},
+                                                   {"ALPHA", "General", "3", "YOU"}});
+  auto damage = [&](size_t i) {
+    std::vector<uint8_t> damaged = EncodeRecord(added_[i]);
+    fields::PutInt16(damaged.data() + field::kTextLength, 40001);
+    MessageBase base(&reporter_);
+    InitOn(base);
+    base.Open();
+    EXPECT_TRUE(base.Store()->UpdateRecord(refs[i], damaged));
+    base.Close();
+    return damaged;
+  };
+  const std::vector<uint8_t> first = damage(0);
+  const std::vector<uint8_t> dat = *dir_.ReadFile("MESSAGES.DAT");
+  const std::vector<uint8_t> ix = *dir_.ReadFile("MESSAGES.IX");
+  const std::string bad = BaseName() + ".BAD";
+  MessageBase base(&reporter_);
+  InitOn(base);
+  ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  // The stop: the base comes back as it was before the rewrite.
+  dir_.WriteFile("MESSAGES.DAT", dat);
+  dir_.WriteFile("MESSAGES.IX", ix);
+  const std::vector<uint8_t> second = damage(1);
+  reporter_.statuses.clear();
+  ASSERT_TRUE(PackMessageBase(base, PurgeChoices{}));
+  EXPECT_EQ(reporter_.statuses, DamagedNotice(2, bad));
+  std::vector<uint8_t> kept;
+  ASSERT_EQ(platform::ReadWholeFile(bad, kept), 0);
+  EXPECT_EQ(kept, BadFileBytes({first, second}));
+  base.Open();
+  EXPECT_EQ(Contents(base), Live({2}));
 }
 
 // Records of random bytes that look live (first four bytes 0): a search either finds a

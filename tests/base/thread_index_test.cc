@@ -150,6 +150,25 @@ TEST_F(ThreadIndexTest, PackRebuildsTheIndexForTheNewRecordNumbers) {
   EXPECT_FALSE(rebuilt);
 }
 
+TEST_F(ThreadIndexTest, APackWhoseIndexCannotBeBuiltIsAFailureThatKeepsThePackedMail) {
+  AddBothCallsKillingTheReply();
+  base_.Close();
+  // A folder where the index's data file belongs: the rebuild cannot write it.
+  std::filesystem::remove(ThrFile("DAT"));
+  std::filesystem::create_directory(ThrFile("DAT"));
+  base_.Open();
+  reporter_.statuses.clear();
+  EXPECT_FALSE(PackMessageBase(base_, PurgeChoices{}));
+  ASSERT_FALSE(reporter_.statuses.empty());
+  EXPECT_NE(reporter_.statuses.back().find("Thread Index"), std::string::npos);
+  std::filesystem::remove(ThrFile("DAT"));
+  base_.Open();
+  ASSERT_TRUE(base_.IsOpen());
+  bool rebuilt = false;
+  EXPECT_EQ(RootTree(rebuilt), (Lines{"0:root *", "1:from beta"}));
+  EXPECT_TRUE(rebuilt);
+}
+
 // Adds the second call under the fault layer stopping at write n; the index the next run
 // uses must give the tree a fresh rebuild gives.
 class ThreadCrashTest : public ThreadIndexTest, public ::testing::WithParamInterface<bool> {

@@ -128,6 +128,23 @@ TEST_F(UpdateProgramTest, ConvertsEveryLiveRecordInSlotOrderAndBuildsTheSevenInd
   store::FreePageBuffers();
 }
 
+// The conversion is whole, but a thread index that cannot be written makes the run a
+// failure that says so; the converted base opens and audits clean.
+TEST_F(UpdateProgramTest, AThreadIndexThatCannotBeBuiltFailsTheRunAndKeepsTheConversion) {
+  dir_.MakeSubdirectory("MESSAGES.THR.DAT");
+  EXPECT_EQ(Run("\n"), kUpdateFailed);
+  EXPECT_NE(err_.str().find("Unable to build the Thread Index!"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("Fatal Error : MESSAGES is converted"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str().find("Base converted."), std::string::npos);
+  ASSERT_TRUE(store::AllocatePageBuffers());
+  auto store = store::KeyedStore::Open("MESSAGES", store::StoreMode::Normal);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->Audit(), "");
+  EXPECT_EQ(store->KeyCount(1), 4);
+  store->Close();
+  store::FreePageBuffers();
+}
+
 // A record of neither layout (cut short) is no message: the conversion moves its bytes
 // into MESSAGES.BAD and says so, and converts the others.
 TEST_F(UpdateProgramTest, ARecordOfNeitherLayoutIsKeptInTheBadFile) {
