@@ -57,7 +57,7 @@ class Call {
     // A step's part of the summary line is kept; a failure ends the call with its text.
     auto done = [&](CallReport result) {
       if (result.outcome == CallOutcome::kDone) parts.push_back(result.text);
-      failure_ = result;
+      lastStep_ = result;
       return result.outcome == CallOutcome::kDone;
     };
     if (work == CallWork::kSync) {
@@ -65,16 +65,16 @@ class Call {
       // from an earlier call goes out first, as it is, before the export makes a new one;
       // a reply packet that could not be sent stops the call, since the import of a new
       // packet would remove it.
-      if (WaitingRep() && !done(Send())) return failure_;
+      if (WaitingRep() && !done(Send())) return lastStep_;
       // The export shows why it failed itself.
       if (!Export()) return {CallOutcome::kFailed, "", ""};
     }
     if (work != CallWork::kFetch) {
       const bool sentBefore = !parts.empty();
-      if (!done(Send())) return failure_;
+      if (!done(Send())) return lastStep_;
       if (sentBefore && parts.back() == kNothingToSend) parts.pop_back();
     }
-    if (work != CallWork::kSend && !done(Fetch())) return failure_;
+    if (work != CallWork::kSend && !done(Fetch())) return lastStep_;
     std::string line = id_ + ":";
     for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
     return Done(line);
@@ -310,7 +310,7 @@ class Call {
   EndOnRequest endOnRequest_;
   std::unique_ptr<net::BbsClient> client_;
   bool keepRoom_ = false;
-  CallReport failure_;     // the last step's outcome and text
+  CallReport lastStep_;    // the outcome and text of the last step run
   int64_t exported_ = -1;  // replies the export of this call packed, -1 before it
 };
 
