@@ -40,12 +40,14 @@ sanitize-test: deps $(SAN_BUILD)/build.ninja
 bench: build
 	$(BUILD)/bench/zephyrin_bench
 	$(BUILD)/bench/zephyrin_thread_bench
+	$(BUILD)/bench/zephyrin_fetch_bench
 
 # 100,000 and 1,000,000 messages: about 2.5 GB of disk per store and copy (some 25 GB in
 # /tmp in all) and 5 GB of memory.
 bench-large: build
 	$(BUILD)/bench/zephyrin_bench --sizes 100000,1000000 --runs 1
 	$(BUILD)/bench/zephyrin_thread_bench --sizes 100000,1000000
+	$(BUILD)/bench/zephyrin_fetch_bench
 
 # Installs zephread, zephread-update and their manual pages under $(PREFIX) (bin,
 # share/man/man1), below $(DESTDIR) when that is set; the programs stripped.

@@ -1,6 +1,6 @@
-// Owns where the benchmark finds what it runs besides itself: the demo data of the source
-// tree and the programs of its own build, as the build's configuration names them, so
-// that it runs from any build directory.
+// Owns where the benchmark finds what it runs besides itself: the demo data and the fetch
+// rows' server script of the source tree and the programs of its own build, as the build's
+// configuration names them, so that it runs from any build directory.
 #pragma once
 
 namespace zr::bench {
@@ -13,6 +13,9 @@ inline const char* ZephreadProgram() {
 }
 inline const char* ZpacketProgram() {
   return ZR_BENCH_ZPACKET;
+}
+inline const char* FetchServerScript() {
+  return ZR_BENCH_FETCH_SERVER;
 }
 
 }  // namespace zr::bench

@@ -108,7 +108,7 @@ double MeasureWrite(const std::string& directory, int64_t bytes) {
 // The program runs under GNU time, which writes the program's own peak resident size: a
 // child forked from this process would count this process's pages as its own.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
-                      std::initializer_list<int> okCodes) {
+                      std::initializer_list<int> okCodes, const std::string& outputFile) {
   char statsPath[] = "/tmp/zephyrin-bench-rss-XXXXXX";
   int statsFd = ::mkstemp(statsPath);
   if (statsFd < 0) throw std::runtime_error("mkstemp");
@@ -124,8 +124,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& d
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     int null = ::open("/dev/null", O_RDWR);
+    const int out =
+        outputFile.empty() ? null : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(null, 0);
-    ::dup2(null, 1);
+    ::dup2(out < 0 ? null : out, 1);
     ::dup2(null, 2);
     if (::chdir(directory.c_str()) == 0) ::execv(args[0], args.data());
     ::_exit(127);

@@ -25,14 +25,15 @@ Measurement MeasureInChild(const std::function<void()>& prepare, const std::func
 // Seconds for a sequential write of `bytes` bytes committed with fdatasync: the write limit.
 double MeasureWrite(const std::string& directory, int64_t bytes);
 
-// Runs a program (argv[0] a path) in `directory` with its output thrown away; its wall
-// time and its own peak resident size. Throws unless it exits with one of `okCodes`.
+// Runs a program (argv[0] a path) in `directory` with its output thrown away (its standard
+// output into `outputFile` when one is named); its wall time and its own peak resident
+// size. Throws unless it exits with one of `okCodes`.
 struct ProgramRun {
   double seconds = 0;
   int64_t peakKiB = 0;
 };
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
-                      std::initializer_list<int> okCodes = {0});
+                      std::initializer_list<int> okCodes = {0}, const std::string& outputFile = "");
 
 int64_t FileSize(const std::string& path);
 // Copies a file and commits the copy to disk.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -29,6 +28,7 @@
 #include "base/pack.h"
 #include "base/thread_tree.h"
 #include "bench/measure.h"
+#include "bench/sizes_and_runs.h"
 #include "bench/synthetic_messages.h"
 #include "platform/file.h"
 
@@ -257,22 +257,9 @@ void RunSize(int count, int runs) {
 }  // namespace zr::bench
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes = {10000, 100000};
-  int runs = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    const std::string value = argv[i + 1];
-    if (flag == "--runs") runs = std::max(1, std::atoi(value.c_str()));
-    if (flag != "--sizes") continue;
-    sizes.clear();
-    for (size_t start = 0; start < value.size();) {
-      size_t comma = value.find(',', start);
-      if (comma == std::string::npos) comma = value.size();
-      sizes.push_back(std::atoi(value.substr(start, comma - start).c_str()));
-      start = comma + 1;
-    }
-  }
+  const zr::bench::SizesAndRuns options =
+      zr::bench::ReadSizesAndRuns(argc, argv, {{10000, 100000}, 1});
   zr::store::AllocatePageBuffers();
-  for (int count : sizes) zr::bench::RunSize(count, runs);
+  for (int count : options.sizes) zr::bench::RunSize(count, options.runs);
   return 0;
 }

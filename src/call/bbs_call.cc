@@ -15,13 +15,13 @@
 #include "net/bbs_client.h"
 #include "net/net_entry.h"
 #include "net/netrc.h"
-#include "net/zip_directory.h"
 #include "platform/clock.h"
 #include "platform/deferred_termination.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "screen/windows.h"
+#include "zip/zip_file.h"
 
 namespace zr::call {
 namespace {
@@ -232,8 +232,8 @@ class Call {
     if (fetched.status == net::FetchStatus::kNoNewMail) {
       return Done(imported > 0 ? Fetched(imported) : "no new mail");
     }
-    const net::ZipDirectory zip = net::ReadZipFile(temporary);
-    if (!zip.error.empty() || !net::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
+    const zip::ZipDirectory zip = zip::ReadZipFile(temporary);
+    if (!zip.error.empty() || !zip::HoldsMembers(zip, {"CONTROL.DAT", "MESSAGES.DAT"})) {
       const std::string why =
           zip.error.empty() ? "it lacks CONTROL.DAT or MESSAGES.DAT" : zip.error;
       return Failed("the download is no whole QWK packet (" + why + ")",

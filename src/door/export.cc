@@ -12,11 +12,12 @@
 #include "door/mail_request.h"
 #include "door/mail_request_editor.h"
 #include "door/upload_mail_merge.h"
-#include "door/zip_listing.h"
 #include "fields/text.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "qwk/qwk_door.h"
+#include "zip/zip_crc.h"
+#include "zip/zip_directory.h"
 
 namespace zr::door {
 
@@ -294,16 +295,16 @@ bool PacketExport::PackMembers(const std::string& packetName,
 
 bool PacketExport::HoldsExactly(const std::vector<uint8_t>& packet,
                                 const std::vector<std::string>& members) const {
-  std::vector<ZipMember> listed;
-  if (!ListZipMembers(packet, listed) || listed.size() != members.size()) return false;
+  std::vector<zip::ZipMember> listed;
+  if (!zip::ListZipMembers(packet, listed) || listed.size() != members.size()) return false;
   for (const std::string& name : members) {
     const std::vector<uint8_t>* bytes = Member(name);
     // An archiver may store the names in another case (PKZIP upper-cases them).
-    auto found = std::find_if(listed.begin(), listed.end(), [&](const ZipMember& m) {
+    auto found = std::find_if(listed.begin(), listed.end(), [&](const zip::ZipMember& m) {
       return fields::UpperCase(m.name) == fields::UpperCase(name);
     });
     if (bytes == nullptr || found == listed.end() || found->size != bytes->size() ||
-        found->crc32 != ZipCrc32(*bytes)) {
+        found->crc32 != zip::ZipCrc32(*bytes)) {
       return false;
     }
   }

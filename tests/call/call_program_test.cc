@@ -518,5 +518,57 @@ TEST_F(CallProgramTest, APacketThatAppearsMeanwhileIsKeptAndTheNewOneBesideIt) {
   EXPECT_EQ(bbs.Log(), "GET\n");
 }
 
+// Explicit FTPS as Synchronet's FTP service offers it: AUTH TLS on the control port, the
+// login and both transfers only over TLS, the server's self-signed key pinned.
+class FtpsCallTest : public CallProgramTest {
+ protected:
+  void ServeFtps(const FakeBbs& bbs, const std::string& pin) {
+    WriteEntry("synchronet-ftp", "ftps://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
+  }
+  // A reply packet of some size, so that the upload takes more than one TLS record.
+  static std::string Rep() {
+    std::string rep = "PK\x03\x04";
+    for (int i = 0; rep.size() < 70000; ++i) rep += "reply line " + std::to_string(i) + "\r\n";
+    return rep;
+  }
+};
+
+TEST_F(FtpsCallTest, FetchAndSendGoOverTlsToThePinnedKey) {
+  FakeBbs bbs(dir_, "synchronet-ftps", "ok");
+  ASSERT_FALSE(bbs.Pin().empty());
+  ServeFtps(bbs, bbs.Pin());
+  const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
+  EXPECT_EQ(fetch.out, "MYBBS: fetched 3 new messages; imported\n");
+  EXPECT_TRUE(BaseHoldsMail());
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+  const std::string rep = Rep();
+  WriteText(Ul() + "/MYBBS.REP", rep);
+  const ProgramResult send = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(send.exitCode, 0) << send.err;
+  EXPECT_EQ(send.out, "MYBBS: sent the reply packet\n");
+  EXPECT_EQ(bbs.Uploaded(), rep);
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"sent"});
+  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\nLOGIN\nREP " + std::to_string(rep.size()) + "\n");
+}
+
+TEST_F(FtpsCallTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin) {
+  FakeBbs bbs(dir_, "synchronet-ftps", "ok");
+  ASSERT_FALSE(bbs.Pin().empty());
+  ServeFtps(bbs, "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+  const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(fetch.exitCode, 2);
+  EXPECT_NE(fetch.err.find("MYBBS: the download failed"), std::string::npos) << fetch.err;
+  EXPECT_TRUE(FilesIn(Dl()).empty());
+  EXPECT_FALSE(BaseHoldsMail());
+  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  const ProgramResult send = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(send.exitCode, 2);
+  EXPECT_NE(send.err.find("MYBBS: the upload failed"), std::string::npos) << send.err;
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
+  EXPECT_EQ(bbs.Log(), "");  // neither the password nor a packet went to the wrong server
+}
+
 }  // namespace
 }  // namespace zr::call

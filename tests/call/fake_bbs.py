@@ -5,7 +5,10 @@ or the ViSiON/3 QWK API over HTTPS with a
 self-signed certificate made here, serving a QWK packet it builds itself.
 
 Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
-  KIND   synchronet-http | synchronet-ftp | binkterm-http | vision3-api
+  KIND   synchronet-http | synchronet-ftp | binkterm-http | vision3-api |
+         synchronet-ftps (the FTP service with AUTH TLS required on the control and
+         the data connections, each data connection resuming the control connection's
+         TLS session; a self-signed certificate made here)
   MODE   ok | nonew | cut:N (send N bytes of the packet, then drop the line) | rep409 |
          slow (answer the download after 1.5 seconds) | hang (after 30 seconds) |
          packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
@@ -15,9 +18,9 @@ Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
          packet after 1.5 seconds)
   LOG    every request is appended as one line: "LOGIN" (vision3; ftp: the password
          given), "GET", "CONFIRM <n>", "REP <n>"
-The chosen port is printed on the first line of standard output, for vision3-api
-followed by a blank and the certificate's pinned key (sha256//<base64>). The server ends by
-itself after 60 seconds, so a test that dies never leaves it behind."""
+The chosen port is printed on the first line of standard output, for vision3-api and
+synchronet-ftps followed by a blank and the certificate's pinned key (sha256//<base64>).
+The server ends by itself after 60 seconds, so a test that dies never leaves it behind."""
 import base64, io, logging, os, socket, sys, threading, time, zipfile
 
 KIND, BBS_ID, USER, PASSWORD, MODE, LOG = sys.argv[1:7]
@@ -138,9 +141,9 @@ def serve_http():
                 if self.headers.get("Content-Length") != "0":
                     return self.answer(400, b"a confirmation has an empty body")
                 return self.answer(200 if got == str(len(PACKET)) else 400)
+            log("REP %d" % len(body))
             if MODE == "slowrep":
                 time.sleep(1.5)  # the server takes the replies in before it answers
-            log("REP %d" % len(body))
             if MODE == "rep409":
                 return self.answer(409, b"REP packet already pending")
             with open(UPLOAD, "wb") as f:
@@ -156,6 +159,26 @@ def serve_ftp():
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
     from pyftpdlib.servers import FTPServer
+
+    tls = KIND == "synchronet-ftps"
+    if tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler as FTPHandler
+
+        class TlsData(TLS_DTPHandler):
+            # pyftpdlib closes a data connection that has something to read before its
+            # transfer command, taking it for one the client dropped; but a client starts
+            # the TLS handshake on it as soon as it connects (curl does).
+            def readable(self):
+                return self._ssl_accepting or TLS_DTPHandler.readable(self)
+
+            # As vsftpd does by default (require_ssl_reuse), a data connection must resume
+            # the control connection's TLS session: proof that it comes from the client
+            # that logged in.
+            def handle_ssl_established(self):
+                from OpenSSL._util import lib
+                if not lib.SSL_session_reused(self.socket._ssl):
+                    self.cmd_channel.respond("522 SSL connection failed: session reuse required")
+                    self.close()
 
     home = LOG + ".ftp"
     os.makedirs(home, exist_ok=True)
@@ -186,8 +209,13 @@ def serve_ftp():
 
     logging.basicConfig(level=logging.ERROR)
     Handler.authorizer = authorizer
+    pin = ""
+    if tls:
+        Handler.certfile, pin = certificate()
+        Handler.tls_control_required = Handler.tls_data_required = True
+        Handler.dtp_handler = TlsData
     server = FTPServer(("127.0.0.1", 0), Handler)
-    print(server.address[1], flush=True)
+    print(str(server.address[1]) + (" " + pin if tls else ""), flush=True)
     server.serve_forever()
 
 
@@ -294,4 +322,4 @@ def serve_vision3():
 
 threading.Timer(60, lambda: os._exit(0)).start()
 {"synchronet-http": serve_http, "binkterm-http": serve_http, "synchronet-ftp": serve_ftp,
- "vision3-api": serve_vision3}[KIND]()
+ "synchronet-ftps": serve_ftp, "vision3-api": serve_vision3}[KIND]()

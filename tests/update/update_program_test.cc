@@ -134,7 +134,8 @@ TEST_F(UpdateProgramTest, AThreadIndexThatCannotBeBuiltFailsTheRunAndKeepsTheCon
   dir_.MakeSubdirectory("MESSAGES.THR.DAT");
   EXPECT_EQ(Run("\n"), kUpdateFailed);
   EXPECT_NE(err_.str().find("Unable to build the Thread Index!"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("Fatal Error : MESSAGES is converted"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("Fatal Error : MESSAGES is converted"), std::string::npos)
+      << err_.str();
   EXPECT_EQ(out_.str().find("Base converted."), std::string::npos);
   ASSERT_TRUE(store::AllocatePageBuffers());
   auto store = store::KeyedStore::Open("MESSAGES", store::StoreMode::Normal);
