@@ -29,8 +29,9 @@ struct NetEntry {
   std::string fetchPath;
   std::string sendPath;
   // Seconds. A server that builds the packet only when asked can take minutes before it
-  // answers, so the response time-out is long; a line that stalls is given up after
-  // stallTimeout seconds below one byte a second; deadline bounds the whole transfer.
+  // answers, so the response time-out is long (it bounds the wait for the first byte); once
+  // bytes flow, a line that stays silent for stallTimeout seconds is given up; deadline
+  // bounds the whole transfer.
   long connectTimeout = 30;
   long responseTimeout = 900;
   long stallTimeout = 60;
