@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bbs/bbs_identifier.h"
+#include "bbs/conference_file.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "door/qwk_import.h"
@@ -136,8 +137,13 @@ class Call {
   // The export of /SYNC, without a summary line of its own: the call's line counts the
   // replies it packed.
   bool Export() {
+    // Only a BBS whose conferences came from a QWK packet has replies to send; before its
+    // first fetch an export would write a native door packet the BBS cannot take.
+    if (!bbs::IsQwkBbs(id_, settings_.listDirectory)) return true;
+    door::ExportSettings settings = door::CurrentExportSettings();
+    settings.onlyWhatIsNew = true;
     door::ScreenExportHost host;
-    door::PacketExport packetExport(door::CurrentExportSettings(), host);
+    door::PacketExport packetExport(settings, host);
     const bool done = packetExport.ExportPacketBatch(id_);
     if (done && packetExport.Summary())
       exported_ = static_cast<int64_t>(packetExport.Summary()->replies);

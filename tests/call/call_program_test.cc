@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/message_base.h"
+#include "base_support/sample_record.h"
 #include "fake_bbs_server.h"
 #include "support/packet_fixture.h"
 #include "support/temp_directory.h"
@@ -106,6 +108,24 @@ class CallProgramTest : public ::testing::Test {
     result.out = ReadTextFile(dir_ + "/run.out");
     result.err = ReadTextFile(dir_ + "/run.err");
     return result;
+  }
+
+  // A reply of ours to the fake BBS's welcome, waiting to go out, in the program's base.
+  void AddOutgoingReply() {
+    base::MessageBase base;
+    base.Init({"/BASENAME", dir_ + "/MESSAGES"});
+    base.Open();
+    ASSERT_TRUE(base.IsOpen());
+    EXPECT_NE(base.Add(zr::testing::SampleRecord()
+                           .Conference("Main Board")
+                           .To("SYSOP")
+                           .Subject("Re: Welcome aboard")
+                           .Number("(NEW)")
+                           .Reference("1234567")
+                           .Outgoing(1)
+                           .BbsId("MYBBS")),
+              0u);
+    base.Close();
   }
 
   std::string Dl() const { return dir_ + "/dl"; }
@@ -266,10 +286,11 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   ASSERT_FALSE(bbs.Port().empty());
   ServeFtp(bbs);
   ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);  // the conferences of the BBS first
+  AddOutgoingReply();
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  // The export packed no reply (the base holds none of ours): its count is the line's.
-  EXPECT_EQ(run.out, "MYBBS: sent 0 replies; fetched 0 new messages; imported\n");
+  // The export packed the one reply: its count is the line's.
+  EXPECT_EQ(run.out, "MYBBS: sent 1 reply; fetched 0 new messages; imported\n");
   // The first fetch, then the reply packet before the second fetch, each in a session.
   std::string log = bbs.Log();
   const std::string first = "LOGIN\nGET\nLOGIN\nREP ";
@@ -348,15 +369,27 @@ TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
   WriteText(Ul() + "/MYBBS.REP", "left from a call that failed");
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "MYBBS: sent the reply packet; sent 0 replies; fetched 0 new messages; imported\n");
+  // With nothing new in the base the export makes no second packet.
+  EXPECT_EQ(run.out, "MYBBS: sent the reply packet; fetched 0 new messages; imported\n");
   const std::string log = bbs.Log();
-  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
+  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nGET\n"), std::string::npos) << log;
   const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
-  ASSERT_EQ(kept.size(), 2u);
-  const std::string first = ReadTextFile(Ul() + "/sent/" + kept[0]);
-  const std::string second = ReadTextFile(Ul() + "/sent/" + kept[1]);
-  EXPECT_TRUE(first == "left from a call that failed" || second == "left from a call that failed");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), "left from a call that failed");
+}
+
+// Before the first fetch the BBS has no conferences and no replies: the call exports
+// nothing (no door packet of the native kind, which a QWK BBS cannot take), then fetches.
+TEST_F(CallProgramTest, SyncOfABbsNeverFetchedSendsNothingAndFetches) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  const ProgramResult run = Run({"/SYNC", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: no replies to send; fetched 3 new messages; imported\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\n");
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{});
 }
 
 TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
