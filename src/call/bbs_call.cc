@@ -8,6 +8,7 @@
 
 #include "bbs/bbs_identifier.h"
 #include "bbs/conference_file.h"
+#include "call/net_entry_file.h"
 #include "door/export_screen.h"
 #include "door/import_screen.h"
 #include "door/qwk_import.h"
@@ -27,7 +28,6 @@
 namespace zr::call {
 namespace {
 
-constexpr size_t kLargestEntry = 64 * 1024;
 constexpr size_t kLargestRep = 64 * 1024 * 1024;
 constexpr const char* kNothingToSend = "no replies to send";
 // How many numbered names a download kept aside may try.
@@ -91,19 +91,11 @@ class Call {
   }
 
   CallReport Prepare() {
-    const std::string name = net::NetEntryFileName(id_);
-    std::string onDisk;
-    if (!platform::FindNameCaseBlind(settings_.listDirectory, name, onDisk)) {
-      return Misconfigured("No network entry " + name + " for " + id_ + "!");
-    }
-    std::vector<uint8_t> bytes;
-    bool cut = false;
-    const std::string path = platform::JoinPath(settings_.listDirectory, onDisk);
-    if (platform::ReadFileBounded(path, kLargestEntry, bytes, cut) != 0 || cut) {
-      return Misconfigured("Unable to read " + name + "!");
-    }
-    net::NetEntryParse parse = net::ParseNetEntry(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const NetEntryFile file = ReadNetEntryFile(settings_.listDirectory, id_);
+    const std::string& name = file.name;
+    if (!file.exists) return Misconfigured("No network entry " + name + " for " + id_ + "!");
+    if (!file.read) return Misconfigured("Unable to read " + name + "!");
+    net::NetEntryParse parse = net::ParseNetEntry(file.text);
     if (!parse.entry) return Misconfigured(name + ": " + parse.error);
     entry_ = *parse.entry;
     std::string netrc = entry_.netrc;

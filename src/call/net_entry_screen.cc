@@ -8,8 +8,8 @@
 
 #include "bbs/bbs_identifier.h"
 #include "bbs/bbs_menu.h"
+#include "call/net_entry_file.h"
 #include "net/net_entry.h"
-#include "platform/directory.h"
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "screen/colors.h"
@@ -21,8 +21,7 @@
 namespace zr::call {
 namespace {
 
-constexpr size_t kLargestEntry = 64 * 1024;  // as the call reads it
-constexpr int kMaxText = 4096;               // longer than any url or path a user writes
+constexpr int kMaxText = 4096;  // longer than any url or path a user writes
 
 // The window, in screen coordinates: the fields sit at fixed places inside it.
 constexpr int kLeft = 3, kTop = 3, kRight = 78, kBottom = 23;
@@ -100,21 +99,18 @@ struct Loaded {
 
 Loaded LoadEntry(const std::string& id) {
   Loaded loaded;
-  const std::string name = net::NetEntryFileName(id);
-  std::string onDisk;
-  loaded.exists = platform::FindNameCaseBlind("", name, onDisk);
-  loaded.path = loaded.exists ? onDisk : name;
+  const NetEntryFile file = ReadNetEntryFile("", id);
+  loaded.exists = file.exists;
+  loaded.path = file.path;
   if (!loaded.exists) {
     loaded.usable = true;
     return loaded;
   }
-  std::vector<uint8_t> bytes;
-  bool cut = false;
-  if (platform::ReadFileBounded(loaded.path, kLargestEntry, bytes, cut) != 0 || cut) {
+  if (!file.read) {
     screen::ShowStatus("Unable to read " + loaded.path + "!");
     return loaded;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view text = file.text;
   loaded.usable = true;
   loaded.comments = net::CommentLines(text);
   const net::NetEntryParse parse = net::ParseNetEntry(text);
