@@ -98,7 +98,8 @@ class Call {
     net::NetEntryParse parse = net::ParseNetEntry(file.text);
     if (!parse.entry) return Misconfigured(name + ": " + parse.error);
     entry_ = *parse.entry;
-    std::string netrc = entry_.netrc;
+    // A netrc the entry names may start with ~, as every file name the user gives.
+    std::string netrc = platform::ExpandHome(entry_.netrc);
     if (netrc.empty()) {
       const std::optional<std::string> home = platform::GetEnvironmentValue("HOME");
       if (!home || home->empty()) {
@@ -152,6 +153,15 @@ class Call {
     bool cut = false;
     if (platform::ReadFileBounded(*rep, kLargestRep, bytes, cut) != 0 || cut) {
       return Failed("unable to read " + *rep + "; nothing was sent");
+    }
+    // A server takes whatever it is sent and files what it cannot read away unseen: only a
+    // whole archive holding this BBS's message file goes out.
+    const zip::ZipDirectory packet = zip::ReadZipFile(*rep);
+    const std::string messages = id_ + ".MSG";
+    if (!packet.error.empty() || !zip::HoldsMembers(packet, {messages})) {
+      return Failed(id_ + ".REP is no reply packet of " + id_ + " (" +
+                    (packet.error.empty() ? "it holds no " + messages : packet.error) +
+                    "); nothing was sent");
     }
     net::SendResult sent = client_->Send(bytes);
     if (!sent.sent) return Failed(sent.message + "; " + id_ + ".REP is kept for the next call");

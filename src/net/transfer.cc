@@ -236,7 +236,12 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
   }
-  if (request.ftpTls) curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  if (request.ftpTls) {
+    // Explicit FTPS as the BBS servers speak it: AUTH TLS first (AUTH SSL only after a
+    // refusal), and no login unless the line is encrypted.
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  }
   if (request.login) {
     curl_easy_setopt(h, CURLOPT_USERNAME, request.login->user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, request.login->password.c_str());

@@ -219,6 +219,20 @@ TEST_F(CallProgramTest, ANetrcOthersCanReadIsRefusedBeforeAnyCall) {
   EXPECT_EQ(bbs.Log(), "");
 }
 
+// The netrc file the entry names may start with ~, the home directory; the ~/.netrc of
+// the user is then not read (here it holds no login for the BBS).
+TEST_F(CallProgramTest, ANetrcNamedFromTheHomeDirectoryIsRead) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "netrc = ~/bbs.netrc\n");
+  WriteNetrc("machine elsewhere login john password other\n");
+  WriteText(dir_ + "/home/bbs.netrc",
+            "machine 127.0.0.1 login john password " + std::string(kPassword) + "\n");
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+}
+
 TEST_F(CallProgramTest, ConfigurationErrorsEndWithExitCodeOne) {
   const struct {
     const char* name;
@@ -255,7 +269,7 @@ TEST_F(CallProgramTest, SendKeepsTheBytesSentOnceTheServerTookThem) {
   FakeBbs bbs(dir_, "synchronet-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
   ServeHttp(bbs);
-  const std::string rep = "PK\x05\x06" + std::string(18, '\0');  // an empty zip is bytes enough
+  const std::string rep = ReplyPacket(dir_, "the replies");
   WriteText(Ul() + "/MYBBS.REP", rep);
   const ProgramResult run = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -273,12 +287,12 @@ TEST_F(CallProgramTest, APendingRepOnTheServerKeepsOursWaiting) {
   FakeBbs bbs(dir_, "synchronet-http", "rep409");
   ASSERT_FALSE(bbs.Port().empty());
   ServeHttp(bbs);
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult run = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("HTTP 409"), std::string::npos) << run.err;
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
-  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
 }
 
 TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
@@ -340,9 +354,10 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
     FakeBbs bbs(dir_, "vision3-api", mode);
     ASSERT_FALSE(bbs.Pin().empty());
     ServeVision3(bbs, bbs.Pin());
-    WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    const std::string rep = ReplyPacket(dir_, "reply bytes");
+    WriteText(Ul() + "/MYBBS.REP", rep);
     const ProgramResult run = Run({"/SEND", "MYBBS"});
-    EXPECT_EQ(bbs.Uploaded(), "reply bytes");
+    EXPECT_EQ(bbs.Uploaded(), rep);
     if (std::string(mode) == "ok") {
       EXPECT_EQ(run.exitCode, 0) << run.err;
       EXPECT_EQ(run.out, "MYBBS: sent 2 replies (1 duplicate)\n");
@@ -350,7 +365,7 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
     } else {
       EXPECT_EQ(run.exitCode, 2);
       EXPECT_NE(run.err.find("wrongBBS"), std::string::npos) << run.err;
-      EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
+      EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
     }
   }
 }
@@ -366,16 +381,19 @@ TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
   ASSERT_FALSE(bbs.Port().empty());
   ServeFtp(bbs);
   ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);
-  WriteText(Ul() + "/MYBBS.REP", "left from a call that failed");
+  const std::string waiting = ReplyPacket(dir_, "left from a call that failed");
+  WriteText(Ul() + "/MYBBS.REP", waiting);
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // With nothing new in the base the export makes no second packet.
   EXPECT_EQ(run.out, "MYBBS: sent the reply packet; fetched 0 new messages; imported\n");
   const std::string log = bbs.Log();
-  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nGET\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("LOGIN\nREP " + std::to_string(waiting.size()) + "\nLOGIN\nGET\n"),
+            std::string::npos)
+      << log;
   const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), "left from a call that failed");
+  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), waiting);
 }
 
 // Before the first fetch the BBS has no conferences and no replies: the call exports
@@ -396,14 +414,47 @@ TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
   FakeBbs bbs(dir_, "binkterm-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
   WriteEntry("binkterm-http", "http://127.0.0.1:" + bbs.Port());
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult send = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(send.exitCode, 0) << send.err;
   EXPECT_EQ(send.out, "MYBBS: sent 2 replies (1 skipped)\n");
   const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
   EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
   EXPECT_EQ(fetch.out, "MYBBS: fetched 3 new messages; imported\n");
-  EXPECT_EQ(bbs.Log(), "REP 11 MYBBS.REP\nGET\n");
+  EXPECT_EQ(bbs.Log(),
+            "REP " + std::to_string(ReplyPacket(dir_, "reply bytes").size()) + " MYBBS.REP\nGET\n");
+}
+
+// A server takes any bytes and files what it cannot read away unseen: a MYBBS.REP that is
+// no whole archive holding MYBBS.MSG is not sent, and stays for the user to look at.
+TEST_F(CallProgramTest, AReplyPacketThatIsNoneOfThisBbsIsNotSent) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  std::string other = ReplyPacket(dir_, "x");
+  other.replace(other.find("MYBBS.MSG"), 9, "OTHER.MSG");
+  other.replace(other.rfind("MYBBS.MSG"), 9, "OTHER.MSG");
+  const std::string whole = ReplyPacket(dir_, "the replies");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"text", "not an archive at all", "MYBBS.REP is no reply packet of MYBBS ("},
+      {"cut", whole.substr(0, whole.size() - 10), "MYBBS.REP is no reply packet of MYBBS ("},
+      {"other", other, "(it holds no MYBBS.MSG)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(Ul() + "/MYBBS.REP", c.bytes);
+    const ProgramResult run = Run({"/SEND", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
+    EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), c.bytes);
+  }
+  EXPECT_EQ(bbs.Log(), "");
 }
 
 // A server that packs (or takes the replies in) before it answers is waited for up to the
@@ -441,7 +492,8 @@ TEST_F(CallProgramTest, WaitingForTheServerIsNoStallButASilentLineIs) {
     FakeBbs bbs(dir_, c.kind, c.mode);
     ASSERT_FALSE(bbs.Port().empty());
     ServeKind(bbs, c.kind, c.limits);
-    if (std::string(c.work) == "/SEND") WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    if (std::string(c.work) == "/SEND")
+      WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult run = Run({c.work, "MYBBS"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
@@ -559,10 +611,10 @@ class FtpsCallTest : public CallProgramTest {
     WriteEntry("synchronet-ftp", "ftps://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
   }
   // A reply packet of some size, so that the upload takes more than one TLS record.
-  static std::string Rep() {
-    std::string rep = "PK\x03\x04";
-    for (int i = 0; rep.size() < 70000; ++i) rep += "reply line " + std::to_string(i) + "\r\n";
-    return rep;
+  std::string Rep() const {
+    std::string text;
+    for (int i = 0; text.size() < 70000; ++i) text += "reply line " + std::to_string(i) + "\r\n";
+    return ReplyPacket(dir_, text);
   }
 };
 
@@ -582,7 +634,9 @@ TEST_F(FtpsCallTest, FetchAndSendGoOverTlsToThePinnedKey) {
   EXPECT_EQ(send.out, "MYBBS: sent the reply packet\n");
   EXPECT_EQ(bbs.Uploaded(), rep);
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"sent"});
-  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\nLOGIN\nREP " + std::to_string(rep.size()) + "\n");
+  // Each session asks for TLS by its own name first, as the servers expect.
+  EXPECT_EQ(bbs.Log(),
+            "AUTH TLS\nLOGIN\nGET\nAUTH TLS\nLOGIN\nREP " + std::to_string(rep.size()) + "\n");
 }
 
 TEST_F(FtpsCallTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin) {
@@ -594,13 +648,14 @@ TEST_F(FtpsCallTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin) {
   EXPECT_NE(fetch.err.find("MYBBS: the download failed"), std::string::npos) << fetch.err;
   EXPECT_TRUE(FilesIn(Dl()).empty());
   EXPECT_FALSE(BaseHoldsMail());
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult send = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(send.exitCode, 2);
   EXPECT_NE(send.err.find("MYBBS: the upload failed"), std::string::npos) << send.err;
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
-  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), "reply bytes");
-  EXPECT_EQ(bbs.Log(), "");  // neither the password nor a packet went to the wrong server
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
+  // Neither the password nor a packet went to the wrong server.
+  EXPECT_EQ(bbs.Log(), "AUTH TLS\nAUTH TLS\n");
 }
 
 }  // namespace

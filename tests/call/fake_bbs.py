@@ -189,6 +189,10 @@ def serve_ftp():
     authorizer.add_user(USER, PASSWORD, home, perm="elrw")
 
     class Handler(FTPHandler):
+        def ftp_AUTH(self, line):
+            log("AUTH " + line.upper())  # which the client asks for first
+            return FTPHandler.ftp_AUTH(self, line)
+
         def ftp_PASS(self, line):
             log("LOGIN")
             return FTPHandler.ftp_PASS(self, line)
@@ -284,6 +288,10 @@ def serve_vision3():
                 if MODE == "expired":
                     state["tokens"].clear()
                     return self.answer(401)
+                state["limited_until"] = time.monotonic() + 1
+                return self.answer(429, b"", [("Retry-After", "1")])
+            if time.monotonic() < state.get("limited_until", 0):
+                log("TOO SOON")  # as a rate limit does, a call before Retry-After is refused
                 return self.answer(429, b"", [("Retry-After", "1")])
             if MODE == "nonew":
                 return self.answer(204)

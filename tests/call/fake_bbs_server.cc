@@ -56,6 +56,14 @@ std::string ReadTextFile(const std::string& path) {
   return text.str();
 }
 
+std::string ReplyPacket(const std::string& dir, const std::string& text) {
+  const std::string path = dir + "/reply-packet.zip";
+  testing::WriteStoredZip(path, {{"MYBBS.MSG", std::vector<uint8_t>(text.begin(), text.end())}});
+  std::string bytes = ReadTextFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 pid_t SpawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& dir, const std::string& out, const std::string& err) {
   std::vector<char*> args, envp;

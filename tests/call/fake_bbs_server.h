@@ -26,6 +26,10 @@ std::vector<std::string> FilesIn(const std::string& directory);
 // The whole file, "" when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
+// The bytes of a reply packet of MYBBS, written into and read back from `dir`: a zip
+// archive whose one member MYBBS.MSG holds `text`.
+std::string ReplyPacket(const std::string& dir, const std::string& text);
+
 // Starts `argv` in the directory `dir` with the environment `env`, its standard input
 // /dev/null and its output into the files `out` and `err`.
 pid_t SpawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -132,7 +132,7 @@ TEST_F(CallBbsScreenTest, EscCancelsTheTransferUnderWayAndChangesNothing) {
     call::FakeBbs bbs(dir_, "synchronet-http", c.mode);
     ASSERT_FALSE(bbs.Port().empty());
     WriteEntry(bbs);
-    const std::string rep = "reply bytes";
+    const std::string rep = call::ReplyPacket(dir_, "reply bytes");
     harness_.WriteFile("ul/MYBBS.REP", {rep.begin(), rep.end()});
     const std::string dl = dir_ + "/dl";
     auto underWay = [&] {
