@@ -22,6 +22,21 @@ enum class CallOutcome {
   kConfigurationError,  // the entry, the netrc file or the directories are not usable
 };
 
+// What a call ended with: on success the summary line, else why it failed (empty where
+// the failing step showed that itself) and, where it matters, a second line saying what
+// became of the bytes received. Each line fits a status box.
+struct CallReport {
+  CallOutcome outcome = CallOutcome::kDone;
+  std::string text;
+  std::string more;
+};
+
+// Runs `work` for the BBS named by `parameter` without showing how it ended: for a caller
+// that shows the report once its own window is gone.
+CallReport RunCall(CallWork work, const std::string& parameter, net::TransferWatcher* watcher);
+// The summary line as a summary, a failure as a status message.
+void ShowReport(const CallReport& report);
+
 // Runs `work` for the BBS named by `parameter` (its first 8 characters, trimmed, upper
 // case). On success one summary line ("MYBBS: sent 3 replies; fetched 1,204 new
 // messages; imported") goes to standard output (in a status box on the terminal); every

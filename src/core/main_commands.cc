@@ -5,6 +5,7 @@
 
 #include "bbs/bbs_menu.h"
 #include "call/call_screen.h"
+#include "call/net_entry_screen.h"
 #include "core/dos_shell.h"
 #include "core/operation_guard.h"
 #include "door/export_screen.h"
@@ -27,12 +28,13 @@ void DeleteBbsHere() {
   bbs::DeleteBbs();
 }
 
-constexpr std::array<MainDispatchEntry, 12> kDispatch = {{
+constexpr std::array<MainDispatchEntry, 13> kDispatch = {{
     {kCmdRead, "Read", &reader::ReadMail},
     {kCmdRepairPurge, "Repair/Purge", &reader::MaintainMessageBase},
     {kCmdExport, "Export", &door::ExportPacket},
     {kCmdImport, "Import", &door::ImportPacket},
     {kCmdCall, "Call BBS", &call::CallBbsFromMenu},
+    {kCmdNetwork, "Network", &call::EditNetEntryFromMenu},
     {kCmdAdd, "Add", &AddBbsHere},
     {kCmdDelete, "Delete", &DeleteBbsHere},
     {kCmdConfiguration, "Configuration", &settings::ChangeConfiguration},

@@ -24,6 +24,7 @@ enum MainCommand : int {
   kCmdColors = 17,
   kCmdDosShell = 18,
   kCmdCall = 19,
+  kCmdNetwork = 20,
 };
 
 struct MainDispatchEntry {
@@ -32,8 +33,8 @@ struct MainDispatchEntry {
   void (*run)();
 };
 
-// One entry per dispatched code: Read, Repair/Purge, Export, Import, Call BBS, Add, Delete,
-// Configuration, Edit Macro, Tag Lines, Colors, DOS Shell.
+// One entry per dispatched code: Read, Repair/Purge, Export, Import, Call BBS, Network, Add,
+// Delete, Configuration, Edit Macro, Tag Lines, Colors, DOS Shell.
 std::span<const MainDispatchEntry> MainDispatchTable();
 
 // Runs the operation of `code`; false when the table has no entry for it (Quit, the

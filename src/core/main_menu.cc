@@ -40,9 +40,10 @@ const std::vector<tui::MenuItem>& BbsMenuItems() {
       {"Export", 1, 1, kCmdExport, "Export Mail for Uploading"},
       {"Import", 2, 1, kCmdImport, "Import Downloaded Mail Into Reader"},
       {"Call BBS", 3, 1, kCmdCall, "Send Replies to a QWK BBS, Fetch and Import its New Mail"},
-      {"Add", 4, 1, kCmdAdd, "Add a BBS to the Reader"},
-      {"Delete", 5, 1, kCmdDelete, "Delete a BBS from Reader"},
-      {"Quit", 6, 1, kCmdQuit, "Leave the Reader"},
+      {"Network", 4, 1, kCmdNetwork, "Show or Edit How to Call a QWK BBS over the Network"},
+      {"Add", 5, 1, kCmdAdd, "Add a BBS to the Reader"},
+      {"Delete", 6, 1, kCmdDelete, "Delete a BBS from Reader"},
+      {"Quit", 7, 1, kCmdQuit, "Leave the Reader"},
   };
   return items;
 }
@@ -65,7 +66,8 @@ namespace {
 // everywhere.
 const std::vector<tui::HelpLine>& MainMenuHelp() {
   static const std::vector<tui::HelpLine> lines = {
-      {"BBS", "Export, Import, Add, Delete a BBS; Quit"},
+      {"BBS", "Export, Import, Call BBS, Network (how to call it),"},
+      {"", "Add, Delete a BBS; Quit"},
       {"Read", "the reader over the message base"},
       {"Utilities", "Repair/Purge, Edit Macro, Configuration, Tag Lines,"},
       {"", "Colors, DOS Shell"},

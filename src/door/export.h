@@ -55,6 +55,10 @@ struct ExportSettings {
   std::string pkunzipPath;  // reads back a packet still waiting for upload
   bool noZip = false;
   std::string listDirectory;  // where BBS.LST and the .CNF files live; "" = current
+  // A call to the BBS sends a reply packet only when it carries something: with this set,
+  // a QWK export that has no reply nor request to send (and no packet waiting) writes no
+  // REP. The menu's Export and /EXPORT write one whenever asked.
+  bool onlyWhatIsNew = false;
 };
 
 // What an export needs of the program: the base's reporting (status, busy and fatal

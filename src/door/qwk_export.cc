@@ -87,6 +87,10 @@ bool PacketExport::SendRep(const std::string& id) {
                      " message(s) in conferences the BBS does not list stay unsent.");
   }
   if (rep.requestsUnsent) host_.ShowStatus(kNoOfflineConfiguration);
+  if (s_.onlyWhatIsNew && !continues && rep.replies == 0 && rep.toDoor.empty()) {
+    summary_ = ExportSummary{id, 0, ""};
+    return true;
+  }
   summary_ = ExportSummary{id, extracted_.size(), s_.noZip ? msgName : packetName};
   const std::vector<uint8_t> waitingToDoor(BytesOrNone(WaitingMember(kToDoorName)).begin(),
                                            BytesOrNone(WaitingMember(kToDoorName)).end());

@@ -52,13 +52,6 @@ bool ParseKeptName(const std::string& id, const std::string& name, KeptName& kep
   return true;
 }
 
-std::string Stamp(const platform::LocalDateTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
-
 std::string ExtensionOfPath(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of('/');
@@ -84,6 +77,13 @@ std::vector<KeptName> KeptNames(const std::string& folder, const std::string& id
 
 }  // namespace
 
+std::string NameStamp(const platform::LocalDateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
 std::string SentFolder(const std::string& uploadDir) {
   return platform::JoinPath(uploadDir.empty() ? "." : uploadDir, kSentFolderName);
 }
@@ -93,7 +93,7 @@ int KeepSentPacket(const std::string& uploadDir, const std::string& id,
   const std::string folder = SentFolder(uploadDir);
   int rc = platform::MakeDirectory(folder);
   if (rc != 0 && !(rc == EEXIST && platform::IsDirectory(folder))) return rc;
-  const std::string base = id + "-" + Stamp(platform::CurrentClock().Now());
+  const std::string base = id + "-" + NameStamp(platform::CurrentClock().Now());
   const std::string extension = ExtensionOfPath(packetPath);
   keptPath = platform::JoinPath(folder, base + extension);
   for (unsigned n = 2; platform::KindOfNode(keptPath) != platform::NodeKind::Missing; ++n) {

@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace zr::door {
 
 constexpr size_t kSentPacketsKept = 10;
 constexpr const char* kSentFolderName = "sent";
+
+// "YYYYMMDD-HHMMSS" of `t`, as the kept names carry it.
+std::string NameStamp(const platform::LocalDateTime& t);
 
 // The folder below `uploadDir` ("" = the current directory).
 std::string SentFolder(const std::string& uploadDir);

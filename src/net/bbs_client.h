@@ -40,6 +40,9 @@ class BbsClient {
   // Tells the server the packet of `bytes` is safe with the reader; "" when done or when
   // the server has no such step, else why it failed.
   virtual std::string Confirm(int64_t bytes) = 0;
+  // Whether the server keeps the packet until Confirm (it serves the same packet again
+  // after a download that went wrong); false where its pointers moved when it sent it.
+  virtual bool KeepsPacketUntilConfirmed() const { return false; }
   virtual SendResult Send(const std::vector<uint8_t>& rep) = 0;
 };
 

@@ -17,6 +17,14 @@ constexpr std::array<std::pair<std::string_view, NetKind>, 4> kKinds{{
 
 constexpr long kLongestTimeout = 86400;
 
+// The time-out keys, in the order an entry is written.
+constexpr std::array<std::pair<std::string_view, long NetEntry::*>, 4> kTimeouts{{
+    {"connect_timeout", &NetEntry::connectTimeout},
+    {"response_timeout", &NetEntry::responseTimeout},
+    {"stall_timeout", &NetEntry::stallTimeout},
+    {"deadline", &NetEntry::deadline},
+}};
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
@@ -139,13 +147,7 @@ std::string SetValue(NetEntry& entry, const std::string& key, std::string_view v
     (key == "fetch_path" ? entry.fetchPath : entry.sendPath) = value;
     return "";
   }
-  const std::pair<std::string_view, long NetEntry::*> timeouts[] = {
-      {"connect_timeout", &NetEntry::connectTimeout},
-      {"response_timeout", &NetEntry::responseTimeout},
-      {"stall_timeout", &NetEntry::stallTimeout},
-      {"deadline", &NetEntry::deadline},
-  };
-  for (const auto& [name, member] : timeouts) {
+  for (const auto& [name, member] : kTimeouts) {
     if (key != name) continue;
     if (!ReadSeconds(value, entry.*member)) return key + " must be whole seconds from 1 to 86400";
     return "";
@@ -154,6 +156,40 @@ std::string SetValue(NetEntry& entry, const std::string& key, std::string_view v
     return "a password never goes in the network entry; put it in ~/.netrc";
   }
   return "unknown key \"" + key + "\"";
+}
+
+// Reads the lines of an entry into `entry`. Strictly, the first bad line ends the reading
+// with its error; leniently, bad lines are skipped (the first error is still told).
+std::string ReadLines(std::string_view text, NetEntry& entry, bool& haveKind, bool lenient) {
+  std::set<std::string> seen;
+  std::string firstError;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    std::string problem;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem = "not a \"key = value\" line";
+    } else {
+      const std::string key = Lower(Trim(line.substr(0, equals)));
+      const std::string_view value = Trim(line.substr(equals + 1));
+      if (HasControl(key) || HasControl(value)) {
+        problem = "control characters are not allowed";
+      } else if (!seen.insert(key).second) {
+        problem = "\"" + key + "\" is given twice";
+      } else {
+        problem = SetValue(entry, key, value, haveKind);
+      }
+    }
+    if (problem.empty()) continue;
+    if (firstError.empty()) firstError = "line " + std::to_string(lineNumber) + ": " + problem;
+    if (!lenient) break;
+  }
+  return firstError;
 }
 
 }  // namespace
@@ -168,31 +204,59 @@ std::string_view NetKindName(NetKind kind) {
 NetEntryParse ParseNetEntry(std::string_view text) {
   NetEntry entry;
   bool haveKind = false;
-  std::set<std::string> seen;
-  int lineNumber = 0;
-  auto fail = [&](const std::string& what) {
-    return NetEntryParse{std::nullopt, "line " + std::to_string(lineNumber) + ": " + what};
-  };
-  while (!text.empty()) {
-    ++lineNumber;
-    const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return fail("not a \"key = value\" line");
-    const std::string key = Lower(Trim(line.substr(0, equals)));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (HasControl(key) || HasControl(value)) return fail("control characters are not allowed");
-    if (!seen.insert(key).second) return fail("\"" + key + "\" is given twice");
-    const std::string problem = SetValue(entry, key, value, haveKind);
-    if (!problem.empty()) return fail(problem);
+  if (std::string error = ReadLines(text, entry, haveKind, false); !error.empty()) {
+    return {std::nullopt, error};
   }
   if (!haveKind) return {std::nullopt, "the entry names no kind"};
   if (entry.url.empty()) return {std::nullopt, "the entry names no url"};
   const std::string problem = ReadUrl(entry);
   if (!problem.empty()) return {std::nullopt, problem};
   return {entry, ""};
+}
+
+NetEntry SalvageNetEntry(std::string_view text) {
+  NetEntry entry;
+  bool haveKind = false;
+  ReadLines(text, entry, haveKind, true);
+  ReadUrl(entry);  // the scheme and host where the url has them
+  return entry;
+}
+
+std::string FormatNetEntry(const NetEntry& entry) {
+  const NetEntry defaults;
+  std::string text = "kind = " + std::string(NetKindName(entry.kind)) + "\n";
+  const std::pair<std::string_view, const std::string*> texts[] = {
+      {"url", &entry.url},
+      {"user", &entry.user},
+      {"netrc", &entry.netrc},
+      {"pinned_key", &entry.pinnedKey},
+      {"fetch_path", &entry.fetchPath},
+      {"send_path", &entry.sendPath},
+  };
+  for (const auto& [key, value] : texts) {
+    if (!value->empty()) text += std::string(key) + " = " + *value + "\n";
+  }
+  for (const auto& [key, member] : kTimeouts) {
+    if (entry.*member != defaults.*member) {
+      text += std::string(key) + " = " + std::to_string(entry.*member) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string CommentLines(std::string_view text) {
+  std::string comments;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view trimmed = Trim(line);
+    if (!trimmed.empty() && (trimmed.front() == '#' || trimmed.front() == ';')) {
+      comments += std::string(line) + "\n";
+    }
+  }
+  return comments;
 }
 
 std::string NetEntryFileName(const std::string& bbsId) {

@@ -1,7 +1,8 @@
 // Owns the network entry of a QWK BBS, `<BBSID>.NET`: `key = value` lines that tell how
 // to call the BBS (the kind of server, its address, the user name, a pinned key and the
 // time-outs), read by a pure parser. The entry never holds a password: those come from
-// a netrc file (netrc.h).
+// a netrc file (netrc.h). The entry is also written back from its fields, for the
+// screen that edits it.
 #pragma once
 
 #include <optional>
@@ -28,8 +29,9 @@ struct NetEntry {
   std::string fetchPath;
   std::string sendPath;
   // Seconds. A server that builds the packet only when asked can take minutes before it
-  // answers, so the response time-out is long; a line that stalls is given up after
-  // stallTimeout seconds below one byte a second; deadline bounds the whole transfer.
+  // answers, so the response time-out is long (it bounds the wait for the first byte); once
+  // bytes flow, a line that stays silent for stallTimeout seconds is given up; deadline
+  // bounds the whole transfer.
   long connectTimeout = 30;
   long responseTimeout = 900;
   long stallTimeout = 60;
@@ -49,6 +51,22 @@ struct NetEntryParse {
 // pinned key not of the form "sha256//..." and a time-out outside 1 to 86400 seconds are
 // errors.
 NetEntryParse ParseNetEntry(std::string_view text);
+
+// What can be read of a text ParseNetEntry refuses, for showing it to be mended: every
+// line that is a valid `key = value` is taken (of a key given twice, the first), every
+// other line is skipped; the scheme and host are set where the url has them. A password
+// line is never taken.
+NetEntry SalvageNetEntry(std::string_view text);
+
+// The text of an entry: "key = value" lines ended by LF, in the order kind, url, user,
+// netrc, pinned_key, fetch_path, send_path, connect_timeout, response_timeout,
+// stall_timeout, deadline; kind always, a text only when it is set, a time-out only when
+// it differs from its default. ParseNetEntry gives every valid entry back from it.
+std::string FormatNetEntry(const NetEntry& entry);
+
+// The comment lines of an entry's text (those starting with '#' or ';' after blanks), in
+// their order, each ended by LF instead of its own line end.
+std::string CommentLines(std::string_view text);
 
 // The entry's file name for a BBS identifier: "<BBSID>.NET".
 std::string NetEntryFileName(const std::string& bbsId);

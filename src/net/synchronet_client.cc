@@ -56,6 +56,8 @@ class SynchronetHttp : public SynchronetBase {
     return HttpFailure(r, "the confirmation") + "; the BBS will send the same packet again";
   }
 
+  bool KeepsPacketUntilConfirmed() const override { return true; }
+
   SendResult Send(const std::vector<uint8_t>& rep) override {
     Request request = Base(url_, Method::kPost);
     request.body = rep;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/file.h"
 
 namespace zr::net {
@@ -26,6 +27,51 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Tells a server that is still working from a line that stalled. Until the first byte of
+// the answer's body comes (or, for an upload, once the last byte has gone up and the
+// server has still to answer) the server may be packing or importing: it gets
+// `responseTimeout` seconds. While bytes flow, `stallTimeout` seconds without one give
+// up. libcurl calls the progress callback about once a second also while it waits for a
+// reply, so the check runs there; its time is the real one, as libcurl's own time-outs.
+std::string Seconds(long n) {
+  return std::to_string(n) + (n == 1 ? " second" : " seconds");
+}
+
+class LineWatch {
+ public:
+  LineWatch(const TransferLimits& limits, int64_t uploadSize)
+      : limits_(limits), uploadSize_(uploadSize), lastChange_(Now()) {}
+
+  // "" while the transfer may go on, else why it was given up.
+  std::string Check(int64_t downloaded, int64_t uploaded) {
+    const int64_t now = Now();
+    if (downloaded != downloaded_ || uploaded != uploaded_) {
+      downloaded_ = downloaded;
+      uploaded_ = uploaded;
+      lastChange_ = now;
+      return "";
+    }
+    const bool flowing = downloaded > 0 || (uploaded > 0 && uploaded < uploadSize_);
+    const int64_t quiet = now - lastChange_;
+    if (flowing && quiet >= limits_.stallTimeout * 1000) {
+      return "the line stalled: nothing came for " + Seconds(limits_.stallTimeout);
+    }
+    if (!flowing && quiet >= limits_.responseTimeout * 1000) {
+      return "the BBS did not answer within " + Seconds(limits_.responseTimeout);
+    }
+    return "";
+  }
+
+ private:
+  static int64_t Now() { return platform::SystemClock().MonotonicMilliseconds(); }
+
+  TransferLimits limits_;
+  int64_t uploadSize_;
+  int64_t downloaded_ = 0;
+  int64_t uploaded_ = 0;
+  int64_t lastChange_;
+};
+
 // The state the callbacks share during one transfer.
 struct Exchange {
   platform::File file;
@@ -35,6 +81,8 @@ struct Exchange {
   TransferWatcher* watcher = nullptr;
   const std::vector<uint8_t>* body = nullptr;
   size_t sent = 0;
+  LineWatch* line = nullptr;
+  std::string givenUp;  // why the line watch stopped the transfer
 };
 
 std::string Printable(const char* data, size_t size) {
@@ -87,17 +135,19 @@ size_t OnUpload(char* buffer, size_t one, size_t count, void* context) {
 int OnProgress(void* context, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                curl_off_t ulNow) {
   auto& exchange = *static_cast<Exchange*>(context);
+  exchange.givenUp = exchange.line->Check(dlNow, ulNow);
+  if (!exchange.givenUp.empty()) return 1;
   if (!exchange.watcher) return 0;
   if (exchange.watcher->Progress(dlNow, dlTotal, ulNow, ulTotal)) return 0;
   exchange.response->cancelled = true;
   return 1;
 }
 
+// The stall limit is the line watch's: libcurl's low-speed limit would also run while a
+// server builds the packet before it answers.
 void SetLimits(CURL* h, const TransferLimits& limits) {
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout);
   curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits.responseTimeout);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallTimeout);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.deadline);
 }
 
@@ -109,7 +159,10 @@ void SetMethod(CURL* h, const Request& request, Exchange& exchange) {
       curl_easy_setopt(h, CURLOPT_POST, 1L);
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(request.body.size()));
-      curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+      // An empty body is an empty string: a null pointer would make libcurl read the
+      // body from standard input.
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS,
+                       request.body.empty() ? "" : static_cast<const void*>(request.body.data()));
       break;
     case Method::kFtpUpload:
       curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
@@ -146,6 +199,8 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   exchange.response = &response;
   exchange.watcher = watcher;
   exchange.body = &request.body;
+  LineWatch line(request.limits, static_cast<int64_t>(request.body.size()));
+  exchange.line = &line;
   if (!request.downloadFile.empty()) {
     exchange.toFile = true;
     if (platform::File::Open(request.downloadFile, platform::OpenMode::Create, exchange.file) !=
@@ -181,7 +236,12 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
   }
-  if (request.ftpTls) curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  if (request.ftpTls) {
+    // Explicit FTPS as the BBS servers speak it: AUTH TLS first (AUTH SSL only after a
+    // refusal), and no login unless the line is encrypted.
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  }
   if (request.login) {
     curl_easy_setopt(h, CURLOPT_USERNAME, request.login->user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, request.login->password.c_str());
@@ -201,6 +261,7 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   SetLimits(h, request.limits);
   SetMethod(h, request, exchange);
 
+  if (watcher) watcher->TransferStarts();
   const CURLcode result = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.code);
   if (exchange.toFile && exchange.file.Close() != 0) exchange.writeFailed = true;
@@ -211,6 +272,8 @@ Response Perform(const Request& request, TransferWatcher* watcher) {
   response.completed = (result == CURLE_OK || refused) && !exchange.writeFailed;
   if (exchange.writeFailed) {
     response.error = "the download could not be written to the disk";
+  } else if (!exchange.givenUp.empty()) {
+    response.error = exchange.givenUp;
   } else if (response.cancelled) {
     response.error = "stopped on request";
   } else if (result != CURLE_OK) {

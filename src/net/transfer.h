@@ -18,16 +18,20 @@ struct Credentials {
 };
 
 struct TransferLimits {
-  long connectTimeout = 30;    // seconds to reach the server
-  long responseTimeout = 900;  // seconds an FTP server may take to answer a command
-  long stallTimeout = 60;      // seconds below one byte a second before giving up
-  long deadline = 3600;        // seconds for the whole transfer
+  long connectTimeout = 30;  // seconds to reach the server
+  // Seconds a server may take before the first byte of its answer (it may be packing) or
+  // to answer an upload it has whole; also each FTP command's reply.
+  long responseTimeout = 900;
+  long stallTimeout = 60;  // seconds without a byte, once bytes flow, before giving up
+  long deadline = 3600;    // seconds for the whole transfer
 };
 
 // Told how far a transfer has come; returns false to cancel it.
 class TransferWatcher {
  public:
   virtual ~TransferWatcher() = default;
+  // A new transfer begins: its counts start again from 0.
+  virtual void TransferStarts() {}
   virtual bool Progress(int64_t downloaded, int64_t downloadTotal, int64_t uploaded,
                         int64_t uploadTotal) = 0;
 };
@@ -49,7 +53,7 @@ struct Request {
 struct Response {
   bool completed = false;            // the exchange ended with an answer from the server
   long code = 0;                     // the HTTP status or the last FTP reply code
-  std::string error;                 // why not completed (libcurl's words)
+  std::string error;                 // why not completed (libcurl's words, or the limit hit)
   bool cancelled = false;            // the watcher stopped it
   std::string lastReply;             // FTP: the server's last reply line, printable characters only
   std::vector<uint8_t> body;         // when not downloading to a file (at most kLargestMemoryBody)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "net/bbs_client.h"
@@ -86,9 +87,22 @@ class Vision3 : public BbsClient {
     Response r = Perform(request, watcher_);
     if (!r.completed || r.code != 429) return r;
     const long wait = std::strtol(r.Header("Retry-After").c_str(), nullptr, 10);
-    if (wait < 0 || wait > kLongestRetryWait) return r;
-    platform::CurrentClock().SleepMilliseconds(static_cast<int>((wait == 0 ? 1 : wait) * 1000));
+    if (wait < 0 || wait > kLongestRetryWait || !Wait(wait == 0 ? 1 : wait)) return r;
     return Perform(request, watcher_);
+  }
+
+  // Waits `seconds` of real time (the program's clock skips the screen's pauses in a batch
+  // run; the server counts real seconds), asking the watcher every tenth of a second
+  // whether to go on; false when it said stop.
+  bool Wait(long seconds) const {
+    platform::Clock& clock = platform::SystemClock();
+    const int64_t end = clock.MonotonicMilliseconds() + seconds * 1000;
+    for (int64_t now = clock.MonotonicMilliseconds(); now < end;
+         now = clock.MonotonicMilliseconds()) {
+      if (watcher_ != nullptr && !watcher_->Progress(0, 0, 0, 0)) return false;
+      clock.SleepMilliseconds(static_cast<int>(std::min<int64_t>(100, end - now)));
+    }
+    return true;
   }
 
   // A call with the token; a 401 is answered by one new login. `problem` says why a login

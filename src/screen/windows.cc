@@ -133,12 +133,11 @@ void ForgetLastStatusText() {
 }
 
 void ShowStatus(std::string_view text) {
+  // A line on standard error is written whole; only the box has a width to keep.
+  if (LineOutput()) WriteOrHold(text);
   text = BoxText(text);
   StatusText() = text;
-  if (LineOutput()) {
-    WriteOrHold(text);
-    return;
-  }
+  if (LineOutput()) return;
   OpenBox(text, 38, 42, "Status Window");
   tui::Refresh();
   platform::CurrentClock().SleepMilliseconds(kStatusMilliseconds);
@@ -147,8 +146,8 @@ void ShowStatus(std::string_view text) {
 }
 
 tui::Window& ShowBusy(std::string_view text) {
-  text = BoxText(text);
   if (LineOutput()) WriteOrHold(text);
+  text = BoxText(text);
   tui::Window& window = OpenBox(text, 39, 43, "");
   tui::Refresh();
   return window;

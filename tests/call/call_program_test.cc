@@ -2,7 +2,6 @@
 // started here): the real program runs as a child process without a terminal, as cron
 // runs it, and the test reads its exit code, its two output streams, the directories,
 // the server's request log and, while it runs, its /proc/<pid>/cmdline and environ.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "settings/reader_config.h"
+#include "base/message_base.h"
+#include "base_support/sample_record.h"
+#include "fake_bbs_server.h"
 #include "support/packet_fixture.h"
 #include "support/temp_directory.h"
 
@@ -27,14 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kPassword = "s3cr3t-Pa55word";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+constexpr const char* kPassword = kFakeBbsPassword;
 
 void WriteText(const std::string& path, const std::string& text, mode_t mode = 0600) {
   {
@@ -43,73 +37,6 @@ void WriteText(const std::string& path, const std::string& text, mode_t mode = 0
   }
   ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
-
-std::vector<std::string> FilesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Starts `argv` with its output into files and the working directory `dir`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& dir, const std::string& out, const std::string& err) {
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// A fake BBS: the server process, its port and its request log.
-class FakeBbs {
- public:
-  FakeBbs(const std::string& dir, const std::string& kind, const std::string& mode,
-          const std::string& password = kPassword)
-      : log_(dir + "/server.log") {
-    const std::string portFile = dir + "/server.port";
-    ::unlink(portFile.c_str());
-    pid_ = Spawn({"/usr/bin/python3", std::string(ZR_SOURCE_DIR) + "/tests/call/fake_bbs.py", kind,
-                  "MYBBS", "john", password, mode, log_},
-                 {"PATH=/usr/bin:/bin"}, dir, portFile, dir + "/server.err");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (port_.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::istringstream text(ReadText(portFile));
-      std::string line;
-      if (std::getline(text, line) && !text.eof()) std::istringstream(line) >> port_ >> pin_;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  ~FakeBbs() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Port() const { return port_; }
-  const std::string& Pin() const { return pin_; }  // vision3-api: the certificate's key
-  std::string Log() const { return ReadText(log_); }
-  std::string Uploaded() const { return ReadText(log_ + ".rep"); }
-
- private:
-  std::string log_;
-  pid_t pid_ = -1;
-  std::string port_;
-  std::string pin_;
-};
 
 struct ProgramResult {
   int exitCode = -1;
@@ -121,21 +48,7 @@ struct ProgramResult {
 
 class CallProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* sub : {"/dl", "/ul", "/work", "/home"}) {
-      ASSERT_EQ(::mkdir((dir_ + sub).c_str(), 0700), 0);
-    }
-    settings::ReaderConfig config;
-    config.DownloadDir = dir_ + "/dl";
-    config.UploadDir = dir_ + "/ul";
-    config.WorkDir = dir_ + "/work";
-    config.PkzipPath = "/usr/bin/zip";
-    config.PkunzipPath = "/usr/bin/unzip";
-    config.YourName = "JOHN DOE";
-    const settings::ConfigBytes bytes = settings::EncodeConfig(config);
-    testing::WriteBytes(dir_ + "/CONFIG.ZYR", std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    WriteNetrc("machine 127.0.0.1 login john password " + std::string(kPassword) + "\n");
-  }
+  void SetUp() override { SetUpCallingReader(dir_); }
 
   void WriteNetrc(const std::string& text, mode_t mode = 0600) {
     WriteText(dir_ + "/home/.netrc", text, mode);
@@ -150,19 +63,27 @@ class CallProgramTest : public ::testing::Test {
   void ServeVision3(FakeBbs& bbs, const std::string& pin) {
     WriteEntry("vision3-api", "https://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
   }
+  // The entry for `bbs` of `kind` over its scheme, with its pinned key where it has one.
+  void ServeKind(const FakeBbs& bbs, const std::string& kind, const std::string& more = "") {
+    const std::string scheme = kind == "synchronet-ftp" ? "ftp"
+                               : kind == "vision3-api"  ? "https"
+                                                        : "http";
+    const std::string pin = bbs.Pin().empty() ? "" : "pinned_key = " + bbs.Pin() + "\n";
+    WriteEntry(kind, scheme + "://127.0.0.1:" + bbs.Port(), more + pin);
+  }
   void ServeHttp(FakeBbs& bbs) { WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port()); }
   void ServeFtp(FakeBbs& bbs) { WriteEntry("synchronet-ftp", "ftp://127.0.0.1:" + bbs.Port()); }
 
   // Runs zephread with `arguments` (a deadline of 30 seconds), reading its command line
   // and environment from /proc while it runs.
-  // When `endOnceAsked` is set, the program gets a SIGTERM as soon as the server has
-  // logged a request.
-  ProgramResult Run(const std::vector<std::string>& arguments,
-                    const FakeBbs* endOnceAsked = nullptr) {
+  // When `onceAsked` is set, it runs (given the program's process id) as soon as the
+  // server `asked` has logged a request.
+  ProgramResult Run(const std::vector<std::string>& arguments, const FakeBbs* asked = nullptr,
+                    const std::function<void(pid_t)>& onceAsked = {}) {
     std::vector<std::string> argv{ZR_ZEPHREAD_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const pid_t pid = Spawn(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
-                            dir_ + "/run.out", dir_ + "/run.err");
+    const pid_t pid = SpawnProcess(argv, {"HOME=" + dir_ + "/home", "PATH=/usr/bin:/bin"}, dir_,
+                                   dir_ + "/run.out", dir_ + "/run.err");
     ProgramResult result;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     int status = 0;
@@ -173,20 +94,38 @@ class CallProgramTest : public ::testing::Test {
         ADD_FAILURE() << "zephread did not end within its deadline";
         break;
       }
-      if (endOnceAsked && !endOnceAsked->Log().empty()) {
-        ::kill(pid, SIGTERM);
-        endOnceAsked = nullptr;
+      if (asked && !asked->Log().empty()) {
+        onceAsked(pid);
+        asked = nullptr;
       }
       const std::string proc = "/proc/" + std::to_string(pid);
-      const std::string seen = ReadText(proc + "/cmdline") + ReadText(proc + "/environ");
+      const std::string seen = ReadTextFile(proc + "/cmdline") + ReadTextFile(proc + "/environ");
       if (!seen.empty()) ++result.samples;
       if (seen.find(kPassword) != std::string::npos) result.passwordSeen = true;
       std::this_thread::sleep_for(5ms);
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(dir_ + "/run.out");
-    result.err = ReadText(dir_ + "/run.err");
+    result.out = ReadTextFile(dir_ + "/run.out");
+    result.err = ReadTextFile(dir_ + "/run.err");
     return result;
+  }
+
+  // A reply of ours to the fake BBS's welcome, waiting to go out, in the program's base.
+  void AddOutgoingReply() {
+    base::MessageBase base;
+    base.Init({"/BASENAME", dir_ + "/MESSAGES"});
+    base.Open();
+    ASSERT_TRUE(base.IsOpen());
+    EXPECT_NE(base.Add(zr::testing::SampleRecord()
+                           .Conference("Main Board")
+                           .To("SYSOP")
+                           .Subject("Re: Welcome aboard")
+                           .Number("(NEW)")
+                           .Reference("1234567")
+                           .Outgoing(1)
+                           .BbsId("MYBBS")),
+              0u);
+    base.Close();
   }
 
   std::string Dl() const { return dir_ + "/dl"; }
@@ -280,6 +219,20 @@ TEST_F(CallProgramTest, ANetrcOthersCanReadIsRefusedBeforeAnyCall) {
   EXPECT_EQ(bbs.Log(), "");
 }
 
+// The netrc file the entry names may start with ~, the home directory; the ~/.netrc of
+// the user is then not read (here it holds no login for the BBS).
+TEST_F(CallProgramTest, ANetrcNamedFromTheHomeDirectoryIsRead) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "netrc = ~/bbs.netrc\n");
+  WriteNetrc("machine elsewhere login john password other\n");
+  WriteText(dir_ + "/home/bbs.netrc",
+            "machine 127.0.0.1 login john password " + std::string(kPassword) + "\n");
+  const ProgramResult run = Run({"/FETCH", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+}
+
 TEST_F(CallProgramTest, ConfigurationErrorsEndWithExitCodeOne) {
   const struct {
     const char* name;
@@ -316,7 +269,7 @@ TEST_F(CallProgramTest, SendKeepsTheBytesSentOnceTheServerTookThem) {
   FakeBbs bbs(dir_, "synchronet-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
   ServeHttp(bbs);
-  const std::string rep = "PK\x05\x06" + std::string(18, '\0');  // an empty zip is bytes enough
+  const std::string rep = ReplyPacket(dir_, "the replies");
   WriteText(Ul() + "/MYBBS.REP", rep);
   const ProgramResult run = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -327,19 +280,19 @@ TEST_F(CallProgramTest, SendKeepsTheBytesSentOnceTheServerTookThem) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].size(), std::string("MYBBS-20270103-161500.REP").size());
   EXPECT_EQ(kept[0].substr(0, 6), "MYBBS-");
-  EXPECT_EQ(ReadText(Ul() + "/sent/" + kept[0]), rep);
+  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), rep);
 }
 
 TEST_F(CallProgramTest, APendingRepOnTheServerKeepsOursWaiting) {
   FakeBbs bbs(dir_, "synchronet-http", "rep409");
   ASSERT_FALSE(bbs.Port().empty());
   ServeHttp(bbs);
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult run = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("HTTP 409"), std::string::npos) << run.err;
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
-  EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
 }
 
 TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
@@ -347,27 +300,17 @@ TEST_F(CallProgramTest, SyncSendsTheRepliesBeforeItFetches) {
   ASSERT_FALSE(bbs.Port().empty());
   ServeFtp(bbs);
   ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);  // the conferences of the BBS first
+  AddOutgoingReply();
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  // The export packed no reply (the base holds none of ours): its count is the line's.
-  EXPECT_EQ(run.out, "MYBBS: sent 0 replies; fetched 0 new messages; imported\n");
+  // The export packed the one reply: its count is the line's.
+  EXPECT_EQ(run.out, "MYBBS: sent 1 reply; fetched 0 new messages; imported\n");
   // The first fetch, then the reply packet before the second fetch, each in a session.
   std::string log = bbs.Log();
   const std::string first = "LOGIN\nGET\nLOGIN\nREP ";
   ASSERT_EQ(log.substr(0, first.size()), first);
   EXPECT_EQ(log.substr(log.find('\n', first.size()) + 1), "LOGIN\nGET\n");
   EXPECT_EQ(FilesIn(Ul() + "/sent").size(), 1u);
-}
-
-TEST_F(CallProgramTest, AStalledLineIsGivenUpAndLeavesNothing) {
-  FakeBbs bbs(dir_, "synchronet-http", "stall");
-  ASSERT_FALSE(bbs.Port().empty());
-  ServeHttp(bbs);
-  const ProgramResult run = Run({"/FETCH", "MYBBS"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("MYBBS: the download failed"), std::string::npos) << run.err;
-  EXPECT_TRUE(FilesIn(Dl()).empty());
-  EXPECT_FALSE(BaseHoldsMail());
 }
 
 TEST_F(CallProgramTest, Vision3LogsInAgainOnceOrWaitsOnceThenFetches) {
@@ -411,9 +354,10 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
     FakeBbs bbs(dir_, "vision3-api", mode);
     ASSERT_FALSE(bbs.Pin().empty());
     ServeVision3(bbs, bbs.Pin());
-    WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+    const std::string rep = ReplyPacket(dir_, "reply bytes");
+    WriteText(Ul() + "/MYBBS.REP", rep);
     const ProgramResult run = Run({"/SEND", "MYBBS"});
-    EXPECT_EQ(bbs.Uploaded(), "reply bytes");
+    EXPECT_EQ(bbs.Uploaded(), rep);
     if (std::string(mode) == "ok") {
       EXPECT_EQ(run.exitCode, 0) << run.err;
       EXPECT_EQ(run.out, "MYBBS: sent 2 replies (1 duplicate)\n");
@@ -421,7 +365,7 @@ TEST_F(CallProgramTest, Vision3ShowsItsCountsAndAWrongBbsIsAFailure) {
     } else {
       EXPECT_EQ(run.exitCode, 2);
       EXPECT_NE(run.err.find("wrongBBS"), std::string::npos) << run.err;
-      EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
+      EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
     }
   }
 }
@@ -437,41 +381,134 @@ TEST_F(CallProgramTest, SyncSendsAReplyPacketLeftWaitingBeforeItExports) {
   ASSERT_FALSE(bbs.Port().empty());
   ServeFtp(bbs);
   ASSERT_EQ(Run({"/FETCH", "MYBBS"}).exitCode, 0);
-  WriteText(Ul() + "/MYBBS.REP", "left from a call that failed");
+  const std::string waiting = ReplyPacket(dir_, "left from a call that failed");
+  WriteText(Ul() + "/MYBBS.REP", waiting);
   const ProgramResult run = Run({"/SYNC", "MYBBS"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "MYBBS: sent the reply packet; sent 0 replies; fetched 0 new messages; imported\n");
+  // With nothing new in the base the export makes no second packet.
+  EXPECT_EQ(run.out, "MYBBS: sent the reply packet; fetched 0 new messages; imported\n");
   const std::string log = bbs.Log();
-  EXPECT_NE(log.find("LOGIN\nREP 28\nLOGIN\nREP "), std::string::npos) << log;
+  EXPECT_NE(log.find("LOGIN\nREP " + std::to_string(waiting.size()) + "\nLOGIN\nGET\n"),
+            std::string::npos)
+      << log;
   const std::vector<std::string> kept = FilesIn(Ul() + "/sent");
-  ASSERT_EQ(kept.size(), 2u);
-  const std::string first = ReadText(Ul() + "/sent/" + kept[0]);
-  const std::string second = ReadText(Ul() + "/sent/" + kept[1]);
-  EXPECT_TRUE(first == "left from a call that failed" || second == "left from a call that failed");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadTextFile(Ul() + "/sent/" + kept[0]), waiting);
+}
+
+// Before the first fetch the BBS has no conferences and no replies: the call exports
+// nothing (no door packet of the native kind, which a QWK BBS cannot take), then fetches.
+TEST_F(CallProgramTest, SyncOfABbsNeverFetchedSendsNothingAndFetches) {
+  FakeBbs bbs(dir_, "synchronet-ftp", "ok");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeFtp(bbs);
+  const ProgramResult run = Run({"/SYNC", "MYBBS"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MYBBS: no replies to send; fetched 3 new messages; imported\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\n");
+  EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{});
 }
 
 TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
   FakeBbs bbs(dir_, "binkterm-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
   WriteEntry("binkterm-http", "http://127.0.0.1:" + bbs.Port());
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult send = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(send.exitCode, 0) << send.err;
   EXPECT_EQ(send.out, "MYBBS: sent 2 replies (1 skipped)\n");
   const ProgramResult fetch = Run({"/FETCH", "MYBBS"});
   EXPECT_EQ(fetch.exitCode, 0) << fetch.err;
   EXPECT_EQ(fetch.out, "MYBBS: fetched 3 new messages; imported\n");
-  EXPECT_EQ(bbs.Log(), "REP 11 MYBBS.REP\nGET\n");
+  EXPECT_EQ(bbs.Log(),
+            "REP " + std::to_string(ReplyPacket(dir_, "reply bytes").size()) + " MYBBS.REP\nGET\n");
 }
 
-TEST_F(CallProgramTest, AServerThatPacksLongerThanTheStallTimeIsWaitedFor) {
-  FakeBbs bbs(dir_, "synchronet-ftp", "packing");
+// A server takes any bytes and files what it cannot read away unseen: a MYBBS.REP that is
+// no whole archive holding MYBBS.MSG is not sent, and stays for the user to look at.
+TEST_F(CallProgramTest, AReplyPacketThatIsNoneOfThisBbsIsNotSent) {
+  FakeBbs bbs(dir_, "synchronet-http", "ok");
   ASSERT_FALSE(bbs.Port().empty());
-  ServeFtp(bbs);  // a stall time of one second
-  const ProgramResult run = Run({"/FETCH", "MYBBS"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "MYBBS: fetched 3 new messages; imported\n");
+  ServeHttp(bbs);
+  std::string other = ReplyPacket(dir_, "x");
+  other.replace(other.find("MYBBS.MSG"), 9, "OTHER.MSG");
+  other.replace(other.rfind("MYBBS.MSG"), 9, "OTHER.MSG");
+  const std::string whole = ReplyPacket(dir_, "the replies");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"text", "not an archive at all", "MYBBS.REP is no reply packet of MYBBS ("},
+      {"cut", whole.substr(0, whole.size() - 10), "MYBBS.REP is no reply packet of MYBBS ("},
+      {"other", other, "(it holds no MYBBS.MSG)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(Ul() + "/MYBBS.REP", c.bytes);
+    const ProgramResult run = Run({"/SEND", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
+    EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), c.bytes);
+  }
+  EXPECT_EQ(bbs.Log(), "");
+}
+
+// A server that packs (or takes the replies in) before it answers is waited for up to the
+// response time-out, however short the stall limit; one that never answers is given up
+// then; a line that goes silent once bytes flow is given up after the stall limit, however
+// long the response time-out. Nothing is left behind by a call given up.
+TEST_F(CallProgramTest, WaitingForTheServerIsNoStallButASilentLineIs) {
+  const char* const waited = "stall_timeout = 1\n";
+  const char* const noAnswer = "stall_timeout = 20\nresponse_timeout = 1\n";
+  const char* const silent = "stall_timeout = 1\nresponse_timeout = 20\n";
+  const char* const fetched = "MYBBS: fetched 3 new messages; imported\n";
+  const char* const gaveUp = "MYBBS: the download failed: the BBS did not answer within 1 second";
+  const char* const stalled =
+      "MYBBS: the download failed: the line stalled: nothing came for 1 second";
+  const struct {
+    const char* kind;
+    const char* mode;
+    const char* limits;
+    const char* work;
+    int exitCode;
+    const char* said;  // on standard output when it worked, else on standard error
+  } cases[] = {
+      {"synchronet-http", "slow", waited, "/FETCH", 0, fetched},
+      {"binkterm-http", "slow", waited, "/FETCH", 0, fetched},
+      {"vision3-api", "slow", waited, "/FETCH", 0, fetched},
+      {"synchronet-ftp", "packing", waited, "/FETCH", 0, fetched},
+      {"synchronet-http", "slowrep", waited, "/SEND", 0, "MYBBS: sent the reply packet\n"},
+      {"synchronet-http", "hang", noAnswer, "/FETCH", 2, gaveUp},
+      {"binkterm-http", "hang", noAnswer, "/FETCH", 2, gaveUp},
+      {"synchronet-http", "stall", silent, "/FETCH", 2, stalled},
+      {"binkterm-http", "stall", silent, "/FETCH", 2, stalled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.mode);
+    FakeBbs bbs(dir_, c.kind, c.mode);
+    ASSERT_FALSE(bbs.Port().empty());
+    ServeKind(bbs, c.kind, c.limits);
+    if (std::string(c.work) == "/SEND")
+      WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult run = Run({c.work, "MYBBS"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.out, c.said);
+    } else {
+      EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+      EXPECT_TRUE(FilesIn(Dl()).empty());
+      EXPECT_FALSE(BaseHoldsMail());
+      EXPECT_EQ(bbs.Log().find("CONFIRM"), std::string::npos);
+    }
+    for (const char* name : {"/MESSAGES.DAT", "/MESSAGES.IX", "/server.log"})
+      ::unlink((dir_ + name).c_str());
+  }
 }
 
 TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
@@ -479,7 +516,7 @@ TEST_F(CallProgramTest, ARequestToEndStopsAWaitingCallAtOnce) {
   ASSERT_FALSE(bbs.Port().empty());
   WriteEntry("synchronet-http", "http://127.0.0.1:" + bbs.Port(), "stall_timeout = 60\n");
   const auto start = std::chrono::steady_clock::now();
-  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs, [](pid_t pid) { ::kill(pid, SIGTERM); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
   EXPECT_NE(run.err.find("MYBBS: the download failed: stopped on request"), std::string::npos)
@@ -504,6 +541,68 @@ TEST_F(CallProgramTest, AnFtpsAddressNeverLogsInWithoutTls) {
 namespace zr::call {
 namespace {
 
+// A whole download that is no packet never stays in the private folder: from a server
+// that keeps the packet until confirmed it is dropped (it comes again); from one whose
+// pointers moved it is kept as MYBBS-<date>-<time>.BAD, a name the import never takes.
+TEST_F(CallProgramTest, ADownloadThatIsNoPacketIsDroppedOrKeptAsBad) {
+  const struct {
+    const char* kind;
+    bool kept;
+  } cases[] = {{"synchronet-http", false},
+               {"binkterm-http", true},
+               {"vision3-api", true},
+               {"synchronet-ftp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    FakeBbs bbs(dir_, c.kind, "junk");
+    ASSERT_FALSE(bbs.Port().empty());
+    ServeKind(bbs, c.kind);
+    const ProgramResult run = Run({"/FETCH", "MYBBS"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("MYBBS: the download is no whole QWK packet"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(bbs.Log().find("CONFIRM"), std::string::npos);
+    EXPECT_FALSE(BaseHoldsMail());
+    const std::vector<std::string> left = FilesIn(Dl());
+    if (!c.kept) {
+      EXPECT_TRUE(left.empty());
+      EXPECT_NE(run.err.find("sends it again"), std::string::npos) << run.err;
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    const std::string& bad = left[0];
+    EXPECT_EQ(bad.size(), std::string("MYBBS-20270103-161500.BAD").size()) << bad;
+    EXPECT_EQ(bad.substr(0, 6), "MYBBS-");
+    EXPECT_EQ(bad.substr(bad.size() - 4), ".BAD");
+    EXPECT_NE(run.err.find("\nMYBBS: the bytes received are kept as " + bad + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadTextFile(Dl() + "/" + bad).substr(0, 12), "This is no z");
+    // The next call's import does not take it.
+    ::unlink((dir_ + "/server.log").c_str());
+    ::unlink((Dl() + "/" + bad).c_str());
+  }
+}
+
+// A packet that turns up in the download directory while the call runs is never
+// replaced: the one fetched is kept beside it as MYBBS.QW1, nothing is confirmed.
+TEST_F(CallProgramTest, APacketThatAppearsMeanwhileIsKeptAndTheNewOneBesideIt) {
+  FakeBbs bbs(dir_, "synchronet-http", "slow");
+  ASSERT_FALSE(bbs.Port().empty());
+  ServeHttp(bbs);
+  const ProgramResult run = Run({"/FETCH", "MYBBS"}, &bbs, [this](pid_t) {
+    WriteText(Dl() + "/MYBBS.QWK", "fetched by hand");
+  });
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "MYBBS: a packet appeared in the download directory meanwhile\n"
+            "MYBBS: the bytes received are kept as MYBBS.QW1; nothing was confirmed\n");
+  EXPECT_EQ(FilesIn(Dl()), (std::vector<std::string>{"MYBBS.QW1", "MYBBS.QWK"}));
+  EXPECT_EQ(ReadTextFile(Dl() + "/MYBBS.QWK"), "fetched by hand");
+  EXPECT_EQ(ReadTextFile(Dl() + "/MYBBS.QW1").substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(bbs.Log(), "GET\n");
+}
+
 // Explicit FTPS as Synchronet's FTP service offers it: AUTH TLS on the control port, the
 // login and both transfers only over TLS, the server's self-signed key pinned.
 class FtpsCallTest : public CallProgramTest {
@@ -512,10 +611,10 @@ class FtpsCallTest : public CallProgramTest {
     WriteEntry("synchronet-ftp", "ftps://127.0.0.1:" + bbs.Port(), "pinned_key = " + pin + "\n");
   }
   // A reply packet of some size, so that the upload takes more than one TLS record.
-  static std::string Rep() {
-    std::string rep = "PK\x03\x04";
-    for (int i = 0; rep.size() < 70000; ++i) rep += "reply line " + std::to_string(i) + "\r\n";
-    return rep;
+  std::string Rep() const {
+    std::string text;
+    for (int i = 0; text.size() < 70000; ++i) text += "reply line " + std::to_string(i) + "\r\n";
+    return ReplyPacket(dir_, text);
   }
 };
 
@@ -535,7 +634,9 @@ TEST_F(FtpsCallTest, FetchAndSendGoOverTlsToThePinnedKey) {
   EXPECT_EQ(send.out, "MYBBS: sent the reply packet\n");
   EXPECT_EQ(bbs.Uploaded(), rep);
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"sent"});
-  EXPECT_EQ(bbs.Log(), "LOGIN\nGET\nLOGIN\nREP " + std::to_string(rep.size()) + "\n");
+  // Each session asks for TLS by its own name first, as the servers expect.
+  EXPECT_EQ(bbs.Log(),
+            "AUTH TLS\nLOGIN\nGET\nAUTH TLS\nLOGIN\nREP " + std::to_string(rep.size()) + "\n");
 }
 
 TEST_F(FtpsCallTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin) {
@@ -547,13 +648,14 @@ TEST_F(FtpsCallTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin) {
   EXPECT_NE(fetch.err.find("MYBBS: the download failed"), std::string::npos) << fetch.err;
   EXPECT_TRUE(FilesIn(Dl()).empty());
   EXPECT_FALSE(BaseHoldsMail());
-  WriteText(Ul() + "/MYBBS.REP", "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", ReplyPacket(dir_, "reply bytes"));
   const ProgramResult send = Run({"/SEND", "MYBBS"});
   EXPECT_EQ(send.exitCode, 2);
   EXPECT_NE(send.err.find("MYBBS: the upload failed"), std::string::npos) << send.err;
   EXPECT_EQ(FilesIn(Ul()), std::vector<std::string>{"MYBBS.REP"});
-  EXPECT_EQ(ReadText(Ul() + "/MYBBS.REP"), "reply bytes");
-  EXPECT_EQ(bbs.Log(), "");  // neither the password nor a packet went to the wrong server
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), ReplyPacket(dir_, "reply bytes"));
+  // Neither the password nor a packet went to the wrong server.
+  EXPECT_EQ(bbs.Log(), "AUTH TLS\nAUTH TLS\n");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
          slow (answer the download after 1.5 seconds) | hang (after 30 seconds) |
          packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
          nothing) | expired (vision3: the first packet call says 401) | limited (vision3:
-         the first packet call says 429, Retry-After: 1) | wrongbbs (vision3)
+         the first packet call says 429, Retry-After: 1) | wrongbbs (vision3) |
+         junk (the packet served is no zip) | slowrep (synchronet-http: answer a reply
+         packet after 1.5 seconds)
   LOG    every request is appended as one line: "LOGIN" (vision3; ftp: the password
          given), "GET", "CONFIRM <n>", "REP <n>"
 The chosen port is printed on the first line of standard output, for vision3-api and
@@ -63,7 +65,7 @@ def packet():
     return out.getvalue()
 
 
-PACKET = packet()
+PACKET = b"This is no zip archive, only text.\r\n" * 8 if MODE == "junk" else packet()
 CUT = int(MODE.split(":")[1]) if MODE.startswith("cut:") else None
 
 
@@ -136,8 +138,12 @@ def serve_http():
             if "received=" in self.path:
                 got = self.path.split("received=")[1]
                 log("CONFIRM " + got)
+                if self.headers.get("Content-Length") != "0":
+                    return self.answer(400, b"a confirmation has an empty body")
                 return self.answer(200 if got == str(len(PACKET)) else 400)
             log("REP %d" % len(body))
+            if MODE == "slowrep":
+                time.sleep(1.5)  # the server takes the replies in before it answers
             if MODE == "rep409":
                 return self.answer(409, b"REP packet already pending")
             with open(UPLOAD, "wb") as f:
@@ -183,6 +189,10 @@ def serve_ftp():
     authorizer.add_user(USER, PASSWORD, home, perm="elrw")
 
     class Handler(FTPHandler):
+        def ftp_AUTH(self, line):
+            log("AUTH " + line.upper())  # which the client asks for first
+            return FTPHandler.ftp_AUTH(self, line)
+
         def ftp_PASS(self, line):
             log("LOGIN")
             return FTPHandler.ftp_PASS(self, line)
@@ -278,9 +288,15 @@ def serve_vision3():
                 if MODE == "expired":
                     state["tokens"].clear()
                     return self.answer(401)
+                state["limited_until"] = time.monotonic() + 1
+                return self.answer(429, b"", [("Retry-After", "1")])
+            if time.monotonic() < state.get("limited_until", 0):
+                log("TOO SOON")  # as a rate limit does, a call before Retry-After is refused
                 return self.answer(429, b"", [("Retry-After", "1")])
             if MODE == "nonew":
                 return self.answer(204)
+            if MODE == "slow":
+                time.sleep(1.5)  # the packet is built before it is sent
             self.answer(200, PACKET, [("Content-Type", "application/zip"),
                                       ("X-QWK-Messages", "3")])
 

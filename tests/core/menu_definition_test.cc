@@ -127,9 +127,9 @@ TEST(MainDispatchTest, DispatchesEveryOperationCodeOnce) {
   std::vector<int> codes;
   for (const MainDispatchEntry& entry : MainDispatchTable()) codes.push_back(entry.code);
   EXPECT_EQ(codes, (std::vector<int>{kCmdRead, kCmdRepairPurge, kCmdExport, kCmdImport, kCmdCall,
-                                     kCmdAdd, kCmdDelete, kCmdConfiguration, kCmdEditMacro,
-                                     kCmdTagLines, kCmdColors, kCmdDosShell}));
-  for (int code : std::vector<int>{0, kCmdBbs, kCmdUtilities, 4, kCmdQuit, 20, 255}) {
+                                     kCmdNetwork, kCmdAdd, kCmdDelete, kCmdConfiguration,
+                                     kCmdEditMacro, kCmdTagLines, kCmdColors, kCmdDosShell}));
+  for (int code : std::vector<int>{0, kCmdBbs, kCmdUtilities, 4, kCmdQuit, 21, 255}) {
     EXPECT_FALSE(DispatchMainCommand(code)) << code;
   }
 }

@@ -72,7 +72,8 @@ TEST(MainMenuHelpTest, F1ShowsTheMenusAndTheGlobalKeys) {
   for (size_t key : {1u, 4u}) {
     const tui::CellScreen& shown = run.screensBeforeKey[key];
     EXPECT_TRUE(ScreenShows(shown, "Menus and Keys")) << key;
-    for (const char* text : {"Export, Import, Add, Delete", "Repair/Purge", "Alt-D", "Ctrl-F10"})
+    for (const char* text : {"Export, Import, Call BBS, Network", "Add, Delete a BBS",
+                             "Repair/Purge", "Alt-D", "Ctrl-F10"})
       EXPECT_TRUE(ScreenShows(shown, text)) << key << " " << text;
   }
   EXPECT_FALSE(ScreenShows(run.screensBeforeKey[2], "Menus and Keys"));  // 'x' closed it

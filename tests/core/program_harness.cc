@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "core/zephread.h"
 #include "settings/bottom_clock.h"
@@ -21,8 +24,11 @@ namespace {
 class RecordingTerminal : public tui::HeadlessTerminal {
  public:
   RecordingTerminal(int columns, int rows, std::vector<tui::CellScreen>& screens,
-                    std::vector<ScriptedResize> resizes)
-      : HeadlessTerminal(columns, rows), screens_(screens), resizes_(std::move(resizes)) {}
+                    std::vector<ScriptedResize> resizes, std::vector<LateKey> lateKeys)
+      : HeadlessTerminal(columns, rows),
+        screens_(screens),
+        resizes_(std::move(resizes)),
+        lateKeys_(std::move(lateKeys)) {}
   std::optional<tui::KeyCode> ReadKey(int timeoutMs) override {
     while (nextResize_ < resizes_.size() && resizes_[nextResize_].beforeKey <= screens_.size()) {
       SetSize(resizes_[nextResize_].columns, resizes_[nextResize_].rows);
@@ -31,6 +37,7 @@ class RecordingTerminal : public tui::HeadlessTerminal {
       // arrive while it waits: the screen kept for the key shows its answer to the resize.
       PollSize();
     }
+    if (!LateKeyTyped(timeoutMs)) return std::nullopt;
     tui::CellScreen before = Shown();
     std::optional<tui::KeyCode> key = HeadlessTerminal::ReadKey(timeoutMs);
     if (key) screens_.push_back(std::move(before));
@@ -38,9 +45,25 @@ class RecordingTerminal : public tui::HeadlessTerminal {
   }
 
  private:
+  // Whether the next key may be typed now: it is not late, or it is typed by now. A read
+  // that waits waits for a late key.
+  bool LateKeyTyped(int timeoutMs) const {
+    const auto late = std::find_if(lateKeys_.begin(), lateKeys_.end(),
+                                   [&](const LateKey& k) { return k.key == screens_.size(); });
+    if (late == lateKeys_.end()) return true;
+    auto typed = [&] { return late->typed ? late->typed() : timeoutMs != 0; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!typed()) {
+      if (timeoutMs == 0 || std::chrono::steady_clock::now() > deadline) return timeoutMs != 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   std::vector<tui::CellScreen>& screens_;
   std::vector<ScriptedResize> resizes_;  // in the order of their keys
   size_t nextResize_ = 0;
+  std::vector<LateKey> lateKeys_;
 };
 
 }  // namespace
@@ -110,8 +133,8 @@ ProgramRun ProgramHarness::RunInDirectory(const ProgramSetup& setup, bool withTe
       setup.now, [&terminal] { return terminal ? terminal->Shown() : tui::CellScreen(); });
   platform::SetCurrentClock(&clock);
   if (withTerminal) {
-    auto owned = std::make_unique<RecordingTerminal>(setup.columns, setup.rows,
-                                                     run.screensBeforeKey, setup.resizes);
+    auto owned = std::make_unique<RecordingTerminal>(
+        setup.columns, setup.rows, run.screensBeforeKey, setup.resizes, setup.lateKeys);
     terminal = owned.get();
     for (tui::KeyCode key : setup.keys) terminal->PushKey(key);
     tui::InstallTerminal(std::move(owned));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,10 +55,20 @@ struct ScriptedResize {
   int rows = 25;
 };
 
+// Key `key` of the script is typed late: only once `typed()` holds, or, without `typed`,
+// only once the program waits for a key. Until then a look for a key (a read that does not
+// wait, as a running transfer makes) finds nothing, and a read that waits waits for it
+// (at most 20 seconds, then the key is typed anyway).
+struct LateKey {
+  size_t key = 0;
+  std::function<bool()> typed;
+};
+
 struct ProgramSetup {
   Arguments arguments;
   std::vector<tui::KeyCode> keys;
   std::vector<ScriptedResize> resizes;
+  std::vector<LateKey> lateKeys;
   int columns = 80;
   int rows = 25;
   platform::LocalDateTime now{2026, 12, 22, 10, 30, 0};

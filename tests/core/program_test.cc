@@ -87,19 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     "Call BBS",
                     "Send Replies to a QWK BBS, Fetch and Import its New Mail"},
-        SubmenuCase{"bbsAdd",
+        SubmenuCase{"bbsNetwork",
                     {tui::kEnter, tui::kDown, tui::kDown, tui::kDown},
                     5,
                     7,
+                    "Network",
+                    "Show or Edit How to Call a QWK BBS over the Network"},
+        SubmenuCase{"bbsAdd",
+                    {tui::kEnter, tui::kDown, tui::kDown, tui::kDown, tui::kDown},
+                    5,
+                    8,
                     "Add",
                     "Add a BBS to the Reader"},
         SubmenuCase{"bbsDelete",
                     {tui::kEnter, tui::kEnd, tui::kUp},
                     5,
-                    8,
+                    9,
                     "Delete",
                     "Delete a BBS from Reader"},
-        SubmenuCase{"bbsQuit", {tui::kEnter, tui::kEnd}, 5, 9, "Quit", "Leave the Reader"},
+        SubmenuCase{"bbsQuit", {tui::kEnter, tui::kEnd}, 5, 10, "Quit", "Leave the Reader"},
         SubmenuCase{"utilitiesFirst",
                     {tui::kRight, tui::kRight, tui::kEnter},
                     16,
@@ -151,9 +157,9 @@ TEST(ProgramTest, SubmenuFramesAreDoubleLinesAtTheirCorners) {
   ASSERT_EQ(run.exitCode, 0);
   const tui::CellScreen& bbs = run.screensBeforeKey.at(1);
   EXPECT_EQ(bbs.Get(3, 3).ch, 0xC9);
-  EXPECT_EQ(bbs.Get(3, 10).ch, 0xC8);
+  EXPECT_EQ(bbs.Get(3, 11).ch, 0xC8);
   EXPECT_EQ(bbs.Get(14, 3).ch, 0xBB);
-  EXPECT_EQ(bbs.Get(14, 10).ch, 0xBC);
+  EXPECT_EQ(bbs.Get(14, 11).ch, 0xBC);
   EXPECT_EQ(bbs.Get(3, 5).ch, 0xBA);
   const tui::CellScreen& utilities = run.screensBeforeKey.at(3);
   EXPECT_EQ(utilities.Get(14, 3).ch, 0xC9);

@@ -1,6 +1,7 @@
 // The texts a user or a server hands the network code: the network entry, a netrc file,
 // a server's JSON answer and a downloaded archive's directory. None may crash or read outside its
-// bytes, and a directory proven whole places its members inside the input.
+// bytes; a directory proven whole places its members inside the input, and an entry that
+// reads is written back to a text that reads as the same entry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  zr::net::ParseNetEntry(text);
+  const zr::net::NetEntryParse parse = zr::net::ParseNetEntry(text);
+  if (parse.entry) {
+    const zr::net::NetEntryParse again = zr::net::ParseNetEntry(FormatNetEntry(*parse.entry));
+    if (!again.entry || !(*again.entry == *parse.entry)) std::abort();
+  }
+  zr::net::SalvageNetEntry(text);
+  zr::net::CommentLines(text);
   zr::net::FindNetrcLogin(text, "h", "");
   zr::net::JsonField(text, "token");
   auto read = [&](int64_t offset, size_t count, std::vector<uint8_t>& out) {

@@ -101,6 +101,76 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: stall_timeout must be whole seconds from 1 to 86400"},
         Refusal{"fetch_path = qwk/x.qwk\n", "line 1: fetch_path must start with /"}));
 
+TEST(NetEntryFormatTest, WritesOnlyWhatIsSetInTheFixedOrder) {
+  NetEntry e;
+  e.kind = NetKind::kSynchronetFtp;
+  e.url = "ftps://bbs.example.org:2121/";
+  e.stallTimeout = 45;
+  EXPECT_EQ(FormatNetEntry(e),
+            "kind = synchronet-ftp\nurl = ftps://bbs.example.org:2121/\nstall_timeout = 45\n");
+  // A time-out set back to its default is not written.
+  e.stallTimeout = NetEntry{}.stallTimeout;
+  e.user = "John Doe";
+  EXPECT_EQ(FormatNetEntry(e),
+            "kind = synchronet-ftp\nurl = ftps://bbs.example.org:2121/\nuser = John Doe\n");
+}
+
+class NetEntryRoundTripTest : public ::testing::TestWithParam<const char*> {};
+
+// Whatever a valid entry holds comes back whole from the text written of it, and that
+// text is written the same again.
+TEST_P(NetEntryRoundTripTest, ParsingTheFormattedTextGivesTheEntryBack) {
+  const NetEntryParse first = ParseNetEntry(GetParam());
+  ASSERT_TRUE(first.entry) << first.error;
+  const std::string text = FormatNetEntry(*first.entry);
+  const NetEntryParse again = ParseNetEntry(text);
+  ASSERT_TRUE(again.entry) << again.error << "\n" << text;
+  EXPECT_EQ(*again.entry, *first.entry) << text;
+  EXPECT_EQ(FormatNetEntry(*again.entry), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetEntryRoundTripTest,
+    ::testing::Values(
+        "kind = synchronet-http\nurl = http://h\n",
+        "KIND = Binkterm-HTTP\r\nURL = HTTPS://BBS.Example.org:8443/base/path?x=1\r\n",
+        "kind = vision3-api\nurl = https://[2001:db8::1]:8666\npinned_key = sha256//AbC+/=\n",
+        "# a comment\nkind = synchronet-ftp\nurl = ftp://bbs.example.org\nuser = Jöhn = Doe #2\n"
+        "netrc = /home/john/My Files/.netrc\nfetch_path = /qwk/download/MYBBS.QWK\n"
+        "send_path = /qwk/upload/MYBBS.REP\nconnect_timeout = 1\nresponse_timeout = 86400\n"
+        "stall_timeout = 60\ndeadline = 3601\n",
+        "kind = synchronet-http\nurl = http://h\nuser = ;semicolon\nnetrc = #hash\n"));
+
+TEST(NetEntrySalvageTest, KeepsEveryGoodLineOfARefusedEntry) {
+  const char* text =
+      "kind = vision3-api\n"
+      "url = http://bbs.example.org:8666\n"  // the wrong scheme for the kind
+      "password = secret\n"
+      "user = john\n"
+      "user = someone else\n"
+      "stall_timeout = 0\n"
+      "garbage\n"
+      "deadline = 120\n";
+  EXPECT_EQ(ParseNetEntry(text).error,
+            "line 3: a password never goes in the network entry; put it in ~/.netrc");
+  const NetEntry e = SalvageNetEntry(text);
+  EXPECT_EQ(e.kind, NetKind::kVision3Api);
+  EXPECT_EQ(e.url, "http://bbs.example.org:8666");
+  EXPECT_EQ(e.host, "bbs.example.org");
+  EXPECT_EQ(e.user, "john");
+  EXPECT_EQ(e.stallTimeout, 60);
+  EXPECT_EQ(e.deadline, 120);
+  EXPECT_EQ(FormatNetEntry(e).find("secret"), std::string::npos);
+  EXPECT_EQ(SalvageNetEntry("kind = gopher\nurl\n"), NetEntry{});
+}
+
+TEST(NetEntryCommentTest, TakesTheCommentLinesInTheirOrderWithLfEnds) {
+  EXPECT_EQ(CommentLines("# MYBBS over FTP\r\nkind = synchronet-ftp\r\n  ; the old port\r\n"
+                         "url = ftp://h\n#last, no line end"),
+            "# MYBBS over FTP\n  ; the old port\n#last, no line end\n");
+  EXPECT_EQ(CommentLines("kind = synchronet-ftp\nurl = ftp://h # not a comment\n"), "");
+}
+
 TEST(NetEntryTest, TheFileIsNamedAfterTheBbs) {
   EXPECT_EQ(NetEntryFileName("MYBBS"), "MYBBS.NET");
   EXPECT_TRUE(ParseNetEntry(kHead).entry);

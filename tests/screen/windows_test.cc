@@ -125,11 +125,16 @@ TEST_F(ScreenTest, WindowThatDoesNotFitEndsTheProgram) {
 
 TEST_F(ScreenTest, LineOutputModeWritesStatusAndBusyToStandardError) {
   SetHeadlessOutput(true);
+  // A line longer than a box holds (a path, a server's answer) is written whole.
+  const std::string longLine =
+      "MYBBS: the download is no whole QWK packet; its bytes are kept as "
+      "/home/user/mail/download/MYBBS-20270103-183000.BAD";
   ::testing::internal::CaptureStderr();
   ShowStatus("Invalid Path!");
+  ShowStatus(longLine);
   tui::Window& busy = ShowBusy("Updating Flags...");
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(written, "Invalid Path!\nUpdating Flags...\n");
+  EXPECT_EQ(written, "Invalid Path!\n" + longLine + "\nUpdating Flags...\n");
   EXPECT_TRUE(clock_.waits.empty());
   EXPECT_EQ(tui::Windows().Top(), &busy);  // still closed by the caller as usual
   CloseTopWindow();
