@@ -15,7 +15,8 @@
 // before every flush of the base, so the two flushes are one step: an index whose stamp
 // differs from its base (either flush cut short), that cannot be opened (a normal-mode
 // write cut short) or that is missing is not current and is rebuilt from the base before
-// it is used. While it is not current nothing is written to it. Relies on
+// it is used. While it is not current nothing is written to it. A rebuild (and a pack,
+// from the messages it copies) writes the index whole (ThreadIndexBuild). Relies on
 // store/keyed_store.h and base_reporter.h.
 #pragma once
 
