@@ -133,7 +133,9 @@ TEST_F(ScreenTest, LineOutputModeWritesStatusAndBusyToStandardError) {
   ShowStatus("Invalid Path!");
   ShowStatus(longLine);
   // Words of a server's answer never reach the terminal as a control sequence.
-  ShowStatus("the upload failed (\x1b[2J\x9b" "31m)");
+  ShowStatus(
+      "the upload failed (\x1b[2J\x9b"
+      "31m)");
   tui::Window& busy = ShowBusy("Updating Flags...");
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(written, "Invalid Path!\n" + longLine +
