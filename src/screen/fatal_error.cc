@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "fields/visible_text.h"
 #include "platform/is_terminal.h"
 #include "screen/console_output.h"
 #include "screen/program_exit.h"
@@ -66,7 +67,9 @@ bool HeadlessOutput() {
 }
 
 void WriteErrorLine(std::string_view text) {
-  std::string line(text);
+  // A line may carry words of the outside (a server's answer, a name from a packet): no
+  // byte of it reaches the terminal as a control sequence.
+  std::string line = fields::VisibleText(text);
   line += '\n';
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);

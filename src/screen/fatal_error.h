@@ -27,7 +27,8 @@ const std::string& LastFatalText();
 void SetHeadlessOutput(bool on);
 bool HeadlessOutput();
 
-// Writes one line to standard error (line output mode's channel).
+// Writes one line to standard error (line output mode's channel), every control byte and
+// character that does not print shown visibly (fields::VisibleText).
 void WriteErrorLine(std::string_view text);
 
 }  // namespace zr::screen

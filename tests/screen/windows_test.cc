@@ -132,9 +132,14 @@ TEST_F(ScreenTest, LineOutputModeWritesStatusAndBusyToStandardError) {
   ::testing::internal::CaptureStderr();
   ShowStatus("Invalid Path!");
   ShowStatus(longLine);
+  // Words of a server's answer never reach the terminal as a control sequence.
+  ShowStatus(
+      "the upload failed (\x1b[2J\x9b"
+      "31m)");
   tui::Window& busy = ShowBusy("Updating Flags...");
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(written, "Invalid Path!\n" + longLine + "\nUpdating Flags...\n");
+  EXPECT_EQ(written, "Invalid Path!\n" + longLine +
+                         "\nthe upload failed (^[[2J\\x9b31m)\nUpdating Flags...\n");
   EXPECT_TRUE(clock_.waits.empty());
   EXPECT_EQ(tui::Windows().Top(), &busy);  // still closed by the caller as usual
   CloseTopWindow();
