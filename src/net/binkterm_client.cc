@@ -7,6 +7,8 @@
 namespace zr::net {
 namespace {
 
+constexpr size_t kLongestReasons = 200;
+
 // BinktermPHP's QWK service: HTTP Basic on every call; GET /qwk/download builds and
 // streams the packet (the pointers move then, there is no confirmation); POST
 // /qwk/upload takes the raw reply packet named by X-File-Name and answers with counts.
@@ -46,7 +48,14 @@ class Binkterm : public BbsClient {
       return result;
     }
     if (JsonField(body, "success").value_or("false") != "true") {
-      result.message = "the BBS did not take the reply packet";
+      // The server's reasons, as many as fit a line.
+      std::string reasons;
+      for (const std::string& error : JsonStrings(body, "errors")) {
+        if (reasons.size() > kLongestReasons) break;
+        reasons += (reasons.empty() ? "" : "; ") + error;
+      }
+      result.message = "the BBS did not take the reply packet" +
+                       (reasons.empty() ? "" : " (" + reasons.substr(0, kLongestReasons) + ")");
       return result;
     }
     result.posted = std::strtoll(JsonField(body, "imported").value_or("0").c_str(), nullptr, 10);

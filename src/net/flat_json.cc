@@ -1,6 +1,7 @@
 #include "net/flat_json.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zr::net {
 namespace {
@@ -82,12 +83,26 @@ class Reader {
   std::optional<std::string> Literal() {
     Blanks();
     const size_t start = i_;
-    while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ' ' && t_[i_] != '\n' &&
-           t_[i_] != '\r' && t_[i_] != '\t') {
+    while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ']' && t_[i_] != ' ' &&
+           t_[i_] != '\n' && t_[i_] != '\r' && t_[i_] != '\t') {
       ++i_;
     }
     if (i_ == start) return std::nullopt;
     return std::string(t_.substr(start, i_ - start));
+  }
+
+  // Reads any value: a string's characters, a literal as written, nothing for an object or
+  // an array (skipped). False when the value is damaged.
+  bool Value(std::optional<std::string>& value) {
+    Blanks();
+    value.reset();
+    if (Peek() == '"') {
+      value = String();
+      return value.has_value();
+    }
+    if (Peek() == '{' || Peek() == '[') return SkipNested();
+    value = Literal();
+    return value.has_value();
   }
 
   // Skips an object or array, strings inside included; false when it does not end.
@@ -127,30 +142,46 @@ class Reader {
   size_t i_ = 0;
 };
 
+// Leaves `r` at the value of the object's first top-level field `name`; false when the
+// field is absent or the text is no object.
+bool SeekField(Reader& r, std::string_view name) {
+  if (!r.Take('{') || r.Take('}')) return false;
+  while (!r.AtEnd()) {
+    const std::optional<std::string> key = r.String();
+    if (!key || !r.Take(':')) return false;
+    if (*key == name) {
+      r.Blanks();
+      return true;
+    }
+    std::optional<std::string> skipped;
+    if (!r.Value(skipped) || !r.Take(',')) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> JsonField(std::string_view text, std::string_view name) {
   Reader r(text);
-  if (!r.Take('{')) return std::nullopt;
-  if (r.Take('}')) return std::nullopt;
+  std::optional<std::string> value;
+  if (!SeekField(r, name) || !r.Value(value)) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> JsonStrings(std::string_view text, std::string_view name) {
+  Reader r(text);
+  std::vector<std::string> strings;
+  if (!SeekField(r, name) || !r.Take('[') || r.Take(']')) return strings;
   while (!r.AtEnd()) {
-    const std::optional<std::string> key = r.String();
-    if (!key || !r.Take(':')) return std::nullopt;
-    r.Blanks();
     std::optional<std::string> value;
-    if (r.Peek() == '"') {
-      value = r.String();
-      if (!value) return std::nullopt;
-    } else if (r.Peek() == '{' || r.Peek() == '[') {
-      if (!r.SkipNested()) return std::nullopt;
-    } else {
-      value = r.Literal();
-      if (!value) return std::nullopt;
-    }
-    if (value && *key == name) return value;
-    if (!r.Take(',')) return std::nullopt;
+    r.Blanks();
+    const bool isString = r.Peek() == '"';
+    if (!r.Value(value)) return {};
+    if (isString) strings.push_back(*value);
+    if (r.Take(']')) return strings;
+    if (!r.Take(',')) return {};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string JsonString(std::string_view value) {

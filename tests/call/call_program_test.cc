@@ -425,6 +425,20 @@ TEST_F(CallProgramTest, BinktermFetchesAndSendsWithItsCounts) {
             "REP " + std::to_string(ReplyPacket(dir_, "reply bytes").size()) + " MYBBS.REP\nGET\n");
 }
 
+TEST_F(CallProgramTest, BinktermRefusingTheRepliesSaysWhyAndKeepsThem) {
+  FakeBbs bbs(dir_, "binkterm-http", "refused");
+  ASSERT_FALSE(bbs.Port().empty());
+  WriteEntry("binkterm-http", "http://127.0.0.1:" + bbs.Port());
+  const std::string rep = ReplyPacket(dir_, "reply bytes");
+  WriteText(Ul() + "/MYBBS.REP", rep);
+  const ProgramResult send = Run({"/SEND", "MYBBS"});
+  EXPECT_EQ(send.exitCode, 2);
+  EXPECT_EQ(send.err,
+            "MYBBS: the BBS did not take the reply packet (Conference 9 unknown; No download "
+            "before this); MYBBS.REP is kept for the next call\n");
+  EXPECT_EQ(ReadTextFile(Ul() + "/MYBBS.REP"), rep);
+}
+
 // A server takes any bytes and files what it cannot read away unseen: a MYBBS.REP that is
 // no whole archive holding MYBBS.MSG is not sent, and stays for the user to look at.
 TEST_F(CallProgramTest, AReplyPacketThatIsNoneOfThisBbsIsNotSent) {

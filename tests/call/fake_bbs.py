@@ -14,6 +14,7 @@ Usage: fake_bbs.py KIND ID USER PASSWORD MODE LOG
          packing (ftp: answer RETR after 2.5 seconds) | stall (send 100 bytes, then
          nothing) | expired (vision3: the first packet call says 401) | limited (vision3:
          the first packet call says 429, Retry-After: 1) | wrongbbs (vision3) |
+         refused (binkterm: the upload answered with success false and its errors) |
          junk (the packet served is no zip) | slowrep (synchronet-http: answer a reply
          packet after 1.5 seconds)
   LOG    every request is appended as one line: "LOGIN" (vision3; ftp: the password
@@ -134,6 +135,9 @@ def serve_http():
                 with open(UPLOAD, "wb") as f:
                     f.write(body)
                 answer = {"success": True, "imported": 2, "skipped": 1, "errors": []}
+                if MODE == "refused":
+                    answer = {"success": False, "imported": 0, "skipped": 0,
+                              "errors": ["Conference 9 unknown", "No download before this"]}
                 return self.answer(200, json.dumps(answer).encode())
             if "received=" in self.path:
                 got = self.path.split("received=")[1]

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zr::net::CommentLines(text);
   zr::net::FindNetrcLogin(text, "h", "");
   zr::net::JsonField(text, "token");
+  zr::net::JsonStrings(text, "errors");
   auto read = [&](int64_t offset, size_t count, std::vector<uint8_t>& out) {
     if (offset < 0 || static_cast<uint64_t>(offset) > size || count > size - offset) return false;
     out.assign(data + offset, data + offset + count);

@@ -33,6 +33,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Field{R"({"a":"\u12"})", "a", std::nullopt}, Field{"", "token", std::nullopt},
                       Field{"{}", "token", std::nullopt}));
 
+TEST(JsonStringsTest, ReadsTheStringsOfATopLevelArray) {
+  const char* answer = R"({"success":false,"imported":0,"errors":["bad conference 9",)"
+                       R"( {"n":1}, 7, "cut \"here\""] })";
+  EXPECT_EQ(JsonStrings(answer, "errors"),
+            (std::vector<std::string>{"bad conference 9", "cut \"here\""}));
+  EXPECT_EQ(JsonStrings(R"({"errors":[]})", "errors"), std::vector<std::string>{});
+  EXPECT_EQ(JsonStrings(R"({"errors":"one"})", "errors"), std::vector<std::string>{});
+  EXPECT_EQ(JsonStrings(R"({"errors":["a","b")", "errors"), std::vector<std::string>{});
+  EXPECT_EQ(JsonStrings(R"({"inner":{"errors":["no"]}})", "errors"), std::vector<std::string>{});
+  EXPECT_EQ(JsonField(R"({"n":[1,2],"m":3})", "m"), "3");
+}
+
 TEST(JsonStringTest, QuotesWhatWouldEndOrBreakTheString) {
   EXPECT_EQ(JsonString("pa\"ss\\w\x01rd"), R"("pa\"ss\\w\u0001rd")");
   EXPECT_EQ(JsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
