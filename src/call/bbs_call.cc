@@ -55,10 +55,11 @@ class Call {
     if (!bbs::IsValidBbsId(id_)) return Misconfigured(bbs::BbsIdRefusal(id_));
     if (CallReport prepared = Prepare(); prepared.outcome != CallOutcome::kDone) return prepared;
     std::vector<std::string> parts;
+    CallReport lastStep;  // the outcome and text of the last step run
     // A step's part of the summary line is kept; a failure ends the call with its text.
     auto done = [&](CallReport result) {
       if (result.outcome == CallOutcome::kDone) parts.push_back(result.text);
-      lastStep_ = result;
+      lastStep = result;
       return result.outcome == CallOutcome::kDone;
     };
     if (work == CallWork::kSync) {
@@ -66,16 +67,16 @@ class Call {
       // from an earlier call goes out first, as it is, before the export makes a new one;
       // a reply packet that could not be sent stops the call, since the import of a new
       // packet would remove it.
-      if (WaitingRep() && !done(Send())) return lastStep_;
+      if (WaitingRep() && !done(Send())) return lastStep;
       // The export shows why it failed itself.
       if (!Export()) return {CallOutcome::kFailed, "", ""};
     }
     if (work != CallWork::kFetch) {
       const bool sentBefore = !parts.empty();
-      if (!done(Send())) return lastStep_;
+      if (!done(Send())) return lastStep;
       if (sentBefore && parts.back() == kNothingToSend) parts.pop_back();
     }
-    if (work != CallWork::kSend && !done(Fetch())) return lastStep_;
+    if (work != CallWork::kSend && !done(Fetch())) return lastStep;
     std::string line = id_ + ":";
     for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
     return Done(line);
@@ -155,8 +156,8 @@ class Call {
       return Failed("unable to read " + *rep + "; nothing was sent");
     }
     // A server takes whatever it is sent and files what it cannot read away unseen: only a
-    // whole archive holding this BBS's message file goes out.
-    const zip::ZipDirectory packet = zip::ReadZipFile(*rep);
+    // whole archive holding this BBS's message file goes out, proven on the bytes sent.
+    const zip::ZipDirectory packet = zip::ReadZipDirectory(bytes);
     const std::string messages = id_ + ".MSG";
     if (!packet.error.empty() || !zip::HoldsMembers(packet, {messages})) {
       return Failed(id_ + ".REP is no reply packet of " + id_ + " (" +
@@ -318,7 +319,6 @@ class Call {
   EndOnRequest endOnRequest_;
   std::unique_ptr<net::BbsClient> client_;
   bool keepRoom_ = false;
-  CallReport lastStep_;    // the outcome and text of the last step run
   int64_t exported_ = -1;  // replies the export of this call packed, -1 before it
 };
 

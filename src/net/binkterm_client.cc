@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "net/bbs_client.h"
 #include "net/client_parts.h"
 #include "net/flat_json.h"
@@ -58,8 +56,8 @@ class Binkterm : public BbsClient {
                        (reasons.empty() ? "" : " (" + reasons.substr(0, kLongestReasons) + ")");
       return result;
     }
-    result.posted = std::strtoll(JsonField(body, "imported").value_or("0").c_str(), nullptr, 10);
-    result.skipped = std::strtoll(JsonField(body, "skipped").value_or("0").c_str(), nullptr, 10);
+    result.posted = JsonCount(body, "imported");
+    result.skipped = JsonCount(body, "skipped");
     result.sent = true;
     return result;
   }

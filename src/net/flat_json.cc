@@ -1,6 +1,7 @@
 #include "net/flat_json.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace zr::net {
@@ -166,6 +167,10 @@ std::optional<std::string> JsonField(std::string_view text, std::string_view nam
   std::optional<std::string> value;
   if (!SeekField(r, name) || !r.Value(value)) return std::nullopt;
   return value;
+}
+
+int64_t JsonCount(std::string_view text, std::string_view name) {
+  return std::strtoll(JsonField(text, name).value_or("0").c_str(), nullptr, 10);
 }
 
 std::vector<std::string> JsonStrings(std::string_view text, std::string_view name) {

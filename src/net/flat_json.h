@@ -4,6 +4,7 @@
 // skipped, never read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace zr::net {
 // (escapes resolved, \u to UTF-8), or a number, true, false or null as written. Nothing
 // when the field is absent, the text is no object or the value is an object or array.
 std::optional<std::string> JsonField(std::string_view text, std::string_view name);
+
+// The top-level field `name` read as a whole number (a count of a server's answer); 0
+// when it is absent or no number.
+int64_t JsonCount(std::string_view text, std::string_view name);
 
 // The strings of the top-level field `name` when it is an array (its other elements
 // skipped); empty when the field is absent, no array or damaged.

@@ -45,9 +45,9 @@ class Vision3 : public BbsClient {
       result.message = HttpFailure(r, "the upload") + (error.empty() ? "" : " (" + error + ")");
       return result;
     }
-    result.posted = Count(body, "posted");
-    result.skipped = Count(body, "skipped");
-    result.duplicate = Count(body, "duplicate");
+    result.posted = JsonCount(body, "posted");
+    result.skipped = JsonCount(body, "skipped");
+    result.duplicate = JsonCount(body, "duplicate");
     if (JsonField(body, "wrongBBS").value_or("false") == "true") {
       result.message = "the BBS says the reply packet is for another BBS (wrongBBS)";
       return result;
@@ -57,11 +57,6 @@ class Vision3 : public BbsClient {
   }
 
  private:
-  static int64_t Count(const std::string& body, const char* name) {
-    const std::string value = JsonField(body, name).value_or("0");
-    return std::strtoll(value.c_str(), nullptr, 10);
-  }
-
   Request Plain(Method method, const std::string& url) const {
     Request request = RequestFor(entry_, url, method);
     request.headers = {kClientHeader, "Accept: application/json, application/zip"};

@@ -102,6 +102,19 @@ bool ReadLocalHeader(const ZipReader& read, int64_t directoryOffset, ZipMember& 
   return true;
 }
 
+// A reader over bytes in memory, refusing what lies outside them.
+ZipReader MemoryReader(std::span<const uint8_t> archive) {
+  return [archive](int64_t offset, size_t size, std::vector<uint8_t>& out) {
+    if (offset < 0 || static_cast<uint64_t>(offset) > archive.size() ||
+        size > archive.size() - static_cast<size_t>(offset)) {
+      return false;
+    }
+    const auto bytes = archive.subspan(static_cast<size_t>(offset), size);
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  };
+}
+
 }  // namespace
 
 ZipDirectory ListZipMembers(const ZipReader& read, int64_t fileSize) {
@@ -132,16 +145,7 @@ ZipDirectory ListZipMembers(const ZipReader& read, int64_t fileSize) {
 }
 
 bool ListZipMembers(std::span<const uint8_t> archive, std::vector<ZipMember>& members) {
-  auto read = [archive](int64_t offset, size_t size, std::vector<uint8_t>& out) {
-    if (offset < 0 || static_cast<uint64_t>(offset) > archive.size() ||
-        size > archive.size() - static_cast<size_t>(offset)) {
-      return false;
-    }
-    const auto bytes = archive.subspan(static_cast<size_t>(offset), size);
-    out.assign(bytes.begin(), bytes.end());
-    return true;
-  };
-  ZipDirectory listed = ListZipMembers(read, static_cast<int64_t>(archive.size()));
+  ZipDirectory listed = ListZipMembers(MemoryReader(archive), static_cast<int64_t>(archive.size()));
   members = std::move(listed.members);
   return listed.error.empty();
 }
@@ -154,6 +158,10 @@ ZipDirectory ReadZipDirectory(const ZipReader& read, int64_t fileSize) {
     }
   }
   return directory;
+}
+
+ZipDirectory ReadZipDirectory(std::span<const uint8_t> archive) {
+  return ReadZipDirectory(MemoryReader(archive), static_cast<int64_t>(archive.size()));
 }
 
 bool HoldsMembers(const ZipDirectory& directory, const std::vector<std::string>& required) {

@@ -60,6 +60,9 @@ bool ListZipMembers(std::span<const uint8_t> archive, std::vector<ZipMember>& me
 // is whole, or `error` says why not.
 ZipDirectory ReadZipDirectory(const ZipReader& read, int64_t fileSize);
 
+// ReadZipDirectory over bytes in memory.
+ZipDirectory ReadZipDirectory(std::span<const uint8_t> archive);
+
 // True when `directory` names every one of `required` (names compared case-blind, a
 // member in a folder of the archive counting by its last part).
 bool HoldsMembers(const ZipDirectory& directory, const std::vector<std::string>& required);
